@@ -1,0 +1,68 @@
+#pragma once
+// The content library: scenes, templates, text assets and data files of one content folder,
+// parsed once and shared read-only by every context of a process.
+//
+// Everything is found by resource path through this library, never by joining a path from
+// outside input: a template path a peer sends is looked up in the map, and an unknown path
+// is simply absent.
+//   scenes/<Name>.json        scene "Name"; scenes/build.json lists the build order
+//   templates/<path>.json     template "<path>" ("GameProps/Weapons/AKM")
+//   any other file            text asset "<relative path without extension>" ("data/LanguageEN"),
+//                             and for .json files also a parsed data file under the same path
+//
+// Object tree format (scenes: {"objects": [...]}, templates: {"object": {...}}):
+//   {"name": "Canvas", "tag": "Untagged", "layer": 5, "active": true,
+//    "position": [x,y,z], "rotation": [ex,ey,ez], "scale": [x,y,z],
+//    "components": [{"type": "Text", "enabled": true, "<field>": value, ...}],
+//    "children": [ ... ]}
+// An object may instead be {"template": "<path>", ...overrides}: a copy of the template whose
+// name, tag, layer, active flag and transform may be overridden, and whose listed components
+// get their fields set (added when the template lacks them). A field absent from the data
+// keeps the constructor's default; unknown types and fields are errors naming file and field.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+struct ContentFile {
+    std::string file;  // for error messages
+    nlohmann::json root;
+};
+
+class ContentLibrary {
+public:
+    // Reads a content folder. Returns null and sets *error on a malformed file.
+    static std::shared_ptr<ContentLibrary> LoadFolder(const std::string& folder, std::string* error);
+
+    const ContentFile* Scene(std::string_view name) const;
+    int SceneBuildIndex(std::string_view name) const;  // -1 when not in the build list
+    const std::string* SceneName(int buildIndex) const;
+    const std::vector<std::string>& BuildOrder() const { return buildOrder_; }
+    const ContentFile* Template(std::string_view path) const;
+    bool HasTemplate(std::string_view path) const { return Template(path) != nullptr; }
+    const std::string* Text(std::string_view path) const;
+    const ContentFile* Data(std::string_view path) const;
+    std::vector<std::string> TemplatePaths() const;
+    const std::string& Folder() const { return folder_; }
+
+    // For tests and tools that build content in code.
+    void AddScene(std::string name, nlohmann::json root, bool addToBuild = true);
+    void AddTemplate(std::string path, nlohmann::json root);
+    void AddText(std::string path, std::string text);
+    void AddData(std::string path, nlohmann::json root);
+
+private:
+    std::string folder_;
+    std::map<std::string, ContentFile, std::less<>> scenes_;
+    std::vector<std::string> buildOrder_;
+    std::map<std::string, ContentFile, std::less<>> templates_;
+    std::map<std::string, std::string, std::less<>> texts_;
+    std::map<std::string, ContentFile, std::less<>> data_;
+};
+
+}  // namespace engine

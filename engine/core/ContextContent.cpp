@@ -1,0 +1,289 @@
+// Building object trees from content: scene loads and template instantiation.
+#include <typeinfo>
+
+#include "engine/core/Context.h"
+
+namespace engine {
+
+static const char* const kObjectKeys[] = {"name",  "tag",      "layer",    "active", "position",
+                                          "rotation", "scale", "components", "children", "template"};
+
+static bool KnownObjectKey(const std::string& key) {
+    for (const char* k : kObjectKeys)
+        if (key == k) return true;
+    return false;
+}
+
+void Context::ApplyObjectHeader(GameObject& go, const nlohmann::json& j, LoadContext& lc, std::string& error) {
+    auto where = [&](const std::string& field) { return lc.file + ": object \"" + go.name() + "\": " + field + ": "; };
+    for (auto& [key, value] : j.items()) {
+        if (!KnownObjectKey(key)) {
+            error = where(key) + "unknown object field";
+            return;
+        }
+    }
+    std::string err;
+    if (j.contains("name")) {
+        std::string n;
+        if (!(err = FieldCodec<std::string>::Read(j["name"], n, lc)).empty()) return void(error = where("name") + err);
+        go.name_ = n;
+    }
+    if (j.contains("tag")) {
+        std::string t;
+        if (!(err = FieldCodec<std::string>::Read(j["tag"], t, lc)).empty()) return void(error = where("tag") + err);
+        go.tag_ = t;
+    }
+    if (j.contains("layer")) {
+        int layer = 0;
+        if (!(err = FieldCodec<int>::Read(j["layer"], layer, lc)).empty()) return void(error = where("layer") + err);
+        if (layer < 0 || layer > 31) return void(error = where("layer") + "must be 0..31");
+        go.layer_ = layer;
+    }
+    if (j.contains("active")) {
+        bool a = true;
+        if (!(err = FieldCodec<bool>::Read(j["active"], a, lc)).empty()) return void(error = where("active") + err);
+        go.activeSelf_ = a;
+    }
+    Transform& t = go.transform();
+    if (j.contains("position")) {
+        Vector3 p;
+        if (!(err = FieldCodec<Vector3>::Read(j["position"], p, lc)).empty())
+            return void(error = where("position") + err);
+        t.localPosition_ = p;
+    }
+    if (j.contains("rotation")) {
+        Quaternion q;
+        if (!(err = FieldCodec<Quaternion>::Read(j["rotation"], q, lc)).empty())
+            return void(error = where("rotation") + err);
+        t.localRotation_ = q;
+    }
+    if (j.contains("scale")) {
+        Vector3 s;
+        if (!(err = FieldCodec<Vector3>::Read(j["scale"], s, lc)).empty()) return void(error = where("scale") + err);
+        t.localScale_ = s;
+    }
+}
+
+void Context::ApplyComponents(GameObject& go, const nlohmann::json& list, LoadContext& lc, bool overrideExisting,
+                              std::string& error) {
+    auto where = [&](const std::string& field) { return lc.file + ": object \"" + go.name() + "\": " + field + ": "; };
+    if (!list.is_array()) return void(error = where("components") + "expected a list");
+    for (auto& entry : list) {
+        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+            return void(error = where("components") + "each component needs a \"type\"");
+        std::string type = entry["type"].get<std::string>();
+        const ComponentTypeInfo* info = registry_.FindComponent(type);
+        if (!info) return void(error = where(type) + "unknown component type");
+        Component* comp = nullptr;
+        if (overrideExisting)
+            for (auto& c : go.components_)
+                if (std::type_index(typeid(*c)) == info->type) {
+                    comp = c.get();
+                    break;
+                }
+        if (!comp) comp = info->add(go);
+        for (auto& [key, value] : entry.items()) {
+            if (key == "type") continue;
+            if (key == "enabled") {
+                if (!value.is_boolean()) return void(error = where(type + ".enabled") + "expected true or false");
+                comp->enabled_ = value.get<bool>();
+                continue;
+            }
+            const FieldInfo* field = info->FindField(key);
+            if (!field) return void(error = where(type + "." + key) + "unknown field");
+            std::string err = field->read(*comp, value, lc);
+            if (!err.empty()) return void(error = where(type + "." + key) + err);
+        }
+    }
+}
+
+static void IndexSubtree(GameObject& go, const std::string& path, std::map<std::string, GameObject*>& byPath) {
+    byPath.emplace(path, &go);
+    for (Transform* c : go.transform().children())
+        IndexSubtree(c->gameObject(), path + "/" + c->gameObject().name(), byPath);
+}
+
+GameObject* Context::BuildObject(const nlohmann::json& j, Transform* parent, LoadContext& lc, const std::string& prefix,
+                                 std::vector<GameObject*>& created, std::map<std::string, GameObject*>& byPath,
+                                 std::string& error, int depth) {
+    if (!j.is_object()) {
+        error = lc.file + ": an object entry must be a JSON object";
+        return nullptr;
+    }
+    if (depth > 24) {
+        error = lc.file + ": objects nested too deeply (a template including itself?)";
+        return nullptr;
+    }
+    GameObject* go = nullptr;
+    if (j.contains("template")) {
+        if (!j["template"].is_string()) {
+            error = lc.file + ": \"template\" must be a template path";
+            return nullptr;
+        }
+        std::string path = j["template"].get<std::string>();
+        const ContentFile* tf = content_->Template(path);
+        if (!tf) {
+            error = lc.file + ": unknown template \"" + path + "\"";
+            return nullptr;
+        }
+        const nlohmann::json& troot = tf->root.contains("object") ? tf->root["object"] : tf->root;
+        LoadContext tlc;
+        tlc.file = tf->file;
+        std::map<std::string, GameObject*> tpaths;
+        std::vector<GameObject*> tcreated;
+        GameObject* root = BuildObject(troot, parent, tlc, "", tcreated, tpaths, error, depth + 1);
+        created.insert(created.end(), tcreated.begin(), tcreated.end());
+        if (!root) return nullptr;
+        if (!troot.contains("name")) {
+            size_t slash = path.rfind('/');
+            root->name_ = slash == std::string::npos ? path : path.substr(slash + 1);
+        }
+        // Inside a template, paths start below its root; "" is the root itself.
+        std::string rootName = root->name_;
+        tlc.resolve = [&tpaths, rootName](std::string_view p) -> GameObject* {
+            std::string key = p.empty() || p == "." ? rootName : rootName + "/" + std::string(p);
+            auto it = tpaths.find(key);
+            return it == tpaths.end() ? nullptr : it->second;
+        };
+        for (auto& d : tlc.deferred) {
+            std::string err = d();
+            if (!err.empty()) {
+                error = tf->file + ": " + err;
+                return nullptr;
+            }
+        }
+        go = root;
+        nlohmann::json header = j;
+        header.erase("template");
+        header.erase("components");
+        header.erase("children");
+        ApplyObjectHeader(*go, header, lc, error);
+        if (!error.empty()) return nullptr;
+        if (j.contains("components")) ApplyComponents(*go, j["components"], lc, true, error);
+        if (!error.empty()) return nullptr;
+        IndexSubtree(*go, prefix + go->name_, byPath);
+    } else {
+        std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
+        objects_.push_back(std::make_unique<GameObject>(name));
+        go = objects_.back().get();
+        go->constructing_ = true;
+        go->sceneHandle_ = activeScene_.handle;
+        created.push_back(go);
+        if (parent) go->transform().SetParent(parent, false);
+        ApplyObjectHeader(*go, j, lc, error);
+        if (!error.empty()) return nullptr;
+        byPath.emplace(prefix + go->name_, go);
+        if (j.contains("components")) ApplyComponents(*go, j["components"], lc, false, error);
+        if (!error.empty()) return nullptr;
+    }
+    if (j.contains("children")) {
+        if (!j["children"].is_array()) {
+            error = lc.file + ": object \"" + go->name_ + "\": children: expected a list";
+            return nullptr;
+        }
+        for (auto& child : j["children"])
+            if (!BuildObject(child, &go->transform(), lc, prefix + go->name_ + "/", created, byPath, error, depth + 1))
+                return nullptr;
+    }
+    return go;
+}
+
+std::vector<GameObject*> Context::BuildObjects(const ContentFile& file, Transform* parent,
+                                               const std::function<void(GameObject&)>& beforeAwake,
+                                               std::string* errorOut) {
+    ContextScope scope(*this);
+    std::string error;
+    LoadContext lc;
+    lc.file = file.file;
+    std::map<std::string, GameObject*> byPath;
+    std::vector<GameObject*> created;
+    std::vector<GameObject*> roots;
+    bool isTemplate = file.root.contains("object");
+    if (isTemplate) {
+        if (GameObject* r = BuildObject(file.root["object"], parent, lc, "", created, byPath, error, 0))
+            roots.push_back(r);
+    } else if (file.root.contains("objects") && file.root["objects"].is_array()) {
+        for (auto& j : file.root["objects"]) {
+            GameObject* r = BuildObject(j, parent, lc, "", created, byPath, error, 0);
+            if (!r) break;
+            roots.push_back(r);
+        }
+    } else {
+        error = file.file + ": expected {\"objects\": [...]} or {\"object\": {...}}";
+    }
+    if (error.empty()) {
+        if (isTemplate && !roots.empty()) {
+            std::string rootName = roots[0]->name_;
+            lc.resolve = [&byPath, rootName](std::string_view p) -> GameObject* {
+                std::string key = p.empty() || p == "." ? rootName : rootName + "/" + std::string(p);
+                auto it = byPath.find(key);
+                return it == byPath.end() ? nullptr : it->second;
+            };
+        } else {
+            lc.resolve = [&byPath](std::string_view p) -> GameObject* {
+                auto it = byPath.find(std::string(p));
+                return it == byPath.end() ? nullptr : it->second;
+            };
+        }
+        for (auto& d : lc.deferred) {
+            std::string err = d();
+            if (!err.empty()) {
+                error = file.file + ": " + err;
+                break;
+            }
+        }
+    }
+    if (!error.empty()) {
+        // Nothing of a broken tree stays: none of it has been awoken, so no callbacks run.
+        for (GameObject* g : created) {
+            for (auto& c : g->components_) {
+                c->awoken_ = false;
+                c->enableNotified_ = false;
+            }
+            g->constructing_ = false;
+        }
+        for (GameObject* g : created)
+            if (g->life_->object && (!g->transform().parent() || g->transform().parent() == parent)) DestroyNow(*g);
+        for (GameObject* g : created)
+            if (g->life_->object) DestroyNow(*g);
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return g->life_->object == nullptr; });
+        if (errorOut) *errorOut = error;
+        return {};
+    }
+    if (beforeAwake)
+        for (GameObject* r : roots) beforeAwake(*r);
+    for (GameObject* g : created)
+        if (g->life_->object) AwakeAndEnable(*g);
+    return roots;
+}
+
+GameObject* Context::Instantiate(const Template& templ, std::optional<Vector3> position,
+                                 std::optional<Quaternion> rotation, Transform* parent,
+                                 const std::function<void(GameObject&)>& beforeAwake) {
+    ContextScope scope(*this);
+    const ContentFile* file = content_->Template(templ.path);
+    if (!file) {
+        LogError("Instantiate: unknown template \"" + templ.path + "\"");
+        return nullptr;
+    }
+    std::string error;
+    auto roots = BuildObjects(
+        *file, parent,
+        [&](GameObject& g) {
+            if (!file->root.contains("object") || !file->root["object"].contains("name")) {
+                size_t slash = templ.path.rfind('/');
+                g.SetName(slash == std::string::npos ? templ.path : templ.path.substr(slash + 1));
+            }
+            if (position) g.transform().SetPosition(*position);
+            if (rotation) g.transform().SetRotation(*rotation);
+            if (beforeAwake) beforeAwake(g);
+        },
+        &error);
+    if (roots.empty()) {
+        LogError("Instantiate \"" + templ.path + "\": " + (error.empty() ? "template has no object" : error));
+        return nullptr;
+    }
+    return roots.front();
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Context.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {
+    auto t = std::make_unique<Transform>();
+    transform_ = t.get();
+    Attach(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        LogWarning("SetLayer: layer " + std::to_string(layer) + " is outside 0..31 (" + name_ + ")");
+        return;
+    }
+    layer_ = layer;
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = transform_; t; t = t->parent())
+        if (!t->gameObject().activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    bool was = activeInHierarchy();
+    activeSelf_ = active;
+    GetContext().NotifyActiveChanged(*this, was);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->gameObject_ = this;
+    components_.push_back(std::move(component));
+    GetContext().OnComponentAttached(*c);
+}
+
+void GameObject::SendMessage(std::string_view method) const { SendMessage(method, Value()); }
+
+void GameObject::SendMessage(std::string_view method, const Value& argument) const {
+    if (!activeInHierarchy()) return;
+    Context& ctx = GetContext();
+    std::vector<Ref<Component>> targets;
+    for (auto& c : components_) targets.emplace_back(c.get());
+    bool hasArg = argument.Type() != ValueType::None;
+    for (auto& ref : targets) {
+        if (!ref) continue;
+        if (hasArg) {
+            Value args[1] = {argument};
+            ctx.CallMethod(*ref, method, std::span<const Value>(args, 1), true);
+        } else {
+            ctx.CallMethod(*ref, method, {}, true);
+        }
+    }
+}
+
+void GameObject::BroadcastMessage(std::string_view method) const { BroadcastMessage(method, Value()); }
+
+void GameObject::BroadcastMessage(std::string_view method, const Value& argument) const {
+    if (!activeInHierarchy()) return;
+    SendMessage(method, argument);
+    std::vector<Ref<GameObject>> children;
+    for (Transform* t : transform_->children()) children.emplace_back(&t->gameObject());
+    for (auto& child : children)
+        if (child) child->BroadcastMessage(method, argument);
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+
+const FieldInfo* ComponentTypeInfo::FindField(std::string_view field) const {
+    for (auto& f : fields)
+        if (f.name == field) return &f;
+    return nullptr;
+}
+
+void TypeRegistry::Insert(std::unique_ptr<MethodInfo> info) {
+    MethodInfo* raw = info.get();
+    byName_.emplace(raw->name, raw);
+    byOwner_.emplace(raw->owner, raw);
+    methods_.push_back(std::move(info));
+}
+
+const ComponentTypeInfo* TypeRegistry::FindComponent(std::string_view name) const {
+    auto it = componentsByName_.find(std::string(name));
+    return it == componentsByName_.end() ? nullptr : it->second;
+}
+
+const ComponentTypeInfo* TypeRegistry::FindComponent(std::type_index type) const {
+    auto it = componentsByType_.find(type);
+    return it == componentsByType_.end() ? nullptr : it->second;
+}
+
+std::vector<const MethodInfo*> TypeRegistry::FindMethods(engine::Component& component, std::string_view name) const {
+    std::vector<const MethodInfo*> out;
+    auto range = byName_.equal_range(std::string(name));
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second->accepts(component)) out.push_back(it->second);
+    // Registration order, so overload choice is stable.
+    std::sort(out.begin(), out.end(), [this](const MethodInfo* a, const MethodInfo* b) {
+        auto index = [this](const MethodInfo* m) {
+            for (size_t i = 0; i < methods_.size(); ++i)
+                if (methods_[i].get() == m) return i;
+            return methods_.size();
+        };
+        return index(a) < index(b);
+    });
+    return out;
+}
+
+static bool ParamsMatch(const MethodInfo& m, std::span<const Value> args, bool convert) {
+    if (m.params.size() != args.size()) return false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        ValueType want = m.params[i], have = args[i].Type();
+        if (want == have) {
+            if (want == ValueType::Custom) {
+                auto* a = std::get_if<std::any>(&args[i].Raw());
+                if (!a || std::type_index(a->type()) != m.customTypes[i]) return false;
+            }
+            continue;
+        }
+        auto numeric = [](ValueType t) {
+            return t == ValueType::Bool || t == ValueType::Byte || t == ValueType::Int || t == ValueType::Float;
+        };
+        if (convert && numeric(want) && numeric(have)) continue;
+        return false;
+    }
+    return true;
+}
+
+const MethodInfo* TypeRegistry::FindCallable(engine::Component& component, std::string_view name,
+                                             std::span<const Value> args, bool convertNumbers) const {
+    auto candidates = FindMethods(component, name);
+    for (auto* m : candidates)
+        if (ParamsMatch(*m, args, false)) return m;
+    if (convertNumbers)
+        for (auto* m : candidates)
+            if (ParamsMatch(*m, args, true)) return m;
+    return nullptr;
+}
+
+}  // namespace engine

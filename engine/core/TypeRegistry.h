@@ -1,0 +1,159 @@
+#pragma once
+// The one registry of component types and named methods.
+//
+// Everything the engine reaches by name goes through here: components created from content
+// (with their configurable fields declared once), delayed and repeated calls, engine
+// messages, animation events, routines started by name and remote-call receivers. Methods
+// are keyed by class, name and parameter types, so overloads coexist. Each module registers
+// its types explicitly with one Register(TypeRegistry&) function; nothing self-registers.
+// The registry is filled before the first context starts and read-only afterwards, so one
+// registry may serve every context of a process.
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Value.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+
+// Who may send a remote call to a receiver. The room stamps the sender; the view layer checks.
+enum class ReceivePolicy : uint8_t {
+    AnySender,       // any player of the room
+    MasterOnly,      // only the master client (at the time it sent)
+    ControllerOnly,  // only the player controlling the view (at the time it sent)
+};
+
+struct MethodInfo {
+    std::string name;
+    std::type_index owner = typeid(void);
+    std::vector<ValueType> params;
+    std::vector<std::type_index> customTypes;  // parameter C++ types, for Custom params
+    bool returnsRoutine = false;
+    bool remote = false;
+    ReceivePolicy policy = ReceivePolicy::AnySender;
+    // True when the component is of the owning class (or derived from it).
+    bool (*accepts)(Component&) = nullptr;
+    // Calls the method; false when an argument does not fit. A routine method stores its
+    // routine in *routine (which must then be non-null).
+    std::function<bool(Component&, std::span<const Value>, bool convertNumbers, Routine* routine)> invoke;
+    // The member pointer's bytes, to find the name from &Class::Method.
+    std::type_index pointerType = typeid(void);
+    std::vector<unsigned char> pointerBytes;
+};
+
+struct FieldInfo {
+    std::string name;
+    // Reads the field of `component` from JSON; returns an error text, empty on success.
+    std::function<std::string(Component&, const nlohmann::json&, LoadContext&)> read;
+};
+
+struct ComponentTypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<Component*(GameObject&)> add;  // adds a default-constructed component
+    std::vector<FieldInfo> fields;
+    const FieldInfo* FindField(std::string_view field) const;
+};
+
+class TypeRegistry;
+
+template <class T>
+class ComponentRegistration {
+public:
+    ComponentRegistration(ComponentTypeInfo& info) : info_(info) {}
+    template <class F>
+    ComponentRegistration& Field(std::string name, F T::*member) {
+        info_.fields.push_back(FieldInfo{
+            name, [member](Component& c, const nlohmann::json& j, LoadContext& lc) -> std::string {
+                return FieldCodec<F>::Read(j, static_cast<T&>(c).*member, lc);
+            }});
+        return *this;
+    }
+
+private:
+    ComponentTypeInfo& info_;
+};
+
+namespace detail {
+template <class M>
+struct MemberTraits;
+template <class C, class R, class... A>
+struct MemberTraits<R (C::*)(A...)> {
+    using Class = C;
+    using Return = R;
+    static constexpr size_t arity = sizeof...(A);
+    using Args = std::tuple<std::remove_cvref_t<A>...>;
+};
+template <class C, class R, class... A>
+struct MemberTraits<R (C::*)(A...) const> : MemberTraits<R (C::*)(A...)> {};
+}  // namespace detail
+
+class TypeRegistry {
+public:
+    // Registers a component type under its content name (the class name).
+    template <class T>
+    ComponentRegistration<T> Component(std::string name);
+
+    // Registers a method callable by name. Routines (methods returning Routine) can be
+    // started by name; the others serve delayed calls, messages and animation events.
+    template <auto Fn>
+    void Method(std::string name) {
+        Add<Fn>(std::move(name), false, ReceivePolicy::AnySender);
+    }
+    // Registers a method that is also a remote-call receiver with the given sender policy.
+    template <auto Fn>
+    void Remote(std::string name, ReceivePolicy policy) {
+        Add<Fn>(std::move(name), true, policy);
+    }
+
+    const ComponentTypeInfo* FindComponent(std::string_view name) const;
+    const ComponentTypeInfo* FindComponent(std::type_index type) const;
+    // Every method of that name whose class `component` is; overloads in registration order.
+    std::vector<const MethodInfo*> FindMethods(engine::Component& component, std::string_view name) const;
+    // The method of that name whose parameters match `args` exactly (or convertibly when asked).
+    const MethodInfo* FindCallable(engine::Component& component, std::string_view name, std::span<const Value> args,
+                                   bool convertNumbers) const;
+    // The registration of a member pointer; null when it was never registered.
+    template <class M>
+    const MethodInfo* FindByPointer(M pointer) const {
+        unsigned char bytes[sizeof(M)];
+        std::memcpy(bytes, &pointer, sizeof(M));
+        auto range = byOwner_.equal_range(std::type_index(typeid(typename detail::MemberTraits<M>::Class)));
+        for (auto it = range.first; it != range.second; ++it) {
+            const MethodInfo& m = *it->second;
+            if (m.pointerType == std::type_index(typeid(M)) && m.pointerBytes.size() == sizeof(M) &&
+                std::memcmp(m.pointerBytes.data(), bytes, sizeof(M)) == 0)
+                return &m;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<MethodInfo>>& Methods() const { return methods_; }
+
+private:
+    template <auto Fn>
+    void Add(std::string name, bool remote, ReceivePolicy policy);
+    void Insert(std::unique_ptr<MethodInfo> info);
+
+    std::vector<std::unique_ptr<ComponentTypeInfo>> components_;
+    std::unordered_map<std::string, ComponentTypeInfo*> componentsByName_;
+    std::unordered_map<std::type_index, ComponentTypeInfo*> componentsByType_;
+    std::vector<std::unique_ptr<MethodInfo>> methods_;
+    std::unordered_multimap<std::string, MethodInfo*> byName_;
+    std::multimap<std::type_index, MethodInfo*> byOwner_;
+};
+
+}  // namespace engine
+
+#include "engine/core/TypeRegistry.inl"
