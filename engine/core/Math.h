@@ -237,4 +237,13 @@ struct Quaternion {
     static float Angle(Quaternion a, Quaternion b);
 };
 
+// A half-line from `origin` along a unit `direction` (cameras make them, physics casts them).
+struct Ray {
+    Vector3 origin;
+    Vector3 direction{0, 0, 1};
+    Ray() = default;
+    Ray(Vector3 o, Vector3 d) : origin(o), direction(d.Normalized()) {}
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 }  // namespace engine
