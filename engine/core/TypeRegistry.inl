@@ -22,8 +22,9 @@ ComponentRegistration<T> TypeRegistry::Component(std::string name) {
 
 namespace detail {
 template <class Tuple, size_t... I>
-bool ConvertArgs(std::span<const Value> args, Tuple& out, bool convert, std::index_sequence<I...>) {
-    return (FromValue(args[I], std::get<I>(out), convert) && ...);
+bool ConvertArgs([[maybe_unused]] std::span<const Value> args, [[maybe_unused]] Tuple& out,
+                 [[maybe_unused]] bool convert, std::index_sequence<I...>) {
+    return (true && ... && FromValue(args[I], std::get<I>(out), convert));
 }
 }  // namespace detail
 

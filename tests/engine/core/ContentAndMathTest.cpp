@@ -1,0 +1,166 @@
+// Content loading (fields, defaults, references, errors) and the math helpers' semantics.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Context.h"
+#include "tests/support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+class Configured : public Component {
+public:
+    int count = 7;
+    float speed = 1.5f;
+    std::string title = "default";
+    Vector3 offset{1, 1, 1};
+    std::vector<int> waves{150, 60};
+    Ref<GameObject> target;
+    Ref<Configured> peer;
+    Template prefab;
+};
+
+void Register(TypeRegistry& reg) {
+    reg.Component<Configured>("Configured")
+        .Field("count", &Configured::count)
+        .Field("speed", &Configured::speed)
+        .Field("title", &Configured::title)
+        .Field("offset", &Configured::offset)
+        .Field("waves", &Configured::waves)
+        .Field("target", &Configured::target)
+        .Field("peer", &Configured::peer)
+        .Field("prefab", &Configured::prefab);
+}
+
+struct Content : ::testing::Test {
+    testsupport::TestWorld world{Register};
+    Context* ctx = nullptr;
+    void SetUp() override {
+        ctx = &world.AddContext();
+        ctx->Log().SetCapture(true);
+    }
+};
+
+}  // namespace
+
+TEST_F(Content, FieldsAbsentFromDataKeepDefaultsAndReferencesResolveByPath) {
+    world.Content().AddScene("S", nlohmann::json::parse(R"({"objects": [
+        {"name": "Canvas", "children": [{"name": "Panel", "components": [{"type": "Configured", "title": "p"}]}]},
+        {"name": "Ctrl", "position": [0, 5, 0], "components": [{"type": "Configured", "count": 3,
+            "target": "Canvas/Panel", "peer": "Canvas/Panel", "prefab": "GameProps/Weapons/AKM"}]}]})"));
+    ASSERT_TRUE(ctx->LoadSceneNow("S"));
+    GameObject* ctrl = ctx->Find("Ctrl");
+    ASSERT_NE(ctrl, nullptr);
+    auto* c = ctrl->GetComponent<Configured>();
+    EXPECT_EQ(c->count, 3);
+    EXPECT_FLOAT_EQ(c->speed, 1.5f);
+    EXPECT_EQ(c->waves, (std::vector<int>{150, 60}));
+    ASSERT_TRUE(c->target);
+    EXPECT_EQ(c->target->name(), "Panel");
+    ASSERT_TRUE(c->peer);
+    EXPECT_EQ(c->peer->title, "p");
+    EXPECT_EQ(c->prefab.path, "GameProps/Weapons/AKM");
+    EXPECT_EQ(ctrl->transform().position(), (Vector3{0, 5, 0}));
+}
+
+TEST_F(Content, MalformedContentNamesFileAndFieldAndLeavesNothingBehind) {
+    struct Case {
+        const char* json;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "x", "components": [{"type": "Configured", "count": "many"}]}]})",
+         "Configured.count: expected a whole number"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Configured", "nope": 1}]}]})",
+         "Configured.nope: unknown field"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Nothing"}]}]})", "Nothing: unknown component type"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Configured", "target": "No/Such"}]}]})",
+         "no object at path \"No/Such\""},
+        {R"({"objects": [{"name": "x", "layer": 40}]})", "layer: must be 0..31"},
+    };
+    for (const Case& tc : cases) {
+        ContentFile file{"scenes/Broken.json", nlohmann::json::parse(tc.json)};
+        std::string error;
+        auto roots = ctx->BuildObjects(file, nullptr, {}, &error);
+        EXPECT_TRUE(roots.empty()) << tc.json;
+        EXPECT_NE(error.find("scenes/Broken.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(tc.expected), std::string::npos) << error;
+        EXPECT_EQ(ctx->Find("x"), nullptr);
+    }
+}
+
+TEST_F(Content, TemplateInstancesInScenesTakeOverrides) {
+    world.Content().AddTemplate("Props/Crate", nlohmann::json::parse(
+        R"({"object": {"name": "Crate", "tag": "Loot", "components": [{"type": "Configured", "count": 1}],
+            "children": [{"name": "Lid"}]}})"));
+    world.Content().AddScene("S", nlohmann::json::parse(R"J({"objects": [
+        {"template": "Props/Crate", "name": "Crate (1)", "position": [3, 0, 0],
+         "components": [{"type": "Configured", "speed": 9}]},
+        {"name": "Looker", "components": [{"type": "Configured", "target": "Crate (1)/Lid"}]}]})J"));
+    ASSERT_TRUE(ctx->LoadSceneNow("S"));
+    GameObject* crate = ctx->Find("Crate (1)");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->tag(), "Loot");
+    auto* c = crate->GetComponent<Configured>();
+    EXPECT_EQ(c->count, 1);
+    EXPECT_FLOAT_EQ(c->speed, 9);
+    EXPECT_EQ(crate->GetComponents<Configured>().size(), 1u);
+    EXPECT_EQ(ctx->Find("Looker")->GetComponent<Configured>()->target->name(), "Lid");
+}
+
+TEST(Math, EulerAnglesReadBackInZeroTo360) {
+    struct Case {
+        Vector3 in, out;
+    };
+    const Case cases[] = {
+        {{0, 90, 0}, {0, 90, 0}},     {{0, -90, 0}, {0, 270, 0}},  {{10, 20, 30}, {10, 20, 30}},
+        {{-10, 0, 0}, {350, 0, 0}},   {{0, 360, 0}, {0, 0, 0}},    {{0, 0, -45}, {0, 0, 315}},
+    };
+    for (const Case& c : cases) {
+        Vector3 e = Quaternion::Euler(c.in).EulerAngles();
+        EXPECT_NEAR(e.x, c.out.x, 1e-3f);
+        EXPECT_NEAR(e.y, c.out.y, 1e-3f);
+        EXPECT_NEAR(e.z, c.out.z, 1e-3f);
+    }
+}
+
+TEST(Math, RotationsFollowTheLeftHandedYUpConvention) {
+    Vector3 r = Quaternion::Euler(0, 90, 0) * Vector3::forward();
+    EXPECT_TRUE(Vector3::Approximately(r, Vector3::right()));
+    Quaternion look = Quaternion::LookRotation(Vector3{1, 0, 1});
+    EXPECT_NEAR(look.EulerAngles().y, 45.0f, 1e-3f);
+    Quaternion ft = Quaternion::FromToRotation(Vector3::up(), Vector3::forward());
+    EXPECT_TRUE(Vector3::Approximately(ft * Vector3::up(), Vector3::forward()));
+    EXPECT_EQ(Quaternion::LookRotation(Vector3::zero()), Quaternion::identity());
+    EXPECT_EQ(Vector3::zero().Normalized(), Vector3::zero());
+    EXPECT_NEAR(Vector3::Angle(Vector3::forward(), Vector3::right()), 90.0f, 1e-4f);
+}
+
+TEST(Math, ScalarHelpers) {
+    EXPECT_FLOAT_EQ(Mathf::LerpAngle(350, 10, 0.5f), 360.0f);
+    EXPECT_FLOAT_EQ(Mathf::DeltaAngle(350, 10), 20.0f);
+    EXPECT_FLOAT_EQ(Mathf::MoveTowards(0, 10, 3), 3.0f);
+    EXPECT_FLOAT_EQ(Mathf::MoveTowards(9, 10, 3), 10.0f);
+    float v = 0;
+    float x = 0;
+    for (int i = 0; i < 300; ++i) x = Mathf::SmoothDamp(x, 10, v, 0.3f, 1.0f / 30.0f);
+    EXPECT_NEAR(x, 10.0f, 1e-3f);
+}
+
+TEST(Math, TransformHierarchyConvertsBetweenSpaces) {
+    TypeRegistry reg;
+    Context ctx(reg, ContextOptions{.content = std::make_shared<ContentLibrary>()});
+    ContextScope scope(ctx);
+    GameObject& parent = ctx.CreateGameObject("p");
+    parent.transform().SetPosition({10, 0, 0});
+    parent.transform().SetRotation(Quaternion::Euler(0, 90, 0));
+    parent.transform().SetLocalScale({2, 2, 2});
+    GameObject& child = ctx.CreateGameObject("c", &parent.transform());
+    child.transform().SetLocalPosition({0, 0, 1});
+    EXPECT_TRUE(Vector3::Approximately(child.transform().position(), Vector3{12, 0, 0}));
+    child.transform().SetParent(nullptr, true);
+    EXPECT_TRUE(Vector3::Approximately(child.transform().position(), Vector3{12, 0, 0}));
+    EXPECT_NEAR(child.transform().eulerAngles().y, 90.0f, 1e-3f);
+}
