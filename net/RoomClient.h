@@ -1,0 +1,210 @@
+#pragma once
+// The client session of the room service: one per game context.
+//
+// It runs the connection state machine (Disconnected -> Connecting -> InLobby -> Joining ->
+// InRoom -> Leaving -> InLobby), keeps the room state the game queries (players, master,
+// owners of views) and raises the callbacks. Everything that arrives is queued and handled at
+// Dispatch, the context's dispatch step, in arrival order; room state changes only there, so
+// no callback ever runs inside the call that caused it and queries never run ahead of the
+// callbacks.
+//
+// Choices:
+// - PauseIncoming holds every event not yet dispatched, also the rest of a batch already
+//   received; ResumeIncoming dispatches nothing inside the call, the held events go out at the
+//   next Dispatch. A lost connection is still reported while paused (the held events of that
+//   connection are discarded with it).
+// - connectionFailed is raised only when the connection ends without this client asking, or
+//   cannot be established. Disconnect() and LeaveRoom() never raise it; once either returns,
+//   InRoom, IsConnectedAndReady and IsMasterClient read false and the queued events of that
+//   connection (or room) are discarded. After the room confirms the leave, leftRoom and then
+//   joinedLobby are raised (the client is back in the lobby).
+// - The master test is false outside a room.
+// - View ids of what this client instantiates come from its actor's range (Protocol.h).
+// - State mirrors are sequenced per view and sender: an older one than the last accepted is
+//   dropped.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "net/ClientTransport.h"
+#include "net/NetLog.h"
+#include "net/Protocol.h"
+
+namespace net {
+
+enum class ClientState { Disconnected, Connecting, InLobby, Joining, InRoom, Leaving };
+const char* ClientStateName(ClientState state);
+
+// Why a connection ended without this client asking.
+enum class DisconnectCause {
+    None,
+    CannotConnect,         // no connection could be established
+    ConnectionLost,        // the transport lost an established connection
+    ServerTimeout,         // nothing heard from the server for serverTimeoutSeconds
+    DisconnectedByServer,  // the server closed it (queue overflow, time-out, policy)
+    ProtocolMismatch,      // the server speaks another protocol version
+};
+const char* DisconnectCauseName(DisconnectCause cause);
+
+struct RoomOptions {
+    uint16_t maxPlayers = 0;  // 0: the server's maximum
+    bool isVisible = true;
+    bool isOpen = true;
+};
+
+struct ClientSettings {
+    double pingIntervalSeconds = 1.0;    // also keeps the server's liveness check satisfied
+    double serverTimeoutSeconds = 10.0;  // silence from the server after which the link counts as lost
+    double connectTimeoutSeconds = 10.0;
+};
+
+// Callbacks; each may be empty. All run inside Dispatch.
+struct RoomCallbacks {
+    std::function<void()> connected;
+    std::function<void()> joinedLobby;
+    std::function<void()> roomListUpdated;
+    std::function<void()> joinedRoom;
+    std::function<void(ErrorCode, const std::string&)> joinRoomFailed;
+    std::function<void(ErrorCode, const std::string&)> createRoomFailed;
+    std::function<void()> leftRoom;
+    std::function<void(int32_t actor)> playerEntered;
+    std::function<void(int32_t actor)> playerLeft;
+    std::function<void(int32_t newMaster)> masterClientSwitched;
+    std::function<void(DisconnectCause)> connectionFailed;
+    // For the view layer.
+    std::function<void(const msg::Instantiated&)> instantiated;
+    std::function<void(int32_t viewId)> destroyed;
+    std::function<void(const msg::RpcEvent&)> remoteCall;
+    std::function<void(const msg::MirrorEvent&)> mirror;
+};
+
+class RoomClient {
+public:
+    using TransportFactory = std::function<std::unique_ptr<ClientTransport>()>;
+
+    RoomClient(TransportFactory factory, ClientSettings settings = {}, LogFn log = {});
+    ~RoomClient();
+    RoomClient(const RoomClient&) = delete;
+    RoomClient& operator=(const RoomClient&) = delete;
+
+    RoomCallbacks& Callbacks() { return callbacks_; }
+
+    // --- Connection ----------------------------------------------------------------------------
+    // Connects and joins the lobby of `version`. False (and logged) when not disconnected.
+    bool Connect(const std::string& version);
+    void Disconnect();
+    ClientState State() const { return state_; }
+    bool IsConnected() const { return state_ != ClientState::Disconnected; }
+    // Connected and not between states (in the lobby or in a room).
+    bool IsConnectedAndReady() const { return state_ == ClientState::InLobby || state_ == ClientState::InRoom; }
+    bool InLobby() const { return state_ == ClientState::InLobby; }
+    // Round-trip time of the last ping, in milliseconds (0 before the first answer).
+    int Ping() const { return pingMs_; }
+
+    // --- Lobby and rooms -------------------------------------------------------------------------
+    // The visible rooms of this version, in the server's stable order.
+    const std::vector<RoomInfo>& RoomList() const { return roomList_; }
+    bool CreateRoom(const std::string& name, const RoomOptions& options);
+    bool JoinRoom(const std::string& name);
+    bool LeaveRoom();
+    bool InRoom() const { return state_ == ClientState::InRoom; }
+    // Name, open flag, players and maximum of the joined room (meaningful in a room).
+    const RoomInfo& CurrentRoom() const { return room_; }
+    // Master only; the flag changes when the room's answer dispatches.
+    bool SetRoomOpen(bool open);
+    bool IsMasterClient() const { return InRoom() && masterActor_ == localActor_; }
+    int32_t LocalActor() const { return InRoom() ? localActor_ : 0; }
+    int32_t MasterActor() const { return InRoom() ? masterActor_ : 0; }
+    // Actor numbers of the room's players, ascending, this client included.
+    const std::vector<int32_t>& Players() const { return players_; }
+
+    // --- Incoming queue ----------------------------------------------------------------------------
+    void PauseIncoming() { paused_ = true; }
+    void ResumeIncoming() { paused_ = false; }
+    bool IsIncomingPaused() const { return paused_; }
+
+    // --- Frame steps -------------------------------------------------------------------------------
+    // Polls the transport and dispatches what arrived. `now` is the context's clock in seconds.
+    void Dispatch(double now);
+    // Sends a ping when due and flushes the transport.
+    void Flush(double now);
+
+    // --- Views -----------------------------------------------------------------------------------
+    // A fresh id from this client's range; 0 outside a room or when the range is used up.
+    int32_t AllocateViewId();
+    // Announces an object created locally; ids from AllocateViewId. Room objects: master only.
+    bool Instantiate(const std::string& path, const std::vector<int32_t>& viewIds, engine::Vector3 position,
+                     engine::Quaternion rotation, bool roomObject);
+    // Network destroy; allowed to the owner or the master. The local record goes at once.
+    bool Destroy(int32_t viewId);
+    bool SendRpc(int32_t viewId, const std::string& method, RemoteTarget target, std::vector<Arg> args,
+                 bool ranLocally);
+    // Only for views this client controls (IsMine).
+    bool SendMirror(int32_t viewId, MirrorState state);
+    // 0: no owner (scene view, room object, owner left) or unknown view.
+    int32_t OwnerOf(int32_t viewId) const;
+    int32_t CreatorOf(int32_t viewId) const;
+    bool IsKnownInstantiated(int32_t viewId) const { return views_.count(viewId) > 0; }
+    // The local player owns the view, or it has no owner and this client is master.
+    bool IsMine(int32_t viewId) const;
+
+private:
+    struct Lost {
+        DisconnectCause cause;
+    };
+    using Incoming = std::variant<Message, Lost>;
+    struct ViewRecord {
+        int32_t owner = 0;
+        int32_t creator = 0;
+        bool roomObject = false;
+        int32_t first = 0;  // the object's first view id (its group in groups_)
+    };
+    struct MirrorSeq {
+        int32_t sender = 0;
+        uint32_t sequence = 0;
+    };
+
+    void Poll(double now);
+    void Apply(Incoming& in);
+    void ApplyMessage(Message& m);
+    void Fail(DisconnectCause cause);
+    void ResetRoom();
+    void ResetConnection();
+    void SendMessage(const Message& m, Channel channel = Channel::Reliable);
+    void Log(engine::LogLevel level, const std::string& text) const;
+    void AddGroup(const std::vector<int32_t>& ids, int32_t owner, int32_t creator, bool roomObject);
+    void RemoveGroup(int32_t viewId);
+
+    TransportFactory factory_;
+    ClientSettings settings_;
+    LogFn log_;
+    RoomCallbacks callbacks_;
+    std::unique_ptr<ClientTransport> transport_;
+    ClientState state_ = ClientState::Disconnected;
+    std::string version_;
+    std::deque<Incoming> queue_;
+    bool paused_ = false;
+    bool transportUp_ = false;
+    bool lostQueued_ = false;
+    ErrorCode serverError_ = ErrorCode::None;
+    double now_ = 0;
+    double connectStarted_ = 0;
+    double lastHeard_ = 0;
+    double lastPingSent_ = -1e300;
+    int pingMs_ = 0;
+    std::vector<RoomInfo> roomList_;
+    RoomInfo room_;
+    int32_t localActor_ = 0;
+    int32_t masterActor_ = 0;
+    std::vector<int32_t> players_;
+    int32_t nextViewId_ = 0;
+    std::unordered_map<int32_t, ViewRecord> views_;
+    std::unordered_map<int32_t, std::vector<int32_t>> groups_;
+    std::unordered_map<int32_t, uint32_t> sendSeq_;
+    std::unordered_map<int32_t, MirrorSeq> recvSeq_;
+};
+
+}  // namespace net
