@@ -164,3 +164,23 @@ TEST(Math, TransformHierarchyConvertsBetweenSpaces) {
     EXPECT_TRUE(Vector3::Approximately(child.transform().position(), Vector3{12, 0, 0}));
     EXPECT_NEAR(child.transform().eulerAngles().y, 90.0f, 1e-3f);
 }
+
+#include "engine/core/NumberText.h"
+
+TEST(NumberText, WritesShortestAndParsesOnlyFiniteDecimals) {
+    EXPECT_EQ(FormatFloat(100.0f), "100");
+    EXPECT_EQ(FormatFloat(37.5f), "37.5");
+    EXPECT_EQ(FormatFloat(0.1f), "0.1");
+    EXPECT_EQ(FormatFloat(-0.0f), "0");
+    EXPECT_EQ(FormatInt(-42), "-42");
+    struct Case {
+        const char* text;
+        std::optional<float> value;
+    };
+    const Case cases[] = {{"37.5", 37.5f}, {" 200 ", 200.0f}, {"-1", -1.0f}, {"1e3", 1000.0f}, {"+2", 2.0f},
+                          {"", {}},       {"abc", {}},       {"inf", {}},   {"nan", {}},      {"0x10", {}},
+                          {"1,5", {}},    {"1e400", {}},     {".", {}},     {"5.", 5.0f}};
+    for (auto& c : cases) EXPECT_EQ(ParseFloat(c.text), c.value) << c.text;
+    EXPECT_EQ(ParseInt("12"), 12);
+    EXPECT_EQ(ParseInt("12.5"), std::nullopt);
+}
