@@ -1,0 +1,145 @@
+#include "apps/battle/BattleHost.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "engine/core/Application.h"
+#include "game/GameTypes.h"
+
+namespace battle {
+
+namespace fs = std::filesystem;
+
+BattleHost::BattleHost(HostOptions options) : options_(std::move(options)) {}
+
+BattleHost::~BattleHost() {
+    // Contexts shut down in reverse order (each saves its preferences).
+    while (!clients_.empty()) clients_.pop_back();
+}
+
+bool BattleHost::SetUp(std::string* error) {
+    game::RegisterGameTypes(registry_);
+    std::string folder = options_.contentDir.empty() ? std::string(BR_CONTENT_DIR) : options_.contentDir;
+    content_ = engine::ContentLibrary::LoadFolder(folder, error);
+    if (!content_) return false;
+    if (content_->BuildOrder().empty()) {
+        *error = "content folder " + folder + " has no scenes";
+        return false;
+    }
+    if (!options_.traceFile.empty()) {
+        trace_.open(options_.traceFile, std::ios::out | std::ios::trunc);
+        if (!trace_) {
+            *error = "cannot write the trace file " + options_.traceFile;
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::create_directories(options_.profileDir, ec);
+    if (ec) {
+        *error = "cannot create the profile folder " + options_.profileDir + ": " + ec.message();
+        return false;
+    }
+    for (int k = 0; k < options_.clients; ++k) AddClient(k);
+    return true;
+}
+
+void BattleHost::AddClient(int index) {
+    engine::ContextOptions co;
+    co.seed = options_.seed * 1000003ull + static_cast<uint64_t>(index);
+    co.label = std::to_string(index);
+    co.content = content_;
+    auto ctx = std::make_unique<engine::Context>(registry_, co);
+    engine::ContextScope scope(*ctx);
+    ctx->Trace().SetSink([this](const std::string& line) { OnTraceLine(line); });
+    ctx->Log().AddSink([&c = *ctx](engine::LogLevel level, std::string_view text) {
+        c.Trace().Emit("log", {{"level", engine::LogLevelName(level)}, {"text", std::string(text)}});
+    });
+    ctx->Log().SetEcho(!options_.quiet, engine::LogLevel::Warning);
+
+    auto& app = engine::Application::State();
+    app.persistentDataPath = options_.clients > 1 ? options_.profileDir + "/client" + std::to_string(index)
+                                                  : options_.profileDir;
+    app.keyFolder = options_.keyDir;
+    std::error_code ec;
+    fs::create_directories(app.persistentDataPath, ec);
+
+    clients_.push_back(std::move(ctx));
+}
+
+void BattleHost::OnTraceLine(const std::string& line) {
+    if (trace_.is_open()) trace_ << line << '\n';
+    if (options_.quiet) return;
+    // Only the events a player would notice reach the console.
+    if (line.find("\"kind\":\"scene_load\"") == std::string::npos && line.find("\"kind\":\"player_view\"") == std::string::npos)
+        return;
+    PrintForPlayer(nlohmann::json::parse(line, nullptr, false));
+}
+
+void BattleHost::PrintForPlayer(const nlohmann::json& e) {
+    if (!e.is_object()) return;
+    std::string who = options_.clients > 1 ? "client " + e.value("client", std::string("?")) + " " : "";
+    double t = e.value("t", 0.0);
+    std::string kind = e.value("kind", std::string());
+    if (kind == "scene_load") {
+        std::printf("[%8.2fs] %sscene %s\n", t, who.c_str(), e.value("scene", std::string()).c_str());
+    } else {
+        std::printf("[%8.2fs] %s%s\n", t, who.c_str(), e.value("text", std::string()).c_str());
+    }
+    std::fflush(stdout);
+}
+
+void BattleHost::StepAll() {
+    for (auto& c : clients_) c->StepFrame();
+    ++frames_;
+}
+
+bool BattleHost::Finished() const {
+    if (options_.frames > 0) return frames_ >= options_.frames;
+    if (static_cast<double>(frames_) / 30.0 >= options_.maxSeconds) return true;
+    for (auto& c : clients_) {
+        engine::ContextScope scope(*c);
+        if (!engine::Application::State().quitRequested) return false;
+    }
+    return true;
+}
+
+int BattleHost::Run() {
+    std::string error;
+    if (!SetUp(&error)) {
+        std::fprintf(stderr, "battle: %s\n", error.c_str());
+        return 2;
+    }
+    const std::string& first = content_->BuildOrder().front();
+    for (auto& c : clients_) c->LoadSceneNow(first);
+
+    auto start = std::chrono::steady_clock::now();
+    auto lastProgress = start;
+    long long total = options_.frames > 0 ? options_.frames : static_cast<long long>(options_.maxSeconds * 30);
+    while (!Finished()) {
+        StepAll();
+        auto now = std::chrono::steady_clock::now();
+        if (options_.realtime) {
+            auto due = start + std::chrono::microseconds(static_cast<long long>(frames_ * 1e6 / 30.0));
+            if (due > now) std::this_thread::sleep_until(due);
+        }
+        if (!options_.quiet && now - lastProgress > std::chrono::seconds(5)) {
+            lastProgress = now;
+            std::fprintf(stderr, "progress: %lld/%lld frames (%.0f simulated s)\n", frames_, total, frames_ / 30.0);
+        }
+    }
+    int code = 0;
+    for (auto& c : clients_) {
+        engine::ContextScope scope(*c);
+        code = std::max(code, engine::Application::State().exitCode);
+    }
+    if (!options_.quiet)
+        std::printf("battle: %lld frames (%.1f simulated s) on %zu client(s)\n", frames_, frames_ / 30.0,
+                    clients_.size());
+    clients_.clear();
+    if (trace_.is_open()) trace_.flush();
+    return code;
+}
+
+}  // namespace battle

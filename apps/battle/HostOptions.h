@@ -1,0 +1,33 @@
+#pragma once
+// Command-line options of the game host.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace battle {
+
+struct HostOptions {
+    std::string mode = "offline";  // offline | online
+    int clients = 1;               // online: simulated clients in this process
+    std::string server;            // online: HOST:PORT of a running roomd; empty: in-process rooms
+    uint64_t seed = 1;
+    int frames = 0;                // 0: until the game quits or maxSeconds pass
+    double maxSeconds = 1800;      // simulated-time guard for runs without --frames
+    bool realtime = false;
+    std::string profileDir;        // default: per-user data folder
+    std::string keyDir;            // default: per-user key folder
+    std::string traceFile;
+    std::string contentDir;        // default: the built-in content folder
+    std::string script;            // input script for the local player (optional)
+    bool quiet = false;
+    bool showHelp = false;
+};
+
+// Parses argv; on a bad option returns nullopt and fills *error.
+std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* error);
+std::string HostUsage();
+// The per-user folders used when none is given.
+std::string DefaultProfileDir();
+std::string DefaultKeyDir();
+
+}  // namespace battle
