@@ -73,11 +73,13 @@ template <class T>
 class ComponentRegistration {
 public:
     ComponentRegistration(ComponentTypeInfo& info) : info_(info) {}
-    template <class F>
-    ComponentRegistration& Field(std::string name, F T::*member) {
+    // `member` may belong to T or to a base class of T.
+    template <class F, class Owner>
+    ComponentRegistration& Field(std::string name, F Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T>, "the field must be a member of the component or its bases");
         info_.fields.push_back(FieldInfo{
             name, [member](Component& c, const nlohmann::json& j, LoadContext& lc) -> std::string {
-                return FieldCodec<F>::Read(j, static_cast<T&>(c).*member, lc);
+                return FieldCodec<F>::Read(j, static_cast<Owner&>(static_cast<T&>(c)).*member, lc);
             }});
         return *this;
     }
