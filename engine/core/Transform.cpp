@@ -78,10 +78,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
 }
 
-Transform* Transform::root() {
-    Transform* t = this;
+Transform* Transform::root() const {
+    const Transform* t = this;
     while (t->parent_) t = t->parent_;
-    return t;
+    return const_cast<Transform*>(t);
 }
 
 Transform* Transform::GetChild(int index) const {
