@@ -1,5 +1,7 @@
 #include "backend/BackendClient.h"
 
+#include <algorithm>
+
 #include "backend/BackendServer.h"
 #include "backend/InProcessTransport.h"
 
@@ -69,7 +71,14 @@ void BackendClient::Send(std::string_view op, json args, ReplyHandler handler) {
     request.args = std::move(args);
     const std::uint64_t id = nextId_++;
     pending_.emplace(id, Pending{ticket_, std::move(handler)});
-    transport_->Send(id, EncodeRequest(request));
+    std::string badField;
+    auto encoded = EncodeRequest(request, &badField);
+    if (!encoded) {
+        engine::BackendError error{Code::InvalidParams, "Invalid input parameters", {{badField, {"not valid UTF-8 text"}}}};
+        localReplies_.push_back(TransportReply{id, true, EncodeFailure(error), {}});
+        return;
+    }
+    transport_->Send(id, std::move(*encoded));
 }
 
 void BackendClient::TakeSession(const json& result) {
@@ -153,7 +162,13 @@ void BackendClient::Logout(std::function<void()> onSuccess, ErrorCallback onErro
 
 void BackendClient::Dispatch(engine::Context&) {
     if (!transport_) return;
-    for (TransportReply& arrived : transport_->Poll()) {
+    std::vector<TransportReply> arrivals = std::move(localReplies_);
+    localReplies_.clear();
+    for (TransportReply& polled : transport_->Poll()) arrivals.push_back(std::move(polled));
+    // Send order, whichever way a reply came.
+    std::stable_sort(arrivals.begin(), arrivals.end(),
+                     [](const TransportReply& a, const TransportReply& b) { return a.id < b.id; });
+    for (TransportReply& arrived : arrivals) {
         auto it = pending_.find(arrived.id);
         if (it == pending_.end()) continue;
         Pending pending = std::move(it->second);
@@ -177,6 +192,7 @@ void BackendClient::Dispatch(engine::Context&) {
 
 void BackendClient::Shutdown(engine::Context&) {
     pending_.clear();
+    localReplies_.clear();
     if (transport_) transport_->Close();
 }
 

@@ -60,6 +60,8 @@ private:
     void TakeSession(const nlohmann::json& result);
 
     std::unique_ptr<BackendTransport> transport_;
+    // Replies made by the client itself (a request it could not encode), for the next dispatch.
+    std::vector<TransportReply> localReplies_;
     std::map<std::uint64_t, Pending> pending_;
     std::uint64_t nextId_ = 1;
     std::string titleId_;

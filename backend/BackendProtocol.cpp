@@ -1,5 +1,7 @@
 #include "backend/BackendProtocol.h"
 
+#include <cctype>
+
 namespace backend {
 
 using nlohmann::json;
@@ -18,15 +20,36 @@ std::optional<std::int64_t> IntegerMember(const json& object, std::string_view n
     return it->get<std::int64_t>();
 }
 
-std::string EncodeRequest(const BackendRequest& request) {
+namespace {
+
+bool ValidText(const json& value) {
+    try {
+        (void)value.dump();
+        return true;
+    } catch (const json::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> EncodeRequest(const BackendRequest& request, std::string* badField) {
     json j = {{"v", kProtocolVersion},
               {"op", request.op},
               {"titleId", request.titleId},
               {"sessionTicket", request.sessionTicket},
               {"args", request.args.is_object() ? request.args : json::object()}};
-    // Invalid UTF-8 in a field is replaced rather than thrown on; the service then refuses
-    // the field as holding invalid characters.
-    return j.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (ValidText(j)) return j.dump();
+    if (badField) {
+        *badField = "Request";
+        for (auto it = j["args"].begin(); it != j["args"].end(); ++it) {
+            if (ValidText(it.key()) && ValidText(it.value())) continue;
+            *badField = it.key();
+            if (!badField->empty()) (*badField)[0] = static_cast<char>(std::toupper(static_cast<unsigned char>((*badField)[0])));
+            break;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<BackendRequest> DecodeRequest(std::string_view text) {

@@ -44,7 +44,9 @@ struct BackendRequest {
     nlohmann::json args = nlohmann::json::object();
 };
 
-std::string EncodeRequest(const BackendRequest& request);
+// Nullopt when some text of the request is not valid UTF-8 (nothing is silently replaced);
+// `badField` then names the argument, as a detail name ("Username", "Data", ...).
+std::optional<std::string> EncodeRequest(const BackendRequest& request, std::string* badField = nullptr);
 // Nullopt when the text is not a request of this protocol.
 std::optional<BackendRequest> DecodeRequest(std::string_view text);
 
