@@ -1,0 +1,129 @@
+// The join-call-leave scenario against a real roomd process on loopback, over ENet.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "net/RoomClient.h"
+#include "net/enet/EnetClientTransport.h"
+
+extern char** environ;
+
+namespace net {
+namespace {
+
+// A UDP port that was free a moment ago.
+uint16_t FreeUdpPort() {
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
+class Roomd {
+public:
+    explicit Roomd(uint16_t port) {
+        std::string binary = std::string(BR_BINARY_DIR) + "/apps/roomd/roomd";
+        std::string listen = "127.0.0.1:" + std::to_string(port);
+        const char* argv[] = {binary.c_str(), "--listen", listen.c_str(), nullptr};
+        ok_ = posix_spawn(&pid_, binary.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
+    }
+    ~Roomd() {
+        if (!ok_) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    pid_t pid_ = 0;
+    bool ok_ = false;
+};
+
+struct Session {
+    explicit Session(uint16_t port)
+        : client([port] {
+              EnetClientSettings s;
+              s.port = port;
+              return std::make_unique<EnetClientTransport>(s);
+          }) {}
+    RoomClient client;
+    std::vector<std::string> events;
+};
+
+// Steps both sessions until `done` holds; false after a generous wall-clock guard (a hung
+// server must fail the test, not stall it).
+bool StepUntil(std::vector<Session*> sessions, const std::function<bool()>& done) {
+    auto start = std::chrono::steady_clock::now();
+    while (!done()) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) return false;
+        double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (auto* s : sessions) s->client.Dispatch(now);
+        for (auto* s : sessions) s->client.Flush(now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+TEST(RoomdTest, JoinCallLeaveOverEnet) {
+    uint16_t port = FreeUdpPort();
+    Roomd server(port);
+    ASSERT_TRUE(server.ok());
+    Session a(port), b(port);
+    for (Session* s : {&a, &b}) {
+        auto* ev = &s->events;
+        s->client.Callbacks().joinedRoom = [ev] { ev->push_back("joined"); };
+        s->client.Callbacks().playerEntered = [ev](int32_t actor) { ev->push_back("entered:" + std::to_string(actor)); };
+        s->client.Callbacks().playerLeft = [ev](int32_t actor) { ev->push_back("left:" + std::to_string(actor)); };
+        s->client.Callbacks().remoteCall = [ev](const msg::RpcEvent& m) {
+            ev->push_back("rpc:" + m.method + ":" + std::to_string(std::get<int32_t>(m.args.at(0))) + ":s" +
+                          std::to_string(m.sender));
+        };
+        s->client.Callbacks().connectionFailed = [ev](DisconnectCause c) {
+            ev->push_back(std::string("failed:") + DisconnectCauseName(c));
+        };
+    }
+    // roomd may still be starting: the ENet attempt retries until it answers.
+    ASSERT_TRUE(a.client.Connect("1.0"));
+    ASSERT_TRUE(StepUntil({&a}, [&] { return a.client.InLobby() || !a.client.IsConnected(); }));
+    ASSERT_TRUE(a.client.InLobby()) << (a.events.empty() ? "" : a.events.back());
+    ASSERT_TRUE(a.client.CreateRoom("GameRoomLOOPBACK01", RoomOptions{100, true, true}));
+    ASSERT_TRUE(StepUntil({&a}, [&] { return a.client.InRoom(); }));
+
+    ASSERT_TRUE(b.client.Connect("1.0"));
+    ASSERT_TRUE(StepUntil({&a, &b}, [&] { return b.client.InLobby() && !b.client.RoomList().empty(); }));
+    EXPECT_EQ(b.client.RoomList()[0].name, "GameRoomLOOPBACK01");
+    ASSERT_TRUE(b.client.JoinRoom("GameRoomLOOPBACK01"));
+    ASSERT_TRUE(StepUntil({&a, &b}, [&] { return b.client.InRoom() && a.client.Players().size() == 2; }));
+    EXPECT_EQ(b.client.LocalActor(), 2);
+    EXPECT_EQ(b.client.MasterActor(), 1);
+
+    ASSERT_TRUE(a.client.SendRpc(7, "SetAliveCount", RemoteTarget::All, {int32_t{99}}, true));
+    ASSERT_TRUE(StepUntil({&a, &b}, [&] { return b.events.size() >= 2; }));
+    EXPECT_EQ(b.events, (std::vector<std::string>{"joined", "rpc:SetAliveCount:99:s1"}));
+
+    ASSERT_TRUE(b.client.LeaveRoom());
+    ASSERT_TRUE(StepUntil({&a, &b}, [&] { return a.client.Players().size() == 1 && b.client.InLobby(); }));
+    b.client.Disconnect();
+    EXPECT_EQ(a.events, (std::vector<std::string>{"joined", "entered:2", "left:2"}));
+    for (auto& e : b.events) EXPECT_EQ(e.rfind("failed:", 0), std::string::npos) << e;
+}
+
+}  // namespace
+}  // namespace net
