@@ -1,11 +1,13 @@
 #include "game/GameTypes.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "game/flow/FlowProfileRegistration.h"
 
 namespace game {
 
 void RegisterGameTypes(engine::TypeRegistry& registry) {
     (void)registry;
+    RegisterFlowProfile(registry);
 }
 
 }  // namespace game
