@@ -47,8 +47,9 @@ bool ReadUserData(const json& j, engine::BackendUserData& out) {
         engine::BackendDataRecord record;
         record.value = *value;
         auto permission = StringMember(it.value(), "permission");
-        record.permission = permission ? ParsePermission(*permission).value_or(engine::BackendPermission::Public)
-                                       : engine::BackendPermission::Public;
+        record.permission = permission
+                                ? ParsePermission(*permission).value_or(engine::BackendPermission::Public)
+                                : engine::BackendPermission::Public;
         record.lastUpdated = IntegerMember(it.value(), "lastUpdated").value_or(0);
         out.data.emplace(it.key(), std::move(record));
     }
@@ -57,7 +58,8 @@ bool ReadUserData(const json& j, engine::BackendUserData& out) {
 
 }  // namespace
 
-BackendClient::BackendClient(std::unique_ptr<BackendTransport> transport) : transport_(std::move(transport)) {}
+BackendClient::BackendClient(std::unique_ptr<BackendTransport> transport)
+    : transport_(std::move(transport)) {}
 
 BackendClient::~BackendClient() {
     if (transport_) transport_->Close();
@@ -74,7 +76,8 @@ void BackendClient::Send(std::string_view op, json args, ReplyHandler handler) {
     std::string badField;
     auto encoded = EncodeRequest(request, &badField);
     if (!encoded) {
-        engine::BackendError error{Code::InvalidParams, "Invalid input parameters", {{badField, {"not valid UTF-8 text"}}}};
+        engine::BackendError error{
+            Code::InvalidParams, "Invalid input parameters", {{badField, {"not valid UTF-8 text"}}}};
         localReplies_.push_back(TransportReply{id, true, EncodeFailure(error), {}});
         return;
     }
@@ -87,7 +90,8 @@ void BackendClient::TakeSession(const json& result) {
 }
 
 void BackendClient::LoginWithUsername(std::string username, std::string password,
-                                      SuccessCallback<engine::BackendLoginResult> onSuccess, ErrorCallback onError) {
+                                      SuccessCallback<engine::BackendLoginResult> onSuccess,
+                                      ErrorCallback onError) {
     Send(Op::Login, json{{"username", std::move(username)}, {"password", std::move(password)}},
          [this, onSuccess = std::move(onSuccess), onError = std::move(onError)](const BackendReply& reply) {
              if (!reply.ok) return ReportError(onError, reply.error);
@@ -99,9 +103,12 @@ void BackendClient::LoginWithUsername(std::string username, std::string password
 }
 
 void BackendClient::RegisterUser(std::string username, std::string password, std::string displayName,
-                                 SuccessCallback<engine::BackendRegisterResult> onSuccess, ErrorCallback onError) {
+                                 SuccessCallback<engine::BackendRegisterResult> onSuccess,
+                                 ErrorCallback onError) {
     Send(Op::Register,
-         json{{"username", std::move(username)}, {"password", std::move(password)}, {"displayName", std::move(displayName)}},
+         json{{"username", std::move(username)},
+              {"password", std::move(password)},
+              {"displayName", std::move(displayName)}},
          [this, onSuccess = std::move(onSuccess), onError = std::move(onError)](const BackendReply& reply) {
              if (!reply.ok) return ReportError(onError, reply.error);
              engine::BackendRegisterResult result;
@@ -123,7 +130,8 @@ void BackendClient::GetUserData(std::string playerId, SuccessCallback<engine::Ba
 }
 
 void BackendClient::UpdateUserData(engine::BackendDataUpdate update,
-                                   SuccessCallback<engine::BackendUpdateDataResult> onSuccess, ErrorCallback onError) {
+                                   SuccessCallback<engine::BackendUpdateDataResult> onSuccess,
+                                   ErrorCallback onError) {
     json data = json::object();
     for (auto& [key, value] : update.data) data[key] = std::move(value);
     json args{{"data", std::move(data)}, {"permission", PermissionName(update.permission)}};
@@ -176,12 +184,14 @@ void BackendClient::Dispatch(engine::Context&) {
         BackendReply reply;
         if (!arrived.reached) {
             reply.ok = false;
-            reply.error = engine::BackendError{Code::ConnectionFailed, "backend not reached: " + arrived.failure, {}};
+            reply.error =
+                engine::BackendError{Code::ConnectionFailed, "backend not reached: " + arrived.failure, {}};
         } else {
             reply = DecodeReply(arrived.body);
         }
         // A refused session ends the signed-in state, unless a newer session replaced it.
-        if (!reply.ok && (reply.error.code == Code::NotSignedIn || reply.error.code == Code::SessionExpired) &&
+        if (!reply.ok &&
+            (reply.error.code == Code::NotSignedIn || reply.error.code == Code::SessionExpired) &&
             !pending.ticketUsed.empty() && pending.ticketUsed == ticket_) {
             ticket_.clear();
             playerId_.clear();

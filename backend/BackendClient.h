@@ -22,7 +22,7 @@ namespace backend {
 class BackendServer;
 
 class BackendClient final : public engine::BackendService {
-public:
+  public:
     explicit BackendClient(std::unique_ptr<BackendTransport> transport);
     ~BackendClient() override;
 
@@ -30,16 +30,20 @@ public:
     const std::string& TitleId() const override { return titleId_; }
 
     void LoginWithUsername(std::string username, std::string password,
-                           SuccessCallback<engine::BackendLoginResult> onSuccess, ErrorCallback onError) override;
+                           SuccessCallback<engine::BackendLoginResult> onSuccess,
+                           ErrorCallback onError) override;
     void RegisterUser(std::string username, std::string password, std::string displayName,
-                      SuccessCallback<engine::BackendRegisterResult> onSuccess, ErrorCallback onError) override;
+                      SuccessCallback<engine::BackendRegisterResult> onSuccess,
+                      ErrorCallback onError) override;
     bool IsSignedIn() const override { return !ticket_.empty(); }
     const std::string& SignedInPlayerId() const override { return playerId_; }
     void GetUserData(std::string playerId, SuccessCallback<engine::BackendUserData> onSuccess,
                      ErrorCallback onError) override;
-    void UpdateUserData(engine::BackendDataUpdate update, SuccessCallback<engine::BackendUpdateDataResult> onSuccess,
+    void UpdateUserData(engine::BackendDataUpdate update,
+                        SuccessCallback<engine::BackendUpdateDataResult> onSuccess,
                         ErrorCallback onError) override;
-    void UpdateDisplayName(std::string displayName, SuccessCallback<engine::BackendDisplayNameResult> onSuccess,
+    void UpdateDisplayName(std::string displayName,
+                           SuccessCallback<engine::BackendDisplayNameResult> onSuccess,
                            ErrorCallback onError) override;
     void Logout(std::function<void()> onSuccess = {}, ErrorCallback onError = {}) override;
 
@@ -49,7 +53,7 @@ public:
     // Requests sent whose reply has not been delivered yet.
     std::size_t PendingCount() const { return pending_.size(); }
 
-private:
+  private:
     // Runs at dispatch with the decoded reply and calls one of the request's callbacks.
     using ReplyHandler = std::function<void(const BackendReply&)>;
     struct Pending {

@@ -32,8 +32,8 @@ struct BackendConfig {
     // Per-player data limits.
     int maxKeysPerUpdate = 10;
     int maxKeysPerPlayer = 100;
-    std::size_t maxKeyLength = 64;       // characters
-    std::size_t maxValueBytes = 10000;   // bytes of UTF-8
+    std::size_t maxKeyLength = 64;      // characters
+    std::size_t maxValueBytes = 10000;  // bytes of UTF-8
 
     // Largest request the HTTP server accepts.
     std::size_t maxRequestBytes = 64 * 1024;

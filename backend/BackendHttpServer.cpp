@@ -15,7 +15,8 @@ bool IsLoopbackHost(std::string_view host) {
     in_addr v4{};
     if (inet_pton(AF_INET, text.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
     in6_addr v6{};
-    if (inet_pton(AF_INET6, text.c_str(), &v6) == 1) return std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
+    if (inet_pton(AF_INET6, text.c_str(), &v6) == 1)
+        return std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
     return false;
 }
 
@@ -31,7 +32,9 @@ BackendHttpServer::BackendHttpServer(std::shared_ptr<BackendServer> service, Htt
     impl_->settings = std::move(settings);
 }
 
-BackendHttpServer::~BackendHttpServer() { Stop(); }
+BackendHttpServer::~BackendHttpServer() {
+    Stop();
+}
 
 bool CheckServeAddress(const HttpServerSettings& s, std::string* error) {
     auto fail = [&](std::string message) {
@@ -42,7 +45,8 @@ bool CheckServeAddress(const HttpServerSettings& s, std::string* error) {
     if (tls && (s.tlsCertFile.empty() || s.tlsKeyFile.empty()))
         return fail("a TLS certificate needs its key and the key its certificate");
     if (!tls && !IsLoopbackHost(s.host))
-        return fail("refusing to serve " + s.host + " without TLS: give --tls-cert and --tls-key, or listen on loopback");
+        return fail("refusing to serve " + s.host +
+                    " without TLS: give --tls-cert and --tls-key, or listen on loopback");
     if (s.port < 0 || s.port > 65535) return fail("port out of range");
     return true;
 }
@@ -64,7 +68,9 @@ bool BackendHttpServer::Bind(std::string* error) {
     }
     httplib::Server& http = *impl_->http;
     http.set_payload_max_length(s.maxRequestBytes);
-    http.new_task_queue = [threads = s.threads] { return new httplib::ThreadPool(threads > 0 ? threads : 1); };
+    http.new_task_queue = [threads = s.threads] {
+        return new httplib::ThreadPool(threads > 0 ? threads : 1);
+    };
     std::weak_ptr<BackendServer> weak = impl_->service;
     http.Post("/api", [weak](const httplib::Request& request, httplib::Response& response) {
         auto service = weak.lock();

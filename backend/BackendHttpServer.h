@@ -18,7 +18,7 @@ bool IsLoopbackHost(std::string_view host);
 
 struct HttpServerSettings {
     std::string host = "127.0.0.1";
-    int port = 8741;         // 0: any free port (BoundPort tells which)
+    int port = 8741;          // 0: any free port (BoundPort tells which)
     std::string tlsCertFile;  // PEM; both or neither
     std::string tlsKeyFile;
     std::size_t maxRequestBytes = 64 * 1024;
@@ -30,7 +30,7 @@ struct HttpServerSettings {
 bool CheckServeAddress(const HttpServerSettings& settings, std::string* error);
 
 class BackendHttpServer {
-public:
+  public:
     BackendHttpServer(std::shared_ptr<BackendServer> service, HttpServerSettings settings);
     ~BackendHttpServer();
     BackendHttpServer(const BackendHttpServer&) = delete;
@@ -44,7 +44,7 @@ public:
     // Safe from another thread.
     void Stop();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     int boundPort_ = 0;

@@ -45,7 +45,8 @@ std::optional<std::string> EncodeRequest(const BackendRequest& request, std::str
         for (auto it = j["args"].begin(); it != j["args"].end(); ++it) {
             if (ValidText(it.key()) && ValidText(it.value())) continue;
             *badField = it.key();
-            if (!badField->empty()) (*badField)[0] = static_cast<char>(std::toupper(static_cast<unsigned char>((*badField)[0])));
+            if (!badField->empty())
+                (*badField)[0] = static_cast<char>(std::toupper(static_cast<unsigned char>((*badField)[0])));
             break;
         }
     }
@@ -78,7 +79,8 @@ std::string EncodeSuccess(const json& result) {
 std::string EncodeFailure(const engine::BackendError& error) {
     json details = json::object();
     for (const auto& [field, messages] : error.details) details[field] = messages;
-    json j = {{"ok", false}, {"error", {{"code", error.code}, {"message", error.message}, {"details", details}}}};
+    json j = {{"ok", false},
+              {"error", {{"code", error.code}, {"message", error.message}, {"details", details}}}};
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 

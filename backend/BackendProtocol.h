@@ -7,12 +7,11 @@
 // Failure:  {"ok":false, "error":{"code":1000, "message":"...", "details":{"Username":["..."]}}}
 //
 // Operations and their arguments / results:
-//   login             {username, password}              -> {playerId, username, displayName, sessionTicket, expiresAt}
-//   register          {username, password, displayName} -> same as login
-//   getUserData       {playerId?}                       -> {playerId, data:{key:{value, permission, lastUpdated}}}
-//   updateUserData    {data:{key:value}, permission, playerId?} -> {dataVersion}
-//   updateDisplayName {displayName}                     -> {displayName}
-//   logout            {}                                -> {}
+//   login             {username, password}              -> {playerId, username, displayName, sessionTicket,
+//   expiresAt} register          {username, password, displayName} -> same as login getUserData {playerId?}
+//   -> {playerId, data:{key:{value, permission, lastUpdated}}} updateUserData    {data:{key:value},
+//   permission, playerId?} -> {dataVersion} updateDisplayName {displayName}                     ->
+//   {displayName} logout            {}                                -> {}
 // Permissions travel as "Public" / "Private". Decoding never throws: anything malformed is
 // reported as a failure value.
 #include <cstdint>

@@ -18,7 +18,8 @@ namespace Code = engine::BackendErrorCode;
 
 BackendClock SystemClock() {
     return [] {
-        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
             .count();
     };
 }
@@ -30,13 +31,17 @@ struct Refusal {
     engine::BackendError error;
 };
 
-[[noreturn]] void Refuse(int code, std::string message) { throw Refusal{engine::BackendError{code, std::move(message), {}}}; }
+[[noreturn]] void Refuse(int code, std::string message) {
+    throw Refusal{engine::BackendError{code, std::move(message), {}}};
+}
 
 [[noreturn]] void RefuseFields(std::map<std::string, std::vector<std::string>> details) {
     throw Refusal{engine::BackendError{Code::InvalidParams, "Invalid input parameters", std::move(details)}};
 }
 
-[[noreturn]] void Internal(const char* what) { Refuse(Code::InternalError, std::string("internal error: ") + what); }
+[[noreturn]] void Internal(const char* what) {
+    Refuse(Code::InternalError, std::string("internal error: ") + what);
+}
 
 constexpr std::size_t kTicketBytes = 32;
 constexpr std::size_t kPlayerIdBytes = 8;
@@ -91,21 +96,22 @@ bool IsPlayerId(std::string_view id) {
 
 std::array<unsigned char, crypto_generichash_BYTES> TicketHash(std::string_view ticket) {
     std::array<unsigned char, crypto_generichash_BYTES> hash{};
-    crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(ticket.data()), ticket.size(),
-                       nullptr, 0);
+    crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(ticket.data()),
+                       ticket.size(), nullptr, 0);
     return hash;
 }
 
 std::string LengthMessage(const char* what, std::size_t minimum, std::size_t maximum) {
-    return std::string(what) + " must be between " + std::to_string(minimum) + " and " + std::to_string(maximum) +
-           " characters.";
+    return std::string(what) + " must be between " + std::to_string(minimum) + " and " +
+           std::to_string(maximum) + " characters.";
 }
 
 }  // namespace
 
 class BackendServer::Handler {
-public:
-    Handler(BackendServer& server) : server_(server), db_(*server.db_), config_(server.config_), now_(server.clock_()) {}
+  public:
+    Handler(BackendServer& server)
+        : server_(server), db_(*server.db_), config_(server.config_), now_(server.clock_()) {}
 
     json Run(const BackendRequest& request) {
         CheckTitle(request.titleId);
@@ -113,16 +119,19 @@ public:
         if (op == Op::Login) return Login(request.args);
         if (op == Op::Register) return Register(request.args);
         if (op == Op::GetUserData) return GetUserData(SessionPlayer(request.sessionTicket), request.args);
-        if (op == Op::UpdateUserData) return UpdateUserData(SessionPlayer(request.sessionTicket), request.args);
-        if (op == Op::UpdateDisplayName) return UpdateDisplayName(SessionPlayer(request.sessionTicket), request.args);
+        if (op == Op::UpdateUserData)
+            return UpdateUserData(SessionPlayer(request.sessionTicket), request.args);
+        if (op == Op::UpdateDisplayName)
+            return UpdateDisplayName(SessionPlayer(request.sessionTicket), request.args);
         if (op == Op::Logout) return Logout(request.sessionTicket);
         Refuse(Code::UnknownRequest, "unknown operation");
     }
 
-private:
+  private:
     void CheckTitle(const std::string& titleId) {
         if (titleId.empty()) Refuse(Code::InvalidTitle, "title not set up");
-        if (!config_.titleId.empty() && titleId != config_.titleId) Refuse(Code::InvalidTitle, "unknown title");
+        if (!config_.titleId.empty() && titleId != config_.titleId)
+            Refuse(Code::InvalidTitle, "unknown title");
     }
 
     // --- accounts --------------------------------------------------------------------------
@@ -141,12 +150,14 @@ private:
 
         const std::string key = UsernameKey(username);
         if (RecentFailures(key) >= config_.loginAttempts) {
-            server_.Log(engine::LogLevel::Warning, "log-in refused: too many failed attempts for one user name");
+            server_.Log(engine::LogLevel::Warning,
+                        "log-in refused: too many failed attempts for one user name");
             Refuse(Code::TooManyLoginAttempts, "Too many failed log-ins; try again later");
         }
 
         SqliteStatement find = db_.Prepare(
-            "SELECT player_id, username, password_hash, display_name, disabled FROM accounts WHERE username = ?1");
+            "SELECT player_id, username, password_hash, display_name, disabled FROM accounts WHERE username "
+            "= ?1");
         if (!find.Valid()) Internal("prepare");
         find.Bind(1, username);
         auto step = find.Step();
@@ -171,7 +182,8 @@ private:
         ClearFailures(key);
         if (crypto_pwhash_str_needs_rehash(hash.c_str(), config_.hashOpsLimit, config_.hashMemLimit) != 0) {
             std::string renewed = HashPassword(password);
-            SqliteStatement update = db_.Prepare("UPDATE accounts SET password_hash = ?1 WHERE player_id = ?2");
+            SqliteStatement update =
+                db_.Prepare("UPDATE accounts SET password_hash = ?1 WHERE player_id = ?2");
             if (update.Valid()) update.Bind(1, renewed).Bind(2, playerId).Run();
         }
         return SessionResult(playerId, storedName, displayName);
@@ -195,7 +207,8 @@ private:
                                              " No control characters or white space at either end.");
         if (!details.empty()) RefuseFields(std::move(details));
         if (userCheck == TextCheck::BadCharacters)
-            Refuse(Code::InvalidUsername, "Username holds control characters, invalid text or white space at an end");
+            Refuse(Code::InvalidUsername,
+                   "Username holds control characters, invalid text or white space at an end");
         if (passwordCheck == TextCheck::BadCharacters)
             Refuse(Code::InvalidPassword, "Password holds control characters or invalid text");
 
@@ -237,8 +250,8 @@ private:
 
     std::string HashPassword(const std::string& password) {
         char out[crypto_pwhash_STRBYTES];
-        if (crypto_pwhash_str_alg(out, password.data(), password.size(), config_.hashOpsLimit, config_.hashMemLimit,
-                                  crypto_pwhash_ALG_ARGON2ID13) != 0)
+        if (crypto_pwhash_str_alg(out, password.data(), password.size(), config_.hashOpsLimit,
+                                  config_.hashMemLimit, crypto_pwhash_ALG_ARGON2ID13) != 0)
             Internal("password hash");
         return std::string(out);
     }
@@ -256,7 +269,8 @@ private:
     }
 
     void RecordFailure(const std::string& key) {
-        SqliteStatement insert = db_.Prepare("INSERT INTO login_failures (username_key, failed_at) VALUES (?1, ?2)");
+        SqliteStatement insert =
+            db_.Prepare("INSERT INTO login_failures (username_key, failed_at) VALUES (?1, ?2)");
         if (!insert.Valid() || !insert.Bind(1, key).Bind(2, now_).Run()) Internal("record failure");
     }
 
@@ -267,14 +281,16 @@ private:
 
     // --- sessions ---------------------------------------------------------------------------
 
-    json SessionResult(const std::string& playerId, const std::string& username, const std::string& displayName) {
+    json SessionResult(const std::string& playerId, const std::string& username,
+                       const std::string& displayName) {
         SqliteStatement prune = db_.Prepare("DELETE FROM sessions WHERE expires_at <= ?1");
         if (!prune.Valid() || !prune.Bind(1, now_).Run()) Internal("prune sessions");
 
         std::array<unsigned char, kTicketBytes> raw{};
         randombytes_buf(raw.data(), raw.size());
         char encoded[sodium_base64_ENCODED_LEN(kTicketBytes, sodium_base64_VARIANT_URLSAFE_NO_PADDING)];
-        sodium_bin2base64(encoded, sizeof encoded, raw.data(), raw.size(), sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+        sodium_bin2base64(encoded, sizeof encoded, raw.data(), raw.size(),
+                          sodium_base64_VARIANT_URLSAFE_NO_PADDING);
         sodium_memzero(raw.data(), raw.size());
         std::string ticket(encoded);
         sodium_memzero(encoded, sizeof encoded);
@@ -298,7 +314,8 @@ private:
         if (ticket.empty()) Refuse(Code::NotSignedIn, "Not signed in");
         auto hash = TicketHash(ticket);
         SqliteStatement find = db_.Prepare(
-            "SELECT s.player_id, s.expires_at, a.disabled FROM sessions s JOIN accounts a ON a.player_id = s.player_id"
+            "SELECT s.player_id, s.expires_at, a.disabled FROM sessions s JOIN accounts a ON a.player_id = "
+            "s.player_id"
             " WHERE s.ticket_hash = ?1");
         if (!find.Valid()) Internal("prepare");
         find.BindBlob(1, hash.data(), hash.size());
@@ -320,7 +337,8 @@ private:
     void DeleteSession(const std::string& ticket) {
         auto hash = TicketHash(ticket);
         SqliteStatement remove = db_.Prepare("DELETE FROM sessions WHERE ticket_hash = ?1");
-        if (!remove.Valid() || !remove.BindBlob(1, hash.data(), hash.size()).Run()) Internal("delete session");
+        if (!remove.Valid() || !remove.BindBlob(1, hash.data(), hash.size()).Run())
+            Internal("delete session");
     }
 
     json Logout(const std::string& ticket) {
@@ -383,15 +401,18 @@ private:
         if (data == args.end() || !data->is_object() || data->empty())
             RefuseFields({{"Data", {"Data must hold at least one key"}}});
         if (static_cast<int>(data->size()) > config_.maxKeysPerUpdate)
-            RefuseFields({{"Data", {"At most " + std::to_string(config_.maxKeysPerUpdate) + " keys per update"}}});
+            RefuseFields(
+                {{"Data", {"At most " + std::to_string(config_.maxKeysPerUpdate) + " keys per update"}}});
         for (auto it = data->begin(); it != data->end(); ++it) {
             if (CheckDataKey(it.key(), config_.maxKeyLength) != TextCheck::Ok)
-                RefuseFields({{"Data", {"Keys must be 1 to " + std::to_string(config_.maxKeyLength) +
-                                        " characters without control characters"}}});
-            if (!it.value().is_string() ||
-                CheckDataValue(it.value().get_ref<const std::string&>(), config_.maxValueBytes) != TextCheck::Ok)
-                RefuseFields({{"Data", {"Values must be text of at most " + std::to_string(config_.maxValueBytes) +
-                                        " bytes"}}});
+                RefuseFields({{"Data",
+                               {"Keys must be 1 to " + std::to_string(config_.maxKeyLength) +
+                                " characters without control characters"}}});
+            if (!it.value().is_string() || CheckDataValue(it.value().get_ref<const std::string&>(),
+                                                          config_.maxValueBytes) != TextCheck::Ok)
+                RefuseFields({{"Data",
+                               {"Values must be text of at most " + std::to_string(config_.maxValueBytes) +
+                                " bytes"}}});
         }
 
         SqliteTransaction transaction(db_);
@@ -400,7 +421,8 @@ private:
             SqliteStatement upsert = db_.Prepare(
                 "INSERT INTO player_data (player_id, data_key, value, permission, updated_at)"
                 " VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (player_id, data_key) DO UPDATE SET"
-                " value = excluded.value, permission = excluded.permission, updated_at = excluded.updated_at");
+                " value = excluded.value, permission = excluded.permission, updated_at = "
+                "excluded.updated_at");
             if (!upsert.Valid()) Internal("prepare");
             upsert.Bind(1, sessionPlayer)
                 .Bind(2, it.key())
@@ -414,10 +436,12 @@ private:
         count.Bind(1, sessionPlayer);
         if (count.Step() != SqliteStatement::StepResult::Row) Internal("count data");
         if (count.ColumnInt64(0) > config_.maxKeysPerPlayer)
-            RefuseFields({{"Data", {"At most " + std::to_string(config_.maxKeysPerPlayer) + " keys per player"}}});
+            RefuseFields(
+                {{"Data", {"At most " + std::to_string(config_.maxKeysPerPlayer) + " keys per player"}}});
         count.Reset();
         SqliteStatement bump = db_.Prepare(
-            "UPDATE accounts SET data_version = data_version + 1 WHERE player_id = ?1 RETURNING data_version");
+            "UPDATE accounts SET data_version = data_version + 1 WHERE player_id = ?1 RETURNING "
+            "data_version");
         if (!bump.Valid()) Internal("prepare");
         bump.Bind(1, sessionPlayer);
         if (bump.Step() != SqliteStatement::StepResult::Row) Internal("data version");
@@ -430,8 +454,9 @@ private:
     json UpdateDisplayName(const std::string& sessionPlayer, const json& args) {
         std::string displayName = StringMember(args, "displayName").value_or("");
         if (CheckDisplayName(displayName) != TextCheck::Ok)
-            RefuseFields({{"DisplayName", {LengthMessage("DisplayName", kDisplayNameMin, kDisplayNameMax) +
-                                           " No control characters or white space at either end."}}});
+            RefuseFields({{"DisplayName",
+                           {LengthMessage("DisplayName", kDisplayNameMin, kDisplayNameMax) +
+                            " No control characters or white space at either end."}}});
         SqliteStatement holder = db_.Prepare("SELECT player_id FROM accounts WHERE display_name = ?1");
         if (!holder.Valid()) Internal("prepare");
         holder.Bind(1, displayName);
@@ -464,14 +489,16 @@ private:
     const std::int64_t now_;
 };
 
-std::unique_ptr<BackendServer> BackendServer::Open(const std::filesystem::path& databaseFile, BackendConfig config,
-                                                   BackendClock clock, BackendLogSink log, std::string* error) {
+std::unique_ptr<BackendServer> BackendServer::Open(const std::filesystem::path& databaseFile,
+                                                   BackendConfig config, BackendClock clock,
+                                                   BackendLogSink log, std::string* error) {
     auto fail = [&](std::string message) -> std::unique_ptr<BackendServer> {
         if (error) *error = std::move(message);
         return nullptr;
     };
     if (sodium_init() < 0) return fail("libsodium could not start");
-    if (config.hashOpsLimit < crypto_pwhash_OPSLIMIT_MIN || config.hashOpsLimit > crypto_pwhash_OPSLIMIT_MAX ||
+    if (config.hashOpsLimit < crypto_pwhash_OPSLIMIT_MIN ||
+        config.hashOpsLimit > crypto_pwhash_OPSLIMIT_MAX ||
         config.hashMemLimit < crypto_pwhash_MEMLIMIT_MIN || config.hashMemLimit > crypto_pwhash_MEMLIMIT_MAX)
         return fail("password hashing cost out of libsodium's range");
     if (config.sessionLifetime <= 0 || config.loginAttempts < 1 || config.loginWindow < 0 ||
@@ -505,7 +532,8 @@ std::string BackendServer::Handle(std::string_view requestText) {
         Handler handler(*this);
         return EncodeSuccess(handler.Run(*request));
     } catch (const Refusal& refusal) {
-        if (refusal.error.code == Code::InternalError) Log(engine::LogLevel::Error, refusal.error.message + ": " + db_->LastError());
+        if (refusal.error.code == Code::InternalError)
+            Log(engine::LogLevel::Error, refusal.error.message + ": " + db_->LastError());
         return EncodeFailure(refusal.error);
     } catch (const std::exception&) {
         Log(engine::LogLevel::Error, "backend request failed unexpectedly");
@@ -517,7 +545,8 @@ bool BackendServer::SetAccountDisabled(std::string_view username, bool disabled)
     std::lock_guard<std::mutex> lock(mutex_);
     SqliteTransaction transaction(*db_);
     if (!transaction.Began()) return false;
-    SqliteStatement update = db_->Prepare("UPDATE accounts SET disabled = ?1 WHERE username = ?2 RETURNING player_id");
+    SqliteStatement update =
+        db_->Prepare("UPDATE accounts SET disabled = ?1 WHERE username = ?2 RETURNING player_id");
     if (!update.Valid()) return false;
     update.Bind(1, std::int64_t{disabled ? 1 : 0}).Bind(2, username);
     if (update.Step() != SqliteStatement::StepResult::Row) return false;

@@ -32,12 +32,12 @@ namespace backend {
 class SqliteDatabase;
 
 class BackendServer {
-public:
+  public:
     // Opens or creates the database. Nullptr with `error` set on failure (unusable file,
     // hashing cost below libsodium's minimum).
-    static std::unique_ptr<BackendServer> Open(const std::filesystem::path& databaseFile, BackendConfig config,
-                                               BackendClock clock = {}, BackendLogSink log = {},
-                                               std::string* error = nullptr);
+    static std::unique_ptr<BackendServer> Open(const std::filesystem::path& databaseFile,
+                                               BackendConfig config, BackendClock clock = {},
+                                               BackendLogSink log = {}, std::string* error = nullptr);
     ~BackendServer();
     BackendServer(const BackendServer&) = delete;
     BackendServer& operator=(const BackendServer&) = delete;
@@ -51,8 +51,9 @@ public:
 
     const BackendConfig& Config() const { return config_; }
 
-private:
-    BackendServer(std::unique_ptr<SqliteDatabase> db, BackendConfig config, BackendClock clock, BackendLogSink log);
+  private:
+    BackendServer(std::unique_ptr<SqliteDatabase> db, BackendConfig config, BackendClock clock,
+                  BackendLogSink log);
     class Handler;
     void Log(engine::LogLevel level, std::string_view text);
 

@@ -16,7 +16,7 @@ struct TransportReply {
 };
 
 class BackendTransport {
-public:
+  public:
     virtual ~BackendTransport() = default;
     // Takes one encoded request; requests are handled in the order they were sent.
     virtual void Send(std::uint64_t id, std::string request) = 0;

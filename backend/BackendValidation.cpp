@@ -37,9 +37,13 @@ bool NextCodePoint(std::string_view text, std::size_t& i, char32_t& out) {
     return true;
 }
 
-bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
+bool IsControl(char32_t c) {
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
+}
 
-bool IsSpace(char32_t c) { return c == U' ' || c == 0xA0 || c == 0x3000; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == 0xA0 || c == 0x3000;
+}
 
 struct Scan {
     bool valid = true;
@@ -82,7 +86,9 @@ std::size_t Utf8Length(std::string_view text) {
     return scan.valid ? scan.length : std::string_view::npos;
 }
 
-TextCheck CheckUsername(std::string_view name) { return CheckName(name, kUsernameMin, kUsernameMax, true); }
+TextCheck CheckUsername(std::string_view name) {
+    return CheckName(name, kUsernameMin, kUsernameMax, true);
+}
 
 TextCheck CheckPassword(std::string_view password) {
     return CheckName(password, kPasswordMin, kPasswordMax, false);
@@ -92,7 +98,9 @@ TextCheck CheckDisplayName(std::string_view name) {
     return CheckName(name, kDisplayNameMin, kDisplayNameMax, true);
 }
 
-TextCheck CheckDataKey(std::string_view key, std::size_t maxLength) { return CheckName(key, 1, maxLength, false); }
+TextCheck CheckDataKey(std::string_view key, std::size_t maxLength) {
+    return CheckName(key, 1, maxLength, false);
+}
 
 TextCheck CheckDataValue(std::string_view value, std::size_t maxBytes) {
     if (value.size() > maxBytes) return TextCheck::BadLength;

@@ -8,7 +8,9 @@ HttpTransport::HttpTransport(HttpTransportSettings settings) : settings_(std::mo
     worker_ = std::thread([this] { Run(); });
 }
 
-HttpTransport::~HttpTransport() { Close(); }
+HttpTransport::~HttpTransport() {
+    Close();
+}
 
 void HttpTransport::Send(std::uint64_t id, std::string request) {
     {

@@ -24,13 +24,13 @@ struct HttpTransportSettings {
     std::string host = "127.0.0.1";
     int port = 0;
     bool tls = false;
-    std::string caCertFile;       // https only; empty: the system's trust store
+    std::string caCertFile;  // https only; empty: the system's trust store
     int connectTimeoutSeconds = 5;
     int readTimeoutSeconds = 30;  // password hashing can take a while under load
 };
 
 class HttpTransport final : public BackendTransport {
-public:
+  public:
     explicit HttpTransport(HttpTransportSettings settings);
     ~HttpTransport() override;
 
@@ -38,7 +38,7 @@ public:
     std::vector<TransportReply> Poll() override;
     void Close() override;
 
-private:
+  private:
     struct Job {
         std::uint64_t id;
         std::string body;

@@ -15,7 +15,8 @@ void InProcessTransport::Send(std::uint64_t id, std::string request) {
 }
 
 std::vector<TransportReply> InProcessTransport::Poll() {
-    std::vector<TransportReply> out(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+    std::vector<TransportReply> out(std::make_move_iterator(queue_.begin()),
+                                    std::make_move_iterator(queue_.end()));
     queue_.clear();
     return out;
 }

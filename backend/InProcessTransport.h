@@ -12,7 +12,7 @@
 namespace backend {
 
 class InProcessTransport final : public BackendTransport {
-public:
+  public:
     // Several clients (contexts) may share one service.
     explicit InProcessTransport(std::shared_ptr<BackendServer> server) : server_(std::move(server)) {}
 
@@ -20,7 +20,7 @@ public:
     std::vector<TransportReply> Poll() override;
     void Close() override { queue_.clear(); }
 
-private:
+  private:
     std::shared_ptr<BackendServer> server_;
     std::deque<TransportReply> queue_;
 };

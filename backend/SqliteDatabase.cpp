@@ -62,12 +62,17 @@ bool SqliteStatement::Run() {
 std::string SqliteStatement::ColumnText(int column) const {
     const unsigned char* text = sqlite3_column_text(statement_, column);
     if (!text) return {};
-    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
 }
 
-std::int64_t SqliteStatement::ColumnInt64(int column) const { return sqlite3_column_int64(statement_, column); }
+std::int64_t SqliteStatement::ColumnInt64(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
 
-bool SqliteStatement::ColumnIsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+bool SqliteStatement::ColumnIsNull(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
 
 void SqliteStatement::Reset() {
     sqlite3_reset(statement_);
@@ -86,7 +91,8 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        if (error) *error = std::string("cannot open database: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        if (error)
+            *error = std::string("cannot open database: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close(db);
         return nullptr;
     }
@@ -95,11 +101,14 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path
     return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db));
 }
 
-SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(db_); }
+SqliteDatabase::~SqliteDatabase() {
+    sqlite3_close_v2(db_);
+}
 
 SqliteStatement SqliteDatabase::Prepare(const char* sql) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) return {};
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+        return {};
     return SqliteStatement(db_, statement);
 }
 
@@ -108,11 +117,17 @@ bool SqliteDatabase::Execute(const char* sql) {
     return statement.Valid() && statement.Run();
 }
 
-std::string SqliteDatabase::LastError() const { return sqlite3_errmsg(db_); }
+std::string SqliteDatabase::LastError() const {
+    return sqlite3_errmsg(db_);
+}
 
-bool SqliteDatabase::LastWasConstraint() const { return (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_CONSTRAINT; }
+bool SqliteDatabase::LastWasConstraint() const {
+    return (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_CONSTRAINT;
+}
 
-SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : db_(db) { began_ = db_.Execute("BEGIN IMMEDIATE"); }
+SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : db_(db) {
+    began_ = db_.Execute("BEGIN IMMEDIATE");
+}
 
 SqliteTransaction::~SqliteTransaction() {
     if (began_ && !done_) db_.Execute("ROLLBACK");

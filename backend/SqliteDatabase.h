@@ -16,7 +16,7 @@ struct sqlite3_stmt;
 namespace backend {
 
 class SqliteStatement {
-public:
+  public:
     enum class StepResult { Row, Done, Error };
 
     SqliteStatement() = default;
@@ -46,13 +46,13 @@ public:
     // Readies the statement for its next use: clears the bindings.
     void Reset();
 
-private:
+  private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
 };
 
 class SqliteDatabase {
-public:
+  public:
     // Opens or creates the file (created readable by its owner only). Nullptr with `error`
     // set when the file cannot be opened.
     static std::unique_ptr<SqliteDatabase> Open(const std::filesystem::path& file, std::string* error);
@@ -68,20 +68,20 @@ public:
     // True when the last failure was a constraint violation (e.g. a UNIQUE column).
     bool LastWasConstraint() const;
 
-private:
+  private:
     explicit SqliteDatabase(sqlite3* db) : db_(db) {}
     sqlite3* db_ = nullptr;
 };
 
 // A transaction that rolls back unless committed.
 class SqliteTransaction {
-public:
+  public:
     explicit SqliteTransaction(SqliteDatabase& db);
     ~SqliteTransaction();
     bool Began() const { return began_; }
     bool Commit();
 
-private:
+  private:
     SqliteDatabase& db_;
     bool began_ = false;
     bool done_ = false;

@@ -87,7 +87,9 @@ int main(int argc, char** argv) {
         }
         if (i + 1 >= argc) return Usage("missing value for " + std::string(arg));
         std::string_view value = argv[++i];
-        auto number = [&](long long minimum, long long maximum) { return ParseNumber(value, minimum, maximum); };
+        auto number = [&](long long minimum, long long maximum) {
+            return ParseNumber(value, minimum, maximum);
+        };
         if (arg == "--listen") {
             if (!ParseListen(value, http.host, http.port)) return Usage("bad --listen " + std::string(value));
         } else if (arg == "--db") {

@@ -117,7 +117,7 @@ struct BackendDisplayNameResult {
 };
 
 class BackendService : public Service {
-public:
+  public:
     template <class Result>
     using SuccessCallback = std::function<void(const Result&)>;
     using ErrorCallback = std::function<void(const BackendError&)>;
@@ -145,7 +145,8 @@ public:
                              ErrorCallback onError) = 0;
     virtual void UpdateUserData(BackendDataUpdate update, SuccessCallback<BackendUpdateDataResult> onSuccess,
                                 ErrorCallback onError) = 0;
-    virtual void UpdateDisplayName(std::string displayName, SuccessCallback<BackendDisplayNameResult> onSuccess,
+    virtual void UpdateDisplayName(std::string displayName,
+                                   SuccessCallback<BackendDisplayNameResult> onSuccess,
                                    ErrorCallback onError) = 0;
 
     // Signs out at once (IsSignedIn reads false when this returns) and ends the session on the

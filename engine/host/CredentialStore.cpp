@@ -23,27 +23,32 @@ bool Fail(std::string* error, std::string message) {
 }
 
 // Private to its owner: owned by this user, nothing for group or others.
-bool PrivateTo(const struct stat& st) { return st.st_uid == ::geteuid() && (st.st_mode & 077) == 0; }
+bool PrivateTo(const struct stat& st) {
+    return st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
 
 bool CheckFolder(const std::filesystem::path& folder, std::string* error) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0) {
         if (errno != ENOENT) return Fail(error, "cannot inspect the key folder");
         std::error_code ec;
         if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
-        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return Fail(error, "cannot create the key folder");
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            return Fail(error, "cannot create the key folder");
         if (::lstat(folder.c_str(), &st) != 0) return Fail(error, "cannot inspect the key folder");
     }
-    if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode)) return Fail(error, "the key folder is not a plain folder");
+    if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode))
+        return Fail(error, "the key folder is not a plain folder");
     if (!PrivateTo(st)) return Fail(error, "the key folder is open to other users (it must be mode 0700)");
     return true;
 }
 
 bool ReadKey(int fd, unsigned char* key, std::string* error) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return Fail(error, "the key file is not a plain file");
     if (!PrivateTo(st)) return Fail(error, "the key file is open to other users (it must be mode 0600)");
-    if (st.st_size != static_cast<off_t>(CredentialStore::kKeyBytes)) return Fail(error, "the key file has the wrong size");
+    if (st.st_size != static_cast<off_t>(CredentialStore::kKeyBytes))
+        return Fail(error, "the key file has the wrong size");
     std::size_t got = 0;
     while (got < CredentialStore::kKeyBytes) {
         ssize_t n = ::read(fd, key + got, CredentialStore::kKeyBytes - got);
@@ -109,7 +114,8 @@ bool LoadOrCreateKey(const std::filesystem::path& folder, unsigned char* key, st
 
 }  // namespace
 
-std::optional<CredentialStore> CredentialStore::Open(const std::filesystem::path& keyFolder, std::string* error) {
+std::optional<CredentialStore> CredentialStore::Open(const std::filesystem::path& keyFolder,
+                                                     std::string* error) {
     if (sodium_init() < 0) {
         Fail(error, "libsodium could not start");
         return std::nullopt;
@@ -148,14 +154,17 @@ CredentialStore& CredentialStore::operator=(CredentialStore&& other) noexcept {
     return *this;
 }
 
-CredentialStore::~CredentialStore() { sodium_memzero(key_.data(), key_.size()); }
+CredentialStore::~CredentialStore() {
+    sodium_memzero(key_.data(), key_.size());
+}
 
 std::string CredentialStore::Protect(std::string_view plain) const {
     std::vector<unsigned char> sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());
     unsigned char* nonce = sealed.data();
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(sealed.data() + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.data()),
-                          plain.size(), nonce, key_.data());
+    crypto_secretbox_easy(sealed.data() + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), nonce,
+                          key_.data());
     std::string text(sodium_base64_ENCODED_LEN(sealed.size(), kBase64), '\0');
     sodium_bin2base64(text.data(), text.size(), sealed.data(), sealed.size(), kBase64);
     text.resize(std::strlen(text.c_str()));
@@ -167,14 +176,16 @@ std::optional<std::string> CredentialStore::Unprotect(std::string_view text) con
     text.remove_prefix(kPrefix.size());
     std::vector<unsigned char> sealed(text.size());
     std::size_t length = 0;
-    if (sodium_base642bin(sealed.data(), sealed.size(), text.data(), text.size(), nullptr, &length, nullptr, kBase64) != 0)
+    if (sodium_base642bin(sealed.data(), sealed.size(), text.data(), text.size(), nullptr, &length, nullptr,
+                          kBase64) != 0)
         return std::nullopt;
     if (length < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) return std::nullopt;
     const unsigned char* nonce = sealed.data();
     const unsigned char* box = sealed.data() + crypto_secretbox_NONCEBYTES;
     const std::size_t boxLength = length - crypto_secretbox_NONCEBYTES;
     std::string plain(boxLength - crypto_secretbox_MACBYTES, '\0');
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), box, boxLength, nonce, key_.data()) != 0)
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), box, boxLength, nonce,
+                                   key_.data()) != 0)
         return std::nullopt;
     return plain;
 }

@@ -22,12 +22,13 @@
 namespace engine {
 
 class CredentialStore {
-public:
+  public:
     static constexpr std::size_t kKeyBytes = 32;
 
     // Opens the key in `keyFolder`, creating folder and key on first use. Nullopt with `error`
     // set when the folder or the key is refused or cannot be made.
-    static std::optional<CredentialStore> Open(const std::filesystem::path& keyFolder, std::string* error = nullptr);
+    static std::optional<CredentialStore> Open(const std::filesystem::path& keyFolder,
+                                               std::string* error = nullptr);
 
     // The conventional key folder of this user: $XDG_CONFIG_HOME/battleroyale/keys, else
     // $HOME/.config/battleroyale/keys. Nullopt when neither names an absolute folder.
@@ -44,7 +45,7 @@ public:
     // The plain text, or nullopt when `text` is not a protected text of this key.
     std::optional<std::string> Unprotect(std::string_view text) const;
 
-private:
+  private:
     CredentialStore() = default;
     std::array<unsigned char, kKeyBytes> key_{};
 };

@@ -17,7 +17,8 @@ TEST_F(BackendClientTest, RepliesArriveOnlyAtDispatchInSendOrder) {
     // The guest path: the data write goes out before the registration has answered, so it
     // still carries no session; the log-in after it is independent.
     client_->UpdateUserData(
-        {{{"PlayerMoney", "200"}}, engine::BackendPermission::Public, ""}, [&](const auto&) { seen.push_back("write"); },
+        {{{"PlayerMoney", "200"}}, engine::BackendPermission::Public, ""},
+        [&](const auto&) { seen.push_back("write"); },
         [&](const engine::BackendError& e) { seen.push_back("write " + std::to_string(e.code)); });
     client_->LoginWithUsername(
         "orderly1", "password1", [&](const auto&) { seen.push_back("login"); },
@@ -27,7 +28,8 @@ TEST_F(BackendClientTest, RepliesArriveOnlyAtDispatchInSendOrder) {
     EXPECT_EQ(client_->PendingCount(), 3u);
 
     client_->Dispatch(context_);
-    EXPECT_EQ(seen, (std::vector<std::string>{"register", "write " + std::to_string(Code::NotSignedIn), "login"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"register", "write " + std::to_string(Code::NotSignedIn), "login"}));
     EXPECT_TRUE(client_->IsSignedIn());
     EXPECT_EQ(client_->PendingCount(), 0u);
 }
@@ -44,8 +46,9 @@ TEST_F(BackendClientTest, CallbackRequestsAnswerAtTheNextDispatch) {
             // The session is already in place when the success callback runs.
             EXPECT_TRUE(client_->IsSignedIn());
             EXPECT_EQ(client_->SignedInPlayerId(), r.playerId);
-            client_->UpdateUserData({{{"CharacterID", "0"}}, engine::BackendPermission::Public, ""},
-                                    [&](const auto&) { ++writes; }, [](const auto&) {});
+            client_->UpdateUserData(
+                {{{"CharacterID", "0"}}, engine::BackendPermission::Public, ""},
+                [&](const auto&) { ++writes; }, [](const auto&) {});
         },
         [](const auto&) {});
     client_->Dispatch(context_);
@@ -79,7 +82,8 @@ TEST_F(BackendClientTest, NoTitleMeansNoService) {
 
 TEST_F(BackendClientTest, ShutdownDropsPendingCallbacks) {
     int calls = 0;
-    client_->RegisterUser("dropped1", "password1", "", [&](const auto&) { ++calls; }, [&](const auto&) { ++calls; });
+    client_->RegisterUser(
+        "dropped1", "password1", "", [&](const auto&) { ++calls; }, [&](const auto&) { ++calls; });
     client_->Shutdown(context_);
     client_->Dispatch(context_);
     EXPECT_EQ(calls, 0);
@@ -91,8 +95,8 @@ TEST(BackendInProcess, OpensItsDatabaseInTheProfileFolder) {
     auto client = backend::OpenInProcessBackend(folder.Path(), backend::BackendConfig::ForTests(), &error);
     ASSERT_TRUE(client) << error;
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "backend.sqlite3"));
-    EXPECT_FALSE(backend::OpenInProcessBackend(folder.Path() / "missing" / "deeper", backend::BackendConfig::ForTests(),
-                                               &error));
+    EXPECT_FALSE(backend::OpenInProcessBackend(folder.Path() / "missing" / "deeper",
+                                               backend::BackendConfig::ForTests(), &error));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ const std::string kBackendd = std::string(BR_BINARY_DIR) + "/apps/backendd/backe
 
 // A child process with its stdout and stderr on pipes.
 class Daemon {
-public:
+  public:
     explicit Daemon(const std::vector<std::string>& args) {
         int out[2];
         int err[2];
@@ -97,7 +97,7 @@ public:
         return exitCode_;
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     int out_ = -1;
     int err_ = -1;
@@ -111,14 +111,15 @@ int PortOf(const std::string& listening) {
 }
 
 class BackendHttpTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<backend::BackendClient> Client(int port, bool tls = false, std::string ca = "") {
         backend::HttpTransportSettings settings;
         settings.host = "127.0.0.1";
         settings.port = port;
         settings.tls = tls;
         settings.caCertFile = std::move(ca);
-        auto client = std::make_unique<backend::BackendClient>(std::make_unique<backend::HttpTransport>(settings));
+        auto client =
+            std::make_unique<backend::BackendClient>(std::make_unique<backend::HttpTransport>(settings));
         client->SetTitleId("BRTEST");
         return client;
     }
@@ -147,8 +148,9 @@ protected:
         ASSERT_TRUE(reg.Ok()) << reg.error->Describe();
         EXPECT_TRUE(client->IsSignedIn());
         auto write = Call<engine::BackendUpdateDataResult>(*client, [&](auto ok, auto fail) {
-            client->UpdateUserData({{{"PlayerMoney", "200"}, {"GliderID", "-1"}}, engine::BackendPermission::Public, ""},
-                                   ok, fail);
+            client->UpdateUserData(
+                {{{"PlayerMoney", "200"}, {"GliderID", "-1"}}, engine::BackendPermission::Public, ""}, ok,
+                fail);
         });
         ASSERT_TRUE(write.Ok()) << write.error->Describe();
         auto read = Call<engine::BackendUserData>(
@@ -158,11 +160,13 @@ protected:
         EXPECT_EQ(read.result->data.at("GliderID").value, "-1");
 
         auto second = Client(port, tls, ca);
-        auto wrong = Call<engine::BackendLoginResult>(
-            *second, [&](auto ok, auto fail) { second->LoginWithUsername("httpuser", "password2", ok, fail); });
+        auto wrong = Call<engine::BackendLoginResult>(*second, [&](auto ok, auto fail) {
+            second->LoginWithUsername("httpuser", "password2", ok, fail);
+        });
         EXPECT_EQ(wrong.Code(), Code::InvalidUsernameOrPassword);
-        auto login = Call<engine::BackendLoginResult>(
-            *second, [&](auto ok, auto fail) { second->LoginWithUsername("httpuser", "password1", ok, fail); });
+        auto login = Call<engine::BackendLoginResult>(*second, [&](auto ok, auto fail) {
+            second->LoginWithUsername("httpuser", "password1", ok, fail);
+        });
         ASSERT_TRUE(login.Ok());
         EXPECT_EQ(login.result->playerId, reg.result->playerId);
     }
@@ -173,7 +177,8 @@ protected:
 };
 
 std::vector<std::string> FastArgs(const std::filesystem::path& db) {
-    return {"--listen", "127.0.0.1:0", "--db", db.string(), "--hash-ops", "1", "--hash-mem", "8192", "--title", "BRTEST"};
+    return {"--listen", "127.0.0.1:0", "--db", db.string(), "--hash-ops",
+            "1",        "--hash-mem",  "8192", "--title",   "BRTEST"};
 }
 
 TEST_F(BackendHttpTest, RoundTripAgainstBackendd) {
@@ -213,12 +218,14 @@ TEST_F(BackendHttpTest, NonLoopbackWithoutTlsIsRefused) {
 }
 
 TEST_F(BackendHttpTest, TlsRoundTripWithAVerifiedCertificate) {
-    if (std::system("command -v openssl >/dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl tool to make a certificate";
+    if (std::system("command -v openssl >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no openssl tool to make a certificate";
     const auto cert = folder_.Path() / "cert.pem";
     const auto key = folder_.Path() / "key.pem";
-    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-                             " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                             key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
+    const std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+        " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+        key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(make.c_str()), 0);
     auto args = FastArgs(folder_.Path() / "tls.sqlite3");
     args.insert(args.end(), {"--tls-cert", cert.string(), "--tls-key", key.string()});

@@ -31,7 +31,8 @@ TEST_F(BackendServerTest, StoresAnArgon2idHashAndNeverThePassword) {
     server_.reset();
     const auto folder = folder_.Path();
     std::string bytes;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) bytes += ReadFileBytes(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        bytes += ReadFileBytes(entry.path());
     EXPECT_EQ(bytes.find(password), std::string::npos);
     EXPECT_NE(bytes.find("$argon2id$"), std::string::npos);
     // The file holds hashes: it is private to its owner.
@@ -141,7 +142,8 @@ TEST_F(BackendServerTest, NewAccountDataRoundTrips) {
                  {"GliderID", "-1"}};
     auto first = Update(*client_, init);
     ASSERT_TRUE(first.Ok());
-    auto second = Update(*client_, BackendDataUpdate{{{"PlayerMoney", "150"}}, BackendPermission::Public, ""});
+    auto second =
+        Update(*client_, BackendDataUpdate{{{"PlayerMoney", "150"}}, BackendPermission::Public, ""});
     ASSERT_TRUE(second.Ok());
     EXPECT_GT(second.result->dataVersion, first.result->dataVersion);
     auto data = GetData(*client_);
@@ -167,7 +169,8 @@ TEST_F(BackendServerTest, LoginRateLimitHoldsAtItsBoundary) {
 
     // Exactly three failures are answered as such; the fourth attempt is refused even with
     // the right password, and so is any case spelling of the name.
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Login(*client_, "target1", "wrong-x").Code(), Code::InvalidUsernameOrPassword);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Login(*client_, "target1", "wrong-x").Code(), Code::InvalidUsernameOrPassword);
     EXPECT_EQ(Login(*client_, "target1", "password1").Code(), Code::TooManyLoginAttempts);
     EXPECT_EQ(Login(*client_, "TARGET1", "password1").Code(), Code::TooManyLoginAttempts);
     // Other names are not affected.
@@ -180,7 +183,8 @@ TEST_F(BackendServerTest, LoginRateLimitHoldsAtItsBoundary) {
     EXPECT_TRUE(Login(*client_, "target1", "password1").Ok());
 
     // Guessing at a name that does not exist is limited in the same way.
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Login(*client_, "nobody1", "password1").Code(), Code::AccountNotFound);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Login(*client_, "nobody1", "password1").Code(), Code::AccountNotFound);
     EXPECT_EQ(Login(*client_, "nobody1", "password1").Code(), Code::TooManyLoginAttempts);
 }
 
@@ -323,9 +327,11 @@ TEST_F(BackendServerTest, MalformedRequestsAreRefused) {
         {R"({"v":1,"op":"login","args":{"username":"known1","password":"password1"}})", Code::InvalidTitle},
         {R"({"v":1,"op":"login","titleId":"OTHER","args":{"username":"known1","password":"password1"}})",
          Code::InvalidTitle},
-        {R"({"v":1,"op":"login","titleId":"BRTEST","args":{"username":7,"password":["x"]}})", Code::InvalidParams},
+        {R"({"v":1,"op":"login","titleId":"BRTEST","args":{"username":7,"password":["x"]}})",
+         Code::InvalidParams},
         {R"({"v":1,"op":"getUserData","titleId":"BRTEST","sessionTicket":"forged"})", Code::NotSignedIn},
-        {R"({"v":1,"op":"updateUserData","titleId":"BRTEST","sessionTicket":7,"args":{}})", Code::NotSignedIn},
+        {R"({"v":1,"op":"updateUserData","titleId":"BRTEST","sessionTicket":7,"args":{}})",
+         Code::NotSignedIn},
     };
     for (const Case& c : cases) {
         auto reply = handle(c.text);
@@ -344,7 +350,8 @@ TEST_F(BackendServerTest, LogoutEndsTheSessionOnTheService) {
     EXPECT_TRUE(backend::DecodeReply(server_->Handle(*backend::EncodeRequest(read))).ok);
     backend::BackendRequest logout{"logout", "BRTEST", ticket, nlohmann::json::object()};
     EXPECT_TRUE(backend::DecodeReply(server_->Handle(*backend::EncodeRequest(logout))).ok);
-    EXPECT_EQ(backend::DecodeReply(server_->Handle(*backend::EncodeRequest(read))).error.code, Code::NotSignedIn);
+    EXPECT_EQ(backend::DecodeReply(server_->Handle(*backend::EncodeRequest(read))).error.code,
+              Code::NotSignedIn);
 }
 
 TEST_F(BackendServerTest, AccountsSurviveAReopen) {

@@ -18,7 +18,7 @@
 namespace backendtest {
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "br-backend-XXXXXX").string();
         char* made = ::mkdtemp(pattern.data());
@@ -30,7 +30,7 @@ public:
     }
     const std::filesystem::path& Path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -53,7 +53,7 @@ struct Outcome {
 
 // A context for Dispatch, plus the fixture's service and client.
 class BackendFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Reopen(backend::BackendConfig::ForTests()); }
 
     void Reopen(backend::BackendConfig config) {
@@ -61,7 +61,8 @@ protected:
         server_.reset();
         config.titleId = "BRTEST";
         std::string error;
-        server_ = backend::BackendServer::Open(folder_.Path() / "backend.sqlite3", config, clock_.Clock(), {}, &error);
+        server_ = backend::BackendServer::Open(folder_.Path() / "backend.sqlite3", config, clock_.Clock(), {},
+                                               &error);
         ASSERT_TRUE(server_) << error;
         client_ = NewClient();
     }
@@ -88,19 +89,23 @@ protected:
             client, [&](auto ok, auto fail) { client.LoginWithUsername(user, password, ok, fail); });
     }
     Outcome<engine::BackendRegisterResult> Register(backend::BackendClient& client, const std::string& user,
-                                                    const std::string& password, const std::string& displayName) {
+                                                    const std::string& password,
+                                                    const std::string& displayName) {
         return Call<engine::BackendRegisterResult>(
             client, [&](auto ok, auto fail) { client.RegisterUser(user, password, displayName, ok, fail); });
     }
-    Outcome<engine::BackendUserData> GetData(backend::BackendClient& client, const std::string& playerId = "") {
-        return Call<engine::BackendUserData>(client,
-                                             [&](auto ok, auto fail) { client.GetUserData(playerId, ok, fail); });
+    Outcome<engine::BackendUserData> GetData(backend::BackendClient& client,
+                                             const std::string& playerId = "") {
+        return Call<engine::BackendUserData>(
+            client, [&](auto ok, auto fail) { client.GetUserData(playerId, ok, fail); });
     }
-    Outcome<engine::BackendUpdateDataResult> Update(backend::BackendClient& client, engine::BackendDataUpdate update) {
+    Outcome<engine::BackendUpdateDataResult> Update(backend::BackendClient& client,
+                                                    engine::BackendDataUpdate update) {
         return Call<engine::BackendUpdateDataResult>(
             client, [&](auto ok, auto fail) { client.UpdateUserData(update, ok, fail); });
     }
-    Outcome<engine::BackendDisplayNameResult> Rename(backend::BackendClient& client, const std::string& name) {
+    Outcome<engine::BackendDisplayNameResult> Rename(backend::BackendClient& client,
+                                                     const std::string& name) {
         return Call<engine::BackendDisplayNameResult>(
             client, [&](auto ok, auto fail) { client.UpdateDisplayName(name, ok, fail); });
     }

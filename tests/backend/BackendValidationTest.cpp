@@ -14,12 +14,12 @@ TEST(BackendValidation, Utf8LengthCountsCharactersAndRejectsBrokenText) {
     const Case cases[] = {
         {"", 0},
         {"abc", 3},
-        {"\xc3\xa9", 1},               // é
-        {"\xe3\x83\xa6", 1},           // ユ
-        {"\xf0\x9f\x98\x80", 1},       // an emoji, 4 bytes
-        {"\xc3", std::string::npos},   // truncated
-        {"\xc0\xaf", std::string::npos},  // overlong '/'
-        {"\xed\xa0\x80", std::string::npos},  // surrogate
+        {"\xc3\xa9", 1},                          // é
+        {"\xe3\x83\xa6", 1},                      // ユ
+        {"\xf0\x9f\x98\x80", 1},                  // an emoji, 4 bytes
+        {"\xc3", std::string::npos},              // truncated
+        {"\xc0\xaf", std::string::npos},          // overlong '/'
+        {"\xed\xa0\x80", std::string::npos},      // surrogate
         {"\xf4\x90\x80\x80", std::string::npos},  // past U+10FFFF
         {"\x80", std::string::npos},
         {"ab\xe3\x83", std::string::npos},
@@ -34,10 +34,15 @@ TEST(BackendValidation, NamesAndPasswords) {
     EXPECT_EQ(backend::CheckUsername(std::string(101, 'a')), TextCheck::BadLength);
     EXPECT_EQ(backend::CheckUsername("abc def"), TextCheck::Ok);
     EXPECT_EQ(backend::CheckUsername("abcdef "), TextCheck::BadCharacters);
-    EXPECT_EQ(backend::CheckUsername("abc\x7f" "def"), TextCheck::BadCharacters);
-    EXPECT_EQ(backend::CheckUsername("abc\xc2\x85" "def"), TextCheck::BadCharacters);  // C1 control
+    EXPECT_EQ(backend::CheckUsername("abc\x7f"
+                                     "def"),
+              TextCheck::BadCharacters);
+    EXPECT_EQ(backend::CheckUsername("abc\xc2\x85"
+                                     "def"),
+              TextCheck::BadCharacters);                           // C1 control
     EXPECT_EQ(backend::CheckPassword(" secret "), TextCheck::Ok);  // spaces are fine in a password
-    EXPECT_EQ(backend::CheckPassword("\xe3\x83\xa6\xe3\x83\xa6\xe3\x83\xa6"), TextCheck::BadLength);  // 3 characters
+    EXPECT_EQ(backend::CheckPassword("\xe3\x83\xa6\xe3\x83\xa6\xe3\x83\xa6"),
+              TextCheck::BadLength);  // 3 characters
     EXPECT_EQ(backend::CheckDisplayName("Player" + std::string(100, 'a')), TextCheck::Ok);
     EXPECT_EQ(backend::CheckDisplayName("ab"), TextCheck::BadLength);
     EXPECT_EQ(backend::UsernameKey("AbC-xYz"), "abc-xyz");

@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class CredentialStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "br-keys-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -24,7 +24,7 @@ protected:
         fs::remove_all(root_, ec);
     }
     static unsigned Mode(const fs::path& path) {
-        struct stat st{};
+        struct stat st {};
         ::lstat(path.c_str(), &st);
         return st.st_mode & 0777;
     }
@@ -39,12 +39,14 @@ TEST_F(CredentialStoreTest, ProtectsAndOpensAgainAcrossInstances) {
     EXPECT_EQ(Mode(keys_), 0700u);
     EXPECT_EQ(Mode(keys_ / "credential.key"), 0600u);
 
-    for (std::string plain : {std::string("hunter22"), std::string(), std::string("パスワード"), std::string(500, 'x')}) {
+    for (std::string plain :
+         {std::string("hunter22"), std::string(), std::string("パスワード"), std::string(500, 'x')}) {
         const std::string text = store->Protect(plain);
         EXPECT_EQ(text.find(plain.empty() ? "\x01" : plain), std::string::npos);
         EXPECT_NE(text, store->Protect(plain));  // fresh nonce each time
         EXPECT_EQ(store->Unprotect(text), plain);
-        for (char c : text) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':');
+        for (char c : text)
+            EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':');
     }
     // A later run reads the same key back.
     const std::string kept = store->Protect("remembered");
@@ -60,8 +62,9 @@ TEST_F(CredentialStoreTest, RefusesAlteredOrForeignText) {
     const std::string text = store->Protect("hunter22");
     std::string flipped = text;
     flipped[flipped.size() / 2] = flipped[flipped.size() / 2] == 'A' ? 'B' : 'A';
-    for (const std::string& bad : {std::string("hunter22"), std::string(""), std::string("cs1:"), text.substr(0, 20),
-                                   flipped, std::string("cs1:!!!!"), other->Protect("hunter22")})
+    for (const std::string& bad :
+         {std::string("hunter22"), std::string(""), std::string("cs1:"), text.substr(0, 20), flipped,
+          std::string("cs1:!!!!"), other->Protect("hunter22")})
         EXPECT_FALSE(store->Unprotect(bad)) << bad;
 }
 
