@@ -19,10 +19,14 @@ std::string ForLog(std::string_view s) {
 
 const char* KindName(HostCall::Kind kind) {
     switch (kind) {
-        case HostCall::Kind::Item: return "item";
-        case HostCall::Kind::Statistic: return "statistic";
-        case HostCall::Kind::String: return "string";
-        case HostCall::Kind::OpenUrl: return "open_url";
+        case HostCall::Kind::Item:
+            return "item";
+        case HostCall::Kind::Statistic:
+            return "statistic";
+        case HostCall::Kind::String:
+            return "string";
+        case HostCall::Kind::OpenUrl:
+            return "open_url";
     }
     return "?";
 }
@@ -66,19 +70,25 @@ void HostBridge::Record(HostCall call) {
     if (calls_.size() > kMaxRecordedCalls) calls_.pop_front();
 }
 
-void HostBridge::SendItem(int32_t code) { Record({HostCall::Kind::Item, code, 0, {}, 0}); }
+void HostBridge::SendItem(int32_t code) {
+    Record({HostCall::Kind::Item, code, 0, {}, 0});
+}
 void HostBridge::SendStatistic(int32_t first, int32_t second) {
     Record({HostCall::Kind::Statistic, first, second, {}, 0});
 }
-void HostBridge::SendString(std::string text) { Record({HostCall::Kind::String, 0, 0, std::move(text), 0}); }
-void HostBridge::OpenURL(std::string url) { Record({HostCall::Kind::OpenUrl, 0, 0, std::move(url), 0}); }
+void HostBridge::SendString(std::string text) {
+    Record({HostCall::Kind::String, 0, 0, std::move(text), 0});
+}
+void HostBridge::OpenURL(std::string url) {
+    Record({HostCall::Kind::OpenUrl, 0, 0, std::move(url), 0});
+}
 
 // --- Incoming ------------------------------------------------------------------------------------
 
 bool HostBridge::Post(std::string objectName, std::string methodName, std::optional<std::string> argument) {
     if (argument && argument->size() > kMaxArgumentBytes) {
-        LogWarning("host callback " + ForLog(objectName) + "." + ForLog(methodName) + " refused: argument of " +
-                   std::to_string(argument->size()) + " bytes is too long");
+        LogWarning("host callback " + ForLog(objectName) + "." + ForLog(methodName) +
+                   " refused: argument of " + std::to_string(argument->size()) + " bytes is too long");
         return false;
     }
     std::lock_guard lock(mutex_);
@@ -122,11 +132,13 @@ void HostBridge::Dispatch(Context& context) {
             }
             outcome.delivered = outcome.receivers > 0;
             if (!outcome.delivered)
-                LogWarning("host callback dropped: \"" + ForLog(cb.object) + "\" has no method \"" + ForLog(cb.method) +
-                           "\"" + (hasName ? (cb.argument ? " taking one string" : " taking no argument") : ""));
+                LogWarning("host callback dropped: \"" + ForLog(cb.object) + "\" has no method \"" +
+                           ForLog(cb.method) + "\"" +
+                           (hasName ? (cb.argument ? " taking one string" : " taking no argument") : ""));
         }
-        context.Trace().Emit("host_callback",
-                             nlohmann::json{{"object", cb.object}, {"method", cb.method}, {"delivered", outcome.delivered}});
+        context.Trace().Emit(
+            "host_callback",
+            nlohmann::json{{"object", cb.object}, {"method", cb.method}, {"delivered", outcome.delivered}});
         deliveries_.push_back(std::move(outcome));
         if (deliveries_.size() > kMaxRecordedCalls) deliveries_.pop_front();
     }
@@ -134,10 +146,20 @@ void HostBridge::Dispatch(Context& context) {
 
 // --- Static-looking access ------------------------------------------------------------------------
 
-HostBridge& Host::Bridge() { return HostBridge::Of(Context::Current()); }
-void Host::SendItem(int32_t code) { Bridge().SendItem(code); }
-void Host::SendStatistic(int32_t first, int32_t second) { Bridge().SendStatistic(first, second); }
-void Host::SendString(std::string text) { Bridge().SendString(std::move(text)); }
-void Host::OpenURL(std::string url) { Bridge().OpenURL(std::move(url)); }
+HostBridge& Host::Bridge() {
+    return HostBridge::Of(Context::Current());
+}
+void Host::SendItem(int32_t code) {
+    Bridge().SendItem(code);
+}
+void Host::SendStatistic(int32_t first, int32_t second) {
+    Bridge().SendStatistic(first, second);
+}
+void Host::SendString(std::string text) {
+    Bridge().SendString(std::move(text));
+}
+void Host::OpenURL(std::string url) {
+    Bridge().OpenURL(std::move(url));
+}
 
 }  // namespace engine

@@ -14,8 +14,8 @@
 // argument (one std::string, or none), as an engine message would. An unknown object, or an
 // object with no such method, is logged and the callback dropped. Each outcome is recorded
 // (Deliveries(), the last kMaxRecordedCalls) and traced as "host_callback" {object, method,
-// delivered}; the argument is outside input and is neither logged nor traced. Arguments over kMaxArgumentBytes and
-// posts beyond kMaxPending queued callbacks are refused (logged).
+// delivered}; the argument is outside input and is neither logged nor traced. Arguments over
+// kMaxArgumentBytes and posts beyond kMaxPending queued callbacks are refused (logged).
 //
 // It is an engine::Service named "host"; HostBridge::Of(ctx) finds it or installs one, and
 // engine::Host::... acts on the current context's bridge. No component types: nothing to
@@ -58,7 +58,7 @@ struct HostDelivery {
 };
 
 class HostBridge : public Service {
-public:
+  public:
     static constexpr size_t kMaxRecordedCalls = 4096;
     static constexpr size_t kMaxPending = 1024;
     static constexpr size_t kMaxArgumentBytes = 1 << 20;
@@ -81,19 +81,20 @@ public:
 
     // --- Incoming --------------------------------------------------------------------------
     // Queues a callback for the next dispatch; false (logged) when refused. Thread-safe.
-    bool Post(std::string objectName, std::string methodName, std::optional<std::string> argument = std::nullopt);
+    bool Post(std::string objectName, std::string methodName,
+              std::optional<std::string> argument = std::nullopt);
     size_t PendingCallbacks() const;
     const std::deque<HostDelivery>& Deliveries() const { return deliveries_; }
 
     void Dispatch(Context& context) override;
 
-private:
+  private:
     void Record(HostCall call);
 
     std::deque<HostCall> calls_;
     Outlet outlet_;
     mutable std::mutex mutex_;
-    std::vector<HostCallback> pending_;  // guarded by mutex_
+    std::vector<HostCallback> pending_;    // guarded by mutex_
     std::deque<HostDelivery> deliveries_;  // the last kMaxRecordedCalls
 };
 

@@ -19,12 +19,72 @@ namespace engine {
 // Keyboard keys and mouse buttons by name (the keys the game and its debug aids read).
 enum class KeyCode : int {
     None = 0,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    Space, Return, Escape, Tab, Backspace, LeftShift, RightShift, LeftControl, RightControl, LeftAlt,
-    RightAlt, UpArrow, DownArrow, LeftArrow, RightArrow,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    Mouse0, Mouse1, Mouse2,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    Space,
+    Return,
+    Escape,
+    Tab,
+    Backspace,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    LeftAlt,
+    RightAlt,
+    UpArrow,
+    DownArrow,
+    LeftArrow,
+    RightArrow,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Mouse0,
+    Mouse1,
+    Mouse2,
     Count
 };
 inline constexpr int kKeyCodeCount = static_cast<int>(KeyCode::Count);
@@ -41,7 +101,7 @@ struct InputLevels {
 };
 
 class InputSource {
-public:
+  public:
     virtual ~InputSource() = default;
     // Called at the start of frame `frame` (Context::FrameCount()). `levels` holds the
     // previous frame's levels; the source changes what it wants.
@@ -50,14 +110,14 @@ public:
 
 // A source driven by a callback: the autopilot, or any code that computes input per frame.
 class CallbackInputSource : public InputSource {
-public:
+  public:
     using Callback = std::function<void(int frame, InputLevels& levels)>;
     explicit CallbackInputSource(Callback callback) : callback_(std::move(callback)) {}
     void Sample(int frame, InputLevels& levels) override {
         if (callback_) callback_(frame, levels);
     }
 
-private:
+  private:
     Callback callback_;
 };
 

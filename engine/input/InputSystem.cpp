@@ -30,7 +30,9 @@ void InputSystem::FrameStart(Context& context) {
 
 // --- Static-looking access ----------------------------------------------------------------------
 
-InputSystem& Input::State() { return Context::Current().GetSystem<InputSystem>(); }
+InputSystem& Input::State() {
+    return Context::Current().GetSystem<InputSystem>();
+}
 
 namespace {
 KeyCode MouseKey(int button) {
@@ -39,17 +41,41 @@ KeyCode MouseKey(int button) {
 }
 }  // namespace
 
-float Input::GetAxis(std::string_view name) { return State().Axis(name); }
-bool Input::GetButton(std::string_view name) { return State().Button(name); }
-bool Input::GetButtonDown(std::string_view name) { return State().ButtonDown(name); }
-bool Input::GetButtonUp(std::string_view name) { return State().ButtonUp(name); }
-bool Input::GetKey(KeyCode key) { return State().Key(key); }
-bool Input::GetKeyDown(KeyCode key) { return State().KeyDown(key); }
-bool Input::GetKeyUp(KeyCode key) { return State().KeyUp(key); }
-bool Input::GetMouseButton(int button) { return State().Key(MouseKey(button)); }
-bool Input::GetMouseButtonDown(int button) { return State().KeyDown(MouseKey(button)); }
-bool Input::GetMouseButtonUp(int button) { return State().KeyUp(MouseKey(button)); }
-Vector2 Input::mousePosition() { return State().MousePosition(); }
-bool Input::anyKey() { return State().AnyKey(); }
+float Input::GetAxis(std::string_view name) {
+    return State().Axis(name);
+}
+bool Input::GetButton(std::string_view name) {
+    return State().Button(name);
+}
+bool Input::GetButtonDown(std::string_view name) {
+    return State().ButtonDown(name);
+}
+bool Input::GetButtonUp(std::string_view name) {
+    return State().ButtonUp(name);
+}
+bool Input::GetKey(KeyCode key) {
+    return State().Key(key);
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return State().KeyDown(key);
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return State().KeyUp(key);
+}
+bool Input::GetMouseButton(int button) {
+    return State().Key(MouseKey(button));
+}
+bool Input::GetMouseButtonDown(int button) {
+    return State().KeyDown(MouseKey(button));
+}
+bool Input::GetMouseButtonUp(int button) {
+    return State().KeyUp(MouseKey(button));
+}
+Vector2 Input::mousePosition() {
+    return State().MousePosition();
+}
+bool Input::anyKey() {
+    return State().AnyKey();
+}
 
 }  // namespace engine

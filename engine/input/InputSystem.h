@@ -17,7 +17,7 @@
 namespace engine {
 
 class InputSystem : public System {
-public:
+  public:
     void SetSource(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
     InputSource* Source() const { return source_.get(); }
     // The installed scripted source; installs a new one (replacing any other source) when the
@@ -42,7 +42,7 @@ public:
     void FrameStart(Context& context) override;
     int Order() const override { return -1000; }  // input comes first in the frame
 
-private:
+  private:
     static bool Held(const InputLevels& levels, KeyCode key) {
         int i = static_cast<int>(key);
         return i > 0 && i < kKeyCodeCount && levels.keys.test(static_cast<size_t>(i));

@@ -16,7 +16,7 @@
 namespace engine {
 
 class ScriptedInput : public InputSource {
-public:
+  public:
     static constexpr int kNextFrame = -1;
 
     void SetAxis(std::string name, float value, int frame = kNextFrame);
@@ -33,7 +33,7 @@ public:
 
     void Sample(int frame, InputLevels& levels) override;
 
-private:
+  private:
     struct AxisAction {
         std::string name;
         float value;

@@ -22,7 +22,9 @@ namespace {
 
 constexpr const char* kFileName = "prefs.json";
 
-std::string ErrnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string ErrnoText(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
 
 bool WriteAll(int fd, const std::string& data) {
     const char* p = data.data();
@@ -79,9 +81,12 @@ bool WriteFileAtomically(const std::string& path, const std::string& data, std::
 
 const char* TypeName(const PrefsStore::Entry& e) {
     switch (e.index()) {
-        case 0: return "int";
-        case 1: return "float";
-        default: return "string";
+        case 0:
+            return "int";
+        case 1:
+            return "float";
+        default:
+            return "string";
     }
 }
 
@@ -110,7 +115,9 @@ std::string PrefsStore::GetString(std::string_view key, const std::string& defau
     return defaultValue;
 }
 
-void PrefsStore::SetInt(std::string_view key, int32_t value) { Put(key, Entry(value)); }
+void PrefsStore::SetInt(std::string_view key, int32_t value) {
+    Put(key, Entry(value));
+}
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) {
@@ -120,7 +127,9 @@ void PrefsStore::SetFloat(std::string_view key, float value) {
     Put(key, Entry(value));
 }
 
-void PrefsStore::SetString(std::string_view key, std::string value) { Put(key, Entry(std::move(value))); }
+void PrefsStore::SetString(std::string_view key, std::string value) {
+    Put(key, Entry(std::move(value)));
+}
 
 void PrefsStore::Put(std::string_view key, Entry value) {
     TraceWrite(key, value);
@@ -134,7 +143,9 @@ void PrefsStore::Put(std::string_view key, Entry value) {
     dirty_ = true;
 }
 
-bool PrefsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PrefsStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void PrefsStore::DeleteKey(std::string_view key) {
     if (Context* ctx = Context::CurrentOrNull())
@@ -154,18 +165,24 @@ void PrefsStore::DeleteAll() {
 }
 
 void PrefsStore::SetProtected(std::string_view key, bool isProtected) {
-    if (isProtected) protected_.emplace(key);
-    else if (auto it = protected_.find(key); it != protected_.end()) protected_.erase(it);
+    if (isProtected)
+        protected_.emplace(key);
+    else if (auto it = protected_.find(key); it != protected_.end())
+        protected_.erase(it);
 }
 
-bool PrefsStore::IsProtected(std::string_view key) const { return protected_.find(key) != protected_.end(); }
+bool PrefsStore::IsProtected(std::string_view key) const {
+    return protected_.find(key) != protected_.end();
+}
 
 void PrefsStore::TraceWrite(std::string_view key, const Entry& value) const {
     Context* ctx = Context::CurrentOrNull();
     if (!ctx || !ctx->Trace().Enabled()) return;
     nlohmann::json fields{{"key", std::string(key)}, {"type", TypeName(value)}};
-    if (IsProtected(key)) fields["value"] = "<protected>";
-    else std::visit([&](const auto& v) { fields["value"] = v; }, value);
+    if (IsProtected(key))
+        fields["value"] = "<protected>";
+    else
+        std::visit([&](const auto& v) { fields["value"] = v; }, value);
     ctx->Trace().Emit("pref", std::move(fields));
 }
 
@@ -175,16 +192,20 @@ std::string PrefsStore::Serialize() const {
     nlohmann::json ints = nlohmann::json::object(), floats = nlohmann::json::object(),
                    strings = nlohmann::json::object();
     for (const auto& [key, value] : values_) {
-        if (auto* i = std::get_if<int32_t>(&value)) ints[key] = *i;
-        else if (auto* f = std::get_if<float>(&value)) floats[key] = static_cast<double>(*f);
-        else strings[key] = std::get<std::string>(value);
+        if (auto* i = std::get_if<int32_t>(&value))
+            ints[key] = *i;
+        else if (auto* f = std::get_if<float>(&value))
+            floats[key] = static_cast<double>(*f);
+        else
+            strings[key] = std::get<std::string>(value);
     }
     nlohmann::json root{{"int", ints}, {"float", floats}, {"string", strings}};
     // Invalid UTF-8 in a string value is written replaced rather than failing the save.
     return root.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-bool PrefsStore::Parse(const std::string& text, std::map<std::string, Entry, std::less<>>& out, std::string* error) {
+bool PrefsStore::Parse(const std::string& text, std::map<std::string, Entry, std::less<>>& out,
+                       std::string* error) {
     nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     if (root.is_discarded()) {
         *error = "not valid JSON";
@@ -269,9 +290,11 @@ void PrefsStore::MoveAside(const std::string& why) {
     values_.clear();
     std::error_code ec;
     std::string aside = path_ + ".damaged";
-    for (int i = 1; std::filesystem::exists(aside, ec) && i < 1000; ++i) aside = path_ + ".damaged." + std::to_string(i);
+    for (int i = 1; std::filesystem::exists(aside, ec) && i < 1000; ++i)
+        aside = path_ + ".damaged." + std::to_string(i);
     if (::rename(path_.c_str(), aside.c_str()) == 0)
-        LogError("PlayerPrefs: " + path_ + " is damaged (" + why + "); moved to " + aside + ", starting empty");
+        LogError("PlayerPrefs: " + path_ + " is damaged (" + why + "); moved to " + aside +
+                 ", starting empty");
     else
         LogError("PlayerPrefs: " + path_ + " is damaged (" + why + ") and could not be moved aside (" +
                  std::strerror(errno) + "); starting empty");

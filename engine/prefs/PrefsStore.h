@@ -35,7 +35,7 @@
 namespace engine {
 
 class PrefsStore : public System {
-public:
+  public:
     using Entry = std::variant<int32_t, float, std::string>;
 
     PrefsStore() = default;
@@ -74,14 +74,15 @@ public:
     // The text of the file for the current values.
     std::string Serialize() const;
     // Reads a file's text; false (and *error set) when it is not a preferences file.
-    static bool Parse(const std::string& text, std::map<std::string, Entry, std::less<>>& out, std::string* error);
+    static bool Parse(const std::string& text, std::map<std::string, Entry, std::less<>>& out,
+                      std::string* error);
 
     void EndOfFrame(Context&) override;
     void Shutdown(Context&) override;
     // After every other system's end-of-frame work, so their writes land in this frame's save.
     int Order() const override { return 1000; }
 
-private:
+  private:
     void Put(std::string_view key, Entry value);
     void TraceWrite(std::string_view key, const Entry& value) const;
     void LoadFile();

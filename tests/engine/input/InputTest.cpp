@@ -25,7 +25,7 @@ struct Reading {
 
 // Reads the "Jump" button and the "Horizontal" axis in every callback of every frame.
 class Reader : public Component {
-public:
+  public:
     std::vector<Reading> readings;
     void Read(const char* where) {
         readings.push_back({Time::frameCount(), where, Input::GetButton("Jump"), Input::GetButtonDown("Jump"),
@@ -66,8 +66,8 @@ TEST(Input, ButtonEdgesLastOneFrameAndAreStableWithinIt) {
         float axis;
     };
     const Expect table[] = {
-        {1, false, false, false, 0.0f}, {2, false, false, false, 0.5f}, {3, true, true, false, 0.5f},
-        {4, true, false, false, 0.5f},  {5, true, false, false, -1.0f}, {6, false, false, true, -1.0f},
+        {1, false, false, false, 0.0f},  {2, false, false, false, 0.5f},  {3, true, true, false, 0.5f},
+        {4, true, false, false, 0.5f},   {5, true, false, false, -1.0f},  {6, false, false, true, -1.0f},
         {7, false, false, false, -1.0f}, {8, false, false, false, -1.0f},
     };
     for (const Expect& e : table) {

@@ -22,7 +22,7 @@ namespace {
 
 // A fresh folder per test, removed afterwards.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
         std::vector<char> buf(pattern.begin(), pattern.end());
@@ -36,7 +36,7 @@ public:
     const std::string& Path() const { return path_; }
     std::string File(const std::string& name) const { return (fs::path(path_) / name).string(); }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -55,7 +55,7 @@ void WriteFile(const std::string& path, const std::string& text) {
 // Sets a value from Update in a chosen frame and looks at the file from LateUpdate of the
 // same frame, to show that nothing is written in the middle of a frame.
 class PrefWriter : public Component {
-public:
+  public:
     int writeFrame = -1;
     std::string fileDuringFrame;
     void Update() override {
@@ -87,12 +87,12 @@ TEST(PlayerPrefs, ReadsGiveTheDefaultForAbsentKeysAndOtherTypes) {
     };
     // Defaults used: int 7, float 9.25, string "dflt".
     const Case cases[] = {
-        {"Skin", 'i', 5, 0, nullptr},         {"Skin", 'f', 0, 9.25f, nullptr},
-        {"Skin", 's', 0, 0, "dflt"},          {"Money", 'i', 7, 0, nullptr},
-        {"Money", 'f', 0, 1.5f, nullptr},     {"Money", 's', 0, 0, "dflt"},
-        {"PlayerName", 'i', 7, 0, nullptr},   {"PlayerName", 'f', 0, 9.25f, nullptr},
-        {"PlayerName", 's', 0, 0, "Kai"},     {"Absent", 'i', 7, 0, nullptr},
-        {"Absent", 'f', 0, 9.25f, nullptr},   {"Absent", 's', 0, 0, "dflt"},
+        {"Skin", 'i', 5, 0, nullptr},       {"Skin", 'f', 0, 9.25f, nullptr},
+        {"Skin", 's', 0, 0, "dflt"},        {"Money", 'i', 7, 0, nullptr},
+        {"Money", 'f', 0, 1.5f, nullptr},   {"Money", 's', 0, 0, "dflt"},
+        {"PlayerName", 'i', 7, 0, nullptr}, {"PlayerName", 'f', 0, 9.25f, nullptr},
+        {"PlayerName", 's', 0, 0, "Kai"},   {"Absent", 'i', 7, 0, nullptr},
+        {"Absent", 'f', 0, 9.25f, nullptr}, {"Absent", 's', 0, 0, "dflt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " read as " + c.reader);
@@ -256,8 +256,8 @@ TEST(PlayerPrefsFile, AProcessKilledWhileSavingNeverLeavesACorruptFile) {
                 // Every value of one generation carries the generation number, so a file
                 // mixing two generations (a torn write) is detectable.
                 for (int k = 0; k < kKeys; ++k)
-                    store.SetString("key" + std::to_string(k), std::string(100 + gen % 50, 'a' + gen % 26) + "#" +
-                                                                   std::to_string(gen));
+                    store.SetString("key" + std::to_string(k),
+                                    std::string(100 + gen % 50, 'a' + gen % 26) + "#" + std::to_string(gen));
                 store.SetInt("gen", gen);
                 store.Save();
                 if (gen == 2) {
