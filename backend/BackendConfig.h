@@ -35,9 +35,6 @@ struct BackendConfig {
     std::size_t maxKeyLength = 64;      // characters
     std::size_t maxValueBytes = 10000;  // bytes of UTF-8
 
-    // Largest request the HTTP server accepts.
-    std::size_t maxRequestBytes = 64 * 1024;
-
     static BackendConfig ForTests() {
         BackendConfig config;
         config.hashOpsLimit = 1;     // crypto_pwhash_OPSLIMIT_MIN

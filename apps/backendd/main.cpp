@@ -128,7 +128,6 @@ int main(int argc, char** argv) {
             return Usage("unknown option " + std::string(arg));
         }
     }
-    config.maxRequestBytes = http.maxRequestBytes;
 
     // Signals are taken by one thread with sigwait, so that stopping the server happens in
     // ordinary code rather than in a handler. Blocked before any other thread starts.
