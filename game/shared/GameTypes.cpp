@@ -2,12 +2,14 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "game/flow/FlowProfileRegistration.h"
+#include "game/ui/LanguageRegistration.h"
 
 namespace game {
 
 void RegisterGameTypes(engine::TypeRegistry& registry) {
     (void)registry;
     RegisterFlowProfile(registry);
+    RegisterLanguage(registry);
 }
 
 }  // namespace game
