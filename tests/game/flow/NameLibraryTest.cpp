@@ -39,7 +39,8 @@ std::shared_ptr<engine::ContentLibrary> SmallLibraries() {
 // The game's own libraries, as the scenes name them.
 std::shared_ptr<engine::ContentLibrary> GameLibraries() {
     std::string error;
-    std::shared_ptr<engine::ContentLibrary> content = engine::ContentLibrary::LoadFolder(BR_CONTENT_DIR, &error);
+    std::shared_ptr<engine::ContentLibrary> content =
+        engine::ContentLibrary::LoadFolder(BR_CONTENT_DIR, &error);
     EXPECT_TRUE(content) << error;
     if (!content) content = std::make_shared<engine::ContentLibrary>();
     content->AddTemplate("NameLibrary", {{"object",
@@ -143,7 +144,9 @@ TEST(NameLibrarySystem, TheLanguageChoosesTheList) {
         // The other lists stay full (the Korean list is never chosen).
         for (auto list : {&NameLibrarySystem::chinaNameActiveList, &NameLibrarySystem::englishNameActiveList,
                           &NameLibrarySystem::koreaNameActiveList, &NameLibrarySystem::jaPanNameActiveList}) {
-            if (list != c.list) EXPECT_EQ((names.*list).size(), 50u);
+            if (list != c.list) {
+                EXPECT_EQ((names.*list).size(), 50u);
+            }
         }
     }
 }
@@ -179,8 +182,8 @@ TEST(NameLibrarySystem, FortyFiveNamesPerFillThenARefill) {
 TEST(NameLibrarySystem, GameLibrariesGiveNoEmptyOrCarriageReturnNames) {
     NameWorld w(GameLibraries());
     NameLibrarySystem& names = w.Create();
-    for (const char* path :
-         {"data/ChinaNameLibrary", "data/EnglishNameLibrary", "data/KoreaNameLibrary", "data/JapanNameLibrary"}) {
+    for (const char* path : {"data/ChinaNameLibrary", "data/EnglishNameLibrary", "data/KoreaNameLibrary",
+                             "data/JapanNameLibrary"}) {
         SCOPED_TRACE(path);
         const std::string* text = w.ctx.Content().Text(path);
         ASSERT_NE(text, nullptr);
