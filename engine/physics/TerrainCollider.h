@@ -1,0 +1,33 @@
+#pragma once
+// A height-field terrain collider. The grid starts at the object's position and spans `size.x`
+// along +x and `size.z` along +z; `heights` holds sampleCountX x sampleCountZ heights in metres
+// above the object's position, row by row (x fastest). The terrain is static: it ignores the
+// object's rotation and scale, as terrains do. A grid whose sample count does not match is
+// refused with a log line and left out of the world.
+#include <vector>
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class TerrainCollider : public Collider {
+public:
+    TerrainCollider() : Collider(ColliderShape::Terrain) {}
+    int sampleCountX = 0;
+    int sampleCountZ = 0;
+    Vector3 size{};  // x and z: extent in metres; y unused
+    std::vector<float> heights;
+
+    bool IsValid() const {
+        return sampleCountX >= 2 && sampleCountZ >= 2 && size.x > 0 && size.z > 0 &&
+               heights.size() == static_cast<size_t>(sampleCountX) * static_cast<size_t>(sampleCountZ);
+    }
+    // Height in metres at grid sample (ix, iz).
+    float HeightAt(int ix, int iz) const { return heights[static_cast<size_t>(iz) * sampleCountX + ix]; }
+    // Terrain height (world y) below a world point, on the collision triangles (each cell is
+    // split along its (x+1, z)-(x, z+1) diagonal); the object's y when invalid.
+    float SampleHeight(Vector3 worldPoint) const;
+    Bounds LocalBounds() const override;
+};
+
+}  // namespace engine

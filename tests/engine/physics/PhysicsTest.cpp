@@ -1,0 +1,441 @@
+// Physics scenarios: a small world per behaviour (ground box on layer 15, a few boxes, a
+// trigger), stepped through the context's frame like game code sees it.
+#include <gtest/gtest.h>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/TerrainCollider.h"
+#include "tests/support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kGround = 15;
+constexpr int kGroundMask = 1 << kGround;
+
+// Counts the contact callbacks its object receives, by the other collider's object name.
+class ContactLog : public Component {
+public:
+    std::vector<std::string> enters, exits, collisions;
+    int stays = 0;
+    float lastRelativeSpeed = 0;
+    void OnTriggerEnter(Collider& other) override { enters.push_back(other.gameObject().name()); }
+    void OnTriggerStay(Collider&) override { ++stays; }
+    void OnTriggerExit(Collider& other) override { exits.push_back(other.gameObject().name()); }
+    void OnCollisionEnter(const Collision& c) override {
+        collisions.push_back(c.gameObject->name());
+        lastRelativeSpeed = c.relativeVelocity.Magnitude();
+    }
+};
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    testsupport::TestWorld world{[](TypeRegistry& reg) { RegisterPhysics(reg); }};
+    Context& ctx = world.AddContext();
+
+    GameObject& Box(const std::string& name, Vector3 pos, Vector3 size, int layer = 0, bool trigger = false) {
+        GameObject& go = ctx.CreateGameObject(name);
+        go.SetLayer(layer);
+        go.transform().SetPosition(pos);
+        auto& box = go.AddComponent<BoxCollider>();
+        box.size = size;
+        box.isTrigger = trigger;
+        return go;
+    }
+    GameObject& Ground() { return Box("ground", {0, -0.5f, 0}, {100, 1, 100}, kGround); }
+    GameObject& Walker(Vector3 pos) {
+        GameObject& go = ctx.CreateGameObject("walker");
+        go.transform().SetPosition(pos);
+        go.AddComponent<CharacterController>();
+        return go;
+    }
+};
+
+TEST_F(PhysicsTest, RaycastFiltersByLayerMask) {
+    Ground();
+    Box("crate", {0, 1, 5}, {1, 2, 1}, 8);
+    Box("ghost", {0, 1, 10}, {1, 2, 1}, 2);  // "Ignore Raycast"
+    struct Case {
+        Vector3 origin, dir;
+        int mask;
+        const char* expect;  // null: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {{0, 10, 0}, {0, -1, 0}, kGroundMask, "ground", 10},
+        {{0, 10, 0}, {0, -1, 0}, 1 << 8, nullptr, 0},
+        {{0, 10, 0}, {0, -1, 0}, Physics::DefaultRaycastLayers, "ground", 10},
+        {{0, 1, 0}, {0, 0, 1}, Physics::AllLayers, "crate", 4.5f},
+        {{0, 1, 0}, {0, 0, 1}, kGroundMask, nullptr, 0},
+        {{0, 1, 7}, {0, 0, 1}, Physics::DefaultRaycastLayers, nullptr, 0},  // layer 2 is skipped
+        {{0, 1, 7}, {0, 0, 1}, Physics::AllLayers, "ghost", 2.5f},
+        {{0, 10, 0}, {0, -1, 0}, 0, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        bool got = Physics::Raycast(c.origin, c.dir, hit, Physics::Infinity, c.mask);
+        SCOPED_TRACE(std::string("expect ") + (c.expect ? c.expect : "none") + " mask " + std::to_string(c.mask));
+        ASSERT_EQ(got, c.expect != nullptr);
+        if (!got) continue;
+        EXPECT_EQ(hit.gameObject->name(), c.expect);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_EQ(hit.layer, hit.gameObject->layer());
+        EXPECT_NEAR(Vector3::Distance(hit.point, c.origin + c.dir * c.distance), 0, 1e-3f);
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -3, 0}, hit, 20.0f, kGroundMask));  // direction normalised
+    EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
+    EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 9.5f, kGroundMask));  // too short
+}
+
+TEST_F(PhysicsTest, RayStartingInsideAColliderDoesNotHitIt) {
+    Box("near", {0, 1, 0}, {2, 2, 2});
+    Box("far", {0, 1, 6}, {2, 2, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject->name(), "far");
+    EXPECT_NEAR(hit.distance, 5, 1e-3f);
+
+    auto all = Physics::RaycastAll({0, 1, -5}, {0, 0, 1}, 100);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].gameObject->name(), "near");
+    EXPECT_EQ(all[1].gameObject->name(), "far");
+    EXPECT_LT(all[0].distance, all[1].distance);
+
+    // A line blocked only by an ignored object is clear; the other one still blocks.
+    GameObject* nearObj = all[0].gameObject.Get();
+    EXPECT_TRUE(Physics::Linecast({0, 1, -5}, {0, 1, 3}));
+    EXPECT_FALSE(Physics::Linecast({0, 1, -5}, {0, 1, 3}, hit, {nearObj}));
+    EXPECT_TRUE(Physics::Linecast({0, 1, -5}, {0, 1, 10}, hit, {nearObj}));
+    EXPECT_EQ(hit.gameObject->name(), "far");
+
+    // A sphere cast skips the ground it starts in and finds the wall ahead.
+    Ground();
+    RaycastHit cast;
+    ASSERT_TRUE(Physics::SphereCast({0, 0.5f, -10}, 1.0f, {0, 0, 1}, cast, 10));
+    EXPECT_EQ(cast.gameObject->name(), "near");
+    EXPECT_NEAR(cast.distance, 10 - 1 - 1, 0.05f);
+}
+
+TEST_F(PhysicsTest, QueriesPassThroughTriggersAndSwitchedOffColliders) {
+    Ground();
+    Box("zone", {0, 1, 3}, {4, 4, 1}, 0, true);
+    Box("wall", {0, 1, 8}, {4, 4, 1});
+    GameObject& off = Box("off", {0, 1, 5}, {4, 4, 1});
+    off.GetComponent<BoxCollider>()->SetEnabled(false);
+    GameObject& inactive = Box("inactive", {0, 1, 6}, {4, 4, 1});
+    inactive.SetActive(false);
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject->name(), "wall");
+    auto overlaps = Physics::OverlapSphere({0, 1, 3}, 0.5f);
+    EXPECT_TRUE(overlaps.empty());
+    EXPECT_TRUE(Physics::CheckSphere({0, 1, 0}, 2.0f, kGroundMask));
+    EXPECT_FALSE(Physics::CheckSphere({0, 3, 0}, 2.0f, kGroundMask));
+    EXPECT_FALSE(Physics::CheckSphere({0, 1, 0}, 2.0f, 1 << 8));
+
+    // Moving a collider between queries moves it for the next query, with no step between.
+    Transform& wall = ctx.Find("wall")->transform();
+    wall.SetPosition({0, 1, 2});
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject->name(), "wall");
+    EXPECT_NEAR(hit.distance, 1.5f, 1e-3f);
+    wall.SetLocalScale({1, 1, 3});  // now 3 deep: its near face is at z = 0.5
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 0.5f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, TriggerReportsEnterAndExitWhenTheTriggerMoves) {
+    Ground();
+    GameObject& walker = Walker({0, 1, 0});
+    auto& walkerLog = walker.AddComponent<ContactLog>();
+    GameObject& zone = Box("zone", {20, 1, 0}, {2, 2, 2}, 0, true);
+    auto& zoneLog = zone.AddComponent<ContactLog>();
+    Box("rock", {20, 0, 0}, {1, 1, 1});  // static and inside the zone: never reported
+
+    ctx.StepFrames(2);
+    EXPECT_TRUE(zoneLog.enters.empty());
+
+    zone.transform().SetPosition({0, 1, 0});
+    ctx.StepFrame();
+    EXPECT_EQ(zoneLog.enters, std::vector<std::string>{"walker"});
+    EXPECT_EQ(walkerLog.enters, std::vector<std::string>{"zone"});
+    ctx.StepFrames(3);
+    EXPECT_EQ(zoneLog.enters.size(), 1u);
+    EXPECT_GT(zoneLog.stays, 0);
+    EXPECT_TRUE(zoneLog.exits.empty());
+
+    zone.transform().SetPosition({20, 1, 0});
+    ctx.StepFrame();
+    EXPECT_EQ(zoneLog.exits, std::vector<std::string>{"walker"});
+    EXPECT_EQ(walkerLog.exits, std::vector<std::string>{"zone"});
+
+    // Scaling a small trigger up around the walker counts as entering.
+    zone.transform().SetPosition({0, 1, 3});
+    zone.transform().SetLocalScale({0.1f, 0.1f, 0.1f});
+    ctx.StepFrame();
+    EXPECT_EQ(zoneLog.enters.size(), 1u);
+    zone.transform().SetLocalScale({5, 5, 5});
+    ctx.StepFrame();
+    EXPECT_EQ(zoneLog.enters.size(), 2u);
+}
+
+TEST_F(PhysicsTest, SwitchedOffColliderLeavesTheTriggerWithoutExit) {
+    Ground();
+    GameObject& zone = Box("zone", {0, 1, 0}, {4, 4, 4}, 0, true);
+    auto& zoneLog = zone.AddComponent<ContactLog>();
+    GameObject& walker = Walker({0, 1, 0});
+    auto* body = walker.GetComponent<CharacterController>();
+
+    ctx.StepFrame();
+    ASSERT_EQ(zoneLog.enters.size(), 1u);  // created inside: enters at the next step
+
+    body->SetEnabled(false);
+    ctx.StepFrames(2);
+    EXPECT_TRUE(zoneLog.exits.empty());
+    body->SetEnabled(true);
+    ctx.StepFrame();
+    EXPECT_EQ(zoneLog.enters.size(), 2u);
+
+    walker.SetActive(false);
+    ctx.StepFrames(2);
+    EXPECT_TRUE(zoneLog.exits.empty());
+    walker.SetActive(true);
+    ctx.StepFrame();
+    EXPECT_EQ(zoneLog.enters.size(), 3u);
+
+    // detectCollisions off takes the body out of triggers too, again with no exit.
+    body->detectCollisions = false;
+    ctx.StepFrames(2);
+    body->Move({0, -0.01f, 0});
+    ctx.StepFrames(2);
+    EXPECT_TRUE(zoneLog.exits.empty());
+
+    ctx.Destroy(walker);
+    ctx.StepFrames(2);
+    EXPECT_TRUE(zoneLog.exits.empty());
+    EXPECT_EQ(zoneLog.enters.size(), 3u);
+}
+
+TEST_F(PhysicsTest, CharacterWalksUpASlopeAndStopsAtAWall) {
+    Ground();
+    // A 20 degree ramp rising along +z from z = 2, then a wall across its top.
+    GameObject& ramp = Box("ramp", {0, 0, 0}, {6, 0.2f, 12});
+    ramp.transform().SetRotation(Quaternion::Euler(-20, 0, 0));
+    ramp.transform().SetPosition({0, 12 * 0.5f * std::sin(20 * Mathf::Deg2Rad) - 0.1f, 2 + 6 * std::cos(20 * Mathf::Deg2Rad)});
+    float wallZ = 2 + 12 * std::cos(20 * Mathf::Deg2Rad) - 1.0f;
+    Box("wall", {0, 5, wallZ + 0.5f}, {6, 10, 1});
+
+    GameObject& walker = Walker({0, 1.1f, 0});
+    auto* body = walker.GetComponent<CharacterController>();
+    body->Move({0, -0.2f, 0});
+    ASSERT_TRUE(body->isGrounded());
+    EXPECT_NEAR(walker.transform().position().y, 1.0f, body->skinWidth + 0.01f);
+
+    float lastY = walker.transform().position().y;
+    bool climbed = false;
+    for (int i = 0; i < 300; ++i) {
+        body->Move({0, -0.3f, 0.1f});
+        float y = walker.transform().position().y;
+        if (y > lastY + 1e-3f) climbed = true;
+        lastY = y;
+    }
+    Vector3 end = walker.transform().position();
+    EXPECT_TRUE(climbed);
+    EXPECT_TRUE(body->isGrounded());
+    EXPECT_NEAR(end.z, wallZ - body->radius, body->skinWidth + 0.02f);  // held at the wall
+    EXPECT_GT(end.y, 2.5f);                                               // up on the ramp
+    EXPECT_NE(body->collisionFlags() & CollisionFlags::Sides, 0);
+}
+
+TEST_F(PhysicsTest, CharacterStepsAndSlopesFollowItsLimits) {
+    Ground();
+    Box("step", {0, 0.1f, 3}, {4, 0.2f, 2});    // 0.2 high: under stepOffset 0.3
+    Box("ledge", {5, 0.3f, 3}, {4, 0.6f, 2});   // 0.6 high: a wall
+    GameObject& steep = Box("steep", {-6, 0, 4}, {4, 0.2f, 8});
+    steep.transform().SetRotation(Quaternion::Euler(-60, 0, 0));
+
+    struct Case {
+        float x;
+        float minY, maxY;  // where the feet end
+        float maxZ;
+    };
+    const Case cases[] = {
+        {0, 0.15f, 0.35f, 10},  // climbs the step
+        {5, -0.05f, 0.1f, 2},   // stopped by the ledge
+        {-6, -0.05f, 0.6f, 3.7f},  // cannot walk up 60 degrees (rising from z = 4)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("x = " + std::to_string(c.x));
+        GameObject& w = Walker({c.x, 1.0f, 0});
+        auto* body = w.GetComponent<CharacterController>();
+        body->Move({0, -0.1f, 0});
+        for (int i = 0; i < 35; ++i) body->Move({0, -0.2f, 0.1f});  // ends at z = 3.5
+        Vector3 feet = w.transform().position() - Vector3{0, 1, 0};
+        EXPECT_GE(feet.y, c.minY);
+        EXPECT_LE(feet.y, c.maxY);
+        EXPECT_LE(feet.z, c.maxZ);
+        ctx.Destroy(w);
+        ctx.StepFrame();
+    }
+}
+
+TEST_F(PhysicsTest, DisabledOrCollisionlessCharacter) {
+    Ground();
+    GameObject& walker = Walker({0, 1.0f, 0});
+    auto* body = walker.GetComponent<CharacterController>();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, -5}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject->name(), "walker");
+
+    body->detectCollisions = false;  // out of queries, still moves with collisions
+    EXPECT_FALSE(Physics::Raycast({0, 1, -5}, {0, 0, 1}, hit));
+    body->Move({0, -5, 0});
+    EXPECT_TRUE(body->isGrounded());
+    EXPECT_GT(walker.transform().position().y, 0.9f);
+
+    body->SetEnabled(false);  // no movement at all
+    body->Move({0, 0, 3});
+    EXPECT_FLOAT_EQ(walker.transform().position().z, 0);
+}
+
+TEST_F(PhysicsTest, RigidBodyFallsAndRestsOnTheGround) {
+    GameObject& ground = Ground();
+    auto& groundLog = ground.AddComponent<ContactLog>();
+    GameObject& crate = Box("crate", {0, 5, 0}, {1, 1, 1});
+    auto& rb = crate.AddComponent<Rigidbody>();
+    auto& log = crate.AddComponent<ContactLog>();
+    ctx.StepFrames(90);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
+    EXPECT_LT(rb.velocity().Magnitude(), 0.05f);
+    EXPECT_EQ(log.collisions, std::vector<std::string>{"ground"});
+    EXPECT_EQ(groundLog.collisions, std::vector<std::string>{"crate"});
+    EXPECT_GT(log.lastRelativeSpeed, 5.0f);  // the speed before the impact
+
+    // A ray hits the body where it now lies, and reports the body.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.rigidbody.Get(), &rb);
+    EXPECT_NEAR(hit.point.y, 1.0f, 0.06f);
+}
+
+TEST_F(PhysicsTest, ConstraintCodesFreezeAxes) {
+    Ground();
+    GameObject& frozen = Box("frozen", {0, 3, 0}, {1, 1, 1});
+    auto& a = frozen.AddComponent<Rigidbody>();
+    a.constraints = 126;
+    GameObject& upright = Box("upright", {4, 3, 0}, {1, 1, 1});
+    auto& b = upright.AddComponent<Rigidbody>();
+    b.constraints = 80;  // rotation about x and z frozen
+
+    a.AddForce({100, 0, 50});
+    a.AddRelativeTorque({10, 10, 10});
+    a.SetVelocity({3, 3, 3});
+    b.AddRelativeTorque({10, 10, 10}, ForceMode::VelocityChange);
+    ctx.StepFrames(30);
+
+    EXPECT_TRUE(Vector3::Approximately(frozen.transform().position(), {0, 3, 0}, 1e-4f));
+    EXPECT_LT(Quaternion::Angle(frozen.transform().rotation(), Quaternion::identity()), 0.01f);
+    Vector3 e = upright.transform().eulerAngles();
+    auto nearZero = [](float deg) { return std::min(deg, 360 - deg); };
+    EXPECT_LT(nearZero(e.x), 0.5f);
+    EXPECT_LT(nearZero(e.z), 0.5f);
+    EXPECT_GT(nearZero(e.y), 5.0f);                        // yaw still turns
+    EXPECT_NEAR(upright.transform().position().y, 0.5f, 0.05f);  // and it fell
+
+    // Switching the code at run time frees the body.
+    a.constraints = RigidbodyConstraints::None;
+    ctx.StepFrames(30);
+    EXPECT_LT(frozen.transform().position().y, 1.0f);
+}
+
+TEST_F(PhysicsTest, ForceModesAndGravity) {
+    struct Case {
+        ForceMode mode;
+        float mass;
+        float expectSpeed;  // after one push of 10 and one fixed step, gravity off
+    };
+    const Case cases[] = {
+        {ForceMode::VelocityChange, 2, 10},
+        {ForceMode::Impulse, 2, 5},
+        {ForceMode::Acceleration, 2, 10 * 0.02f},
+        {ForceMode::Force, 2, 5 * 0.02f},
+    };
+    for (const Case& c : cases) {
+        GameObject& go = Box("b", {0, 10, 0}, {1, 1, 1});
+        auto& rb = go.AddComponent<Rigidbody>();
+        rb.mass = c.mass;
+        rb.useGravity = false;
+        rb.AddForce({10, 0, 0}, c.mode);
+        ctx.GetSystem<PhysicsWorld>().FixedStep(ctx, 0.02f);
+        EXPECT_NEAR(rb.velocity().x, c.expectSpeed, 1e-3f) << static_cast<int>(c.mode);
+        ctx.Destroy(go);
+        ctx.StepFrame();
+    }
+    Physics::SetGravity({0, -20, 0});
+    GameObject& go = Box("g", {0, 10, 0}, {1, 1, 1});
+    auto& rb = go.AddComponent<Rigidbody>();
+    ctx.GetSystem<PhysicsWorld>().FixedStep(ctx, 0.02f);
+    EXPECT_NEAR(rb.velocity().y, -0.4f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, LayerNamesAndCollisionMatrix) {
+    EXPECT_EQ(LayerMask::NameToLayer("Ignore Raycast"), 2);
+    EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
+    LayerMask::SetLayerName(15, "Ground");
+    EXPECT_EQ(LayerMask::GetMask("Default", "Water", "Ground", "Nope"), 1 | 16 | kGroundMask);
+    EXPECT_EQ(LayerMask::LayerToName(15), "Ground");
+
+    Ground();
+    GameObject& ghost = Box("ghost", {0, 3, 0}, {1, 1, 1}, 9);
+    ghost.AddComponent<Rigidbody>();
+    GameObject& solid = Box("solid", {3, 3, 0}, {1, 1, 1}, 8);
+    solid.AddComponent<Rigidbody>();
+    Physics::IgnoreLayerCollision(9, kGround);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(kGround, 9));
+    ctx.StepFrames(45);
+    EXPECT_LT(ghost.transform().position().y, -1.0f);  // fell through the ground
+    EXPECT_NEAR(solid.transform().position().y, 0.5f, 0.05f);
+
+    // Queries do not use the matrix.
+    EXPECT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20, kGroundMask));
+
+    // Characters respect it too.
+    GameObject& walker = Walker({-3, 1, 0});
+    walker.SetLayer(9);
+    walker.GetComponent<CharacterController>()->Move({0, -2, 0});
+    EXPECT_LT(walker.transform().position().y, 0);
+}
+
+TEST_F(PhysicsTest, TerrainHeightFieldIsHitFromAbove) {
+    GameObject& go = ctx.CreateGameObject("terrain");
+    go.SetLayer(kGround);
+    go.transform().SetPosition({-10, 0, -10});
+    auto& terrain = go.AddComponent<TerrainCollider>();
+    terrain.sampleCountX = 3;
+    terrain.sampleCountZ = 3;
+    terrain.size = {20, 0, 20};
+    terrain.heights = {0, 0, 0, 0, 4, 0, 0, 0, 0};  // a peak in the middle
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 50, 0}, {0, -1, 0}, hit, Physics::Infinity, kGroundMask));
+    EXPECT_NEAR(hit.point.y, 4, 1e-3f);
+    EXPECT_NEAR(terrain.SampleHeight({0, 0, 0}), 4, 1e-4f);
+    ASSERT_TRUE(Physics::Raycast({-7, 50, -7}, {0, -1, 0}, hit, Physics::Infinity, kGroundMask));
+    EXPECT_NEAR(hit.point.y, terrain.SampleHeight({-7, 0, -7}), 0.05f);
+    EXPECT_FALSE(Physics::Raycast({0, -5, 0}, {0, 1, 0}, 20, kGroundMask));  // one-sided
+
+    GameObject& bad = ctx.CreateGameObject("bad");
+    ctx.Log().SetCapture(true);
+    auto& broken = bad.AddComponent<TerrainCollider>();
+    (void)broken;
+    EXPECT_TRUE(ctx.Log().Contains("TerrainCollider"));
+}
+
+}  // namespace
