@@ -21,7 +21,7 @@ struct TransportEvent {
 };
 
 class ClientTransport {
-public:
+  public:
     virtual ~ClientTransport() = default;
     // Starts connecting; the outcome comes as a Connected or Disconnected event.
     virtual void Open() = 0;

@@ -13,7 +13,7 @@ constexpr size_t KindCount = std::variant_size_v<Message>;
 enum class ArgTag : uint8_t { Bool = 1, Byte, Int, Float, String, IntArray, Vector3, Quaternion };
 
 class Writer {
-public:
+  public:
     explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
     void U8(uint8_t v) { out_.push_back(v); }
     void Bool(bool v) { U8(v ? 1 : 0); }
@@ -54,13 +54,13 @@ public:
     }
     bool bad() const { return bad_; }
 
-private:
+  private:
     std::vector<uint8_t>& out_;
     bool bad_ = false;
 };
 
 class Reader {
-public:
+  public:
     explicit Reader(std::span<const uint8_t> in) : in_(in) {}
     bool Fail(const char* why) {
         if (error_.empty()) error_ = why;
@@ -139,7 +139,7 @@ public:
     bool AtEnd() const { return pos_ == in_.size(); }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     std::span<const uint8_t> in_;
     size_t pos_ = 0;
     std::string error_;
@@ -311,8 +311,12 @@ bool ReadTarget(Reader& r, RemoteTarget& t) {
 
 // --- messages --------------------------------------------------------------------------------
 
-void Body(Writer& w, const msg::Hello& m) { w.Str(m.version, MaxNameBytes); }
-bool Body(Reader& r, msg::Hello& m) { return r.Str(m.version, MaxNameBytes); }
+void Body(Writer& w, const msg::Hello& m) {
+    w.Str(m.version, MaxNameBytes);
+}
+bool Body(Reader& r, msg::Hello& m) {
+    return r.Str(m.version, MaxNameBytes);
+}
 void Body(Writer& w, const msg::CreateRoom& m) {
     w.Str(m.name, MaxNameBytes);
     w.U16(m.maxPlayers);
@@ -322,12 +326,22 @@ void Body(Writer& w, const msg::CreateRoom& m) {
 bool Body(Reader& r, msg::CreateRoom& m) {
     return r.Str(m.name, MaxNameBytes) && r.U16(m.maxPlayers) && r.Bool(m.visible) && r.Bool(m.open);
 }
-void Body(Writer& w, const msg::JoinRoom& m) { w.Str(m.name, MaxNameBytes); }
-bool Body(Reader& r, msg::JoinRoom& m) { return r.Str(m.name, MaxNameBytes); }
+void Body(Writer& w, const msg::JoinRoom& m) {
+    w.Str(m.name, MaxNameBytes);
+}
+bool Body(Reader& r, msg::JoinRoom& m) {
+    return r.Str(m.name, MaxNameBytes);
+}
 void Body(Writer&, const msg::LeaveRoom&) {}
-bool Body(Reader&, msg::LeaveRoom&) { return true; }
-void Body(Writer& w, const msg::SetRoomOpen& m) { w.Bool(m.open); }
-bool Body(Reader& r, msg::SetRoomOpen& m) { return r.Bool(m.open); }
+bool Body(Reader&, msg::LeaveRoom&) {
+    return true;
+}
+void Body(Writer& w, const msg::SetRoomOpen& m) {
+    w.Bool(m.open);
+}
+bool Body(Reader& r, msg::SetRoomOpen& m) {
+    return r.Bool(m.open);
+}
 void Body(Writer& w, const msg::Instantiate& m) {
     w.Str(m.path, MaxPathBytes);
     WriteIds(w, m.viewIds, MaxViewIdsPerObject);
@@ -339,8 +353,12 @@ bool Body(Reader& r, msg::Instantiate& m) {
     return r.Str(m.path, MaxPathBytes) && ReadIds(r, m.viewIds, MaxViewIdsPerObject) && r.V3(m.position) &&
            r.Q(m.rotation) && r.Bool(m.roomObject);
 }
-void Body(Writer& w, const msg::Destroy& m) { w.I32(m.viewId); }
-bool Body(Reader& r, msg::Destroy& m) { return r.I32(m.viewId); }
+void Body(Writer& w, const msg::Destroy& m) {
+    w.I32(m.viewId);
+}
+bool Body(Reader& r, msg::Destroy& m) {
+    return r.I32(m.viewId);
+}
 void Body(Writer& w, const msg::Rpc& m) {
     w.I32(m.viewId);
     w.Str(m.method, MaxNameBytes);
@@ -349,19 +367,27 @@ void Body(Writer& w, const msg::Rpc& m) {
     WriteArgs(w, m.args);
 }
 bool Body(Reader& r, msg::Rpc& m) {
-    return r.I32(m.viewId) && r.Str(m.method, MaxNameBytes) && ReadTarget(r, m.target) && r.Bool(m.ranLocally) &&
-           ReadArgs(r, m.args);
+    return r.I32(m.viewId) && r.Str(m.method, MaxNameBytes) && ReadTarget(r, m.target) &&
+           r.Bool(m.ranLocally) && ReadArgs(r, m.args);
 }
 void Body(Writer& w, const msg::Mirror& m) {
     w.I32(m.viewId);
     w.U32(m.sequence);
     WriteMirror(w, m.state);
 }
-bool Body(Reader& r, msg::Mirror& m) { return r.I32(m.viewId) && r.U32(m.sequence) && ReadMirror(r, m.state); }
-void Body(Writer& w, const msg::Ping& m) { w.F64(m.clientTime); }
-bool Body(Reader& r, msg::Ping& m) { return r.F64(m.clientTime); }
+bool Body(Reader& r, msg::Mirror& m) {
+    return r.I32(m.viewId) && r.U32(m.sequence) && ReadMirror(r, m.state);
+}
+void Body(Writer& w, const msg::Ping& m) {
+    w.F64(m.clientTime);
+}
+bool Body(Reader& r, msg::Ping& m) {
+    return r.F64(m.clientTime);
+}
 void Body(Writer&, const msg::Welcome&) {}
-bool Body(Reader&, msg::Welcome&) { return true; }
+bool Body(Reader&, msg::Welcome&) {
+    return true;
+}
 void Body(Writer& w, const msg::RoomList& m) {
     if (w.Count(m.rooms.size(), MaxListedRooms))
         for (auto& i : m.rooms) WriteRoom(w, i);
@@ -393,22 +419,52 @@ template <class T>
 bool FailureBody(Reader& r, T& m) {
     return ReadCode(r, m.code) && r.Str(m.message, MaxTextBytes);
 }
-void Body(Writer& w, const msg::JoinFailed& m) { FailureBody(w, m); }
-bool Body(Reader& r, msg::JoinFailed& m) { return FailureBody(r, m); }
-void Body(Writer& w, const msg::CreateFailed& m) { FailureBody(w, m); }
-bool Body(Reader& r, msg::CreateFailed& m) { return FailureBody(r, m); }
-void Body(Writer& w, const msg::Error& m) { FailureBody(w, m); }
-bool Body(Reader& r, msg::Error& m) { return FailureBody(r, m); }
+void Body(Writer& w, const msg::JoinFailed& m) {
+    FailureBody(w, m);
+}
+bool Body(Reader& r, msg::JoinFailed& m) {
+    return FailureBody(r, m);
+}
+void Body(Writer& w, const msg::CreateFailed& m) {
+    FailureBody(w, m);
+}
+bool Body(Reader& r, msg::CreateFailed& m) {
+    return FailureBody(r, m);
+}
+void Body(Writer& w, const msg::Error& m) {
+    FailureBody(w, m);
+}
+bool Body(Reader& r, msg::Error& m) {
+    return FailureBody(r, m);
+}
 void Body(Writer&, const msg::LeftRoom&) {}
-bool Body(Reader&, msg::LeftRoom&) { return true; }
-void Body(Writer& w, const msg::PlayerEntered& m) { w.I32(m.actor); }
-bool Body(Reader& r, msg::PlayerEntered& m) { return r.I32(m.actor); }
-void Body(Writer& w, const msg::PlayerLeft& m) { w.I32(m.actor); }
-bool Body(Reader& r, msg::PlayerLeft& m) { return r.I32(m.actor); }
-void Body(Writer& w, const msg::MasterSwitched& m) { w.I32(m.masterActor); }
-bool Body(Reader& r, msg::MasterSwitched& m) { return r.I32(m.masterActor); }
-void Body(Writer& w, const msg::RoomOpenChanged& m) { w.Bool(m.open); }
-bool Body(Reader& r, msg::RoomOpenChanged& m) { return r.Bool(m.open); }
+bool Body(Reader&, msg::LeftRoom&) {
+    return true;
+}
+void Body(Writer& w, const msg::PlayerEntered& m) {
+    w.I32(m.actor);
+}
+bool Body(Reader& r, msg::PlayerEntered& m) {
+    return r.I32(m.actor);
+}
+void Body(Writer& w, const msg::PlayerLeft& m) {
+    w.I32(m.actor);
+}
+bool Body(Reader& r, msg::PlayerLeft& m) {
+    return r.I32(m.actor);
+}
+void Body(Writer& w, const msg::MasterSwitched& m) {
+    w.I32(m.masterActor);
+}
+bool Body(Reader& r, msg::MasterSwitched& m) {
+    return r.I32(m.masterActor);
+}
+void Body(Writer& w, const msg::RoomOpenChanged& m) {
+    w.Bool(m.open);
+}
+bool Body(Reader& r, msg::RoomOpenChanged& m) {
+    return r.Bool(m.open);
+}
 void Body(Writer& w, const msg::Instantiated& m) {
     w.Str(m.path, MaxPathBytes);
     WriteIds(w, m.viewIds, MaxViewIdsPerObject);
@@ -422,8 +478,12 @@ bool Body(Reader& r, msg::Instantiated& m) {
     return r.Str(m.path, MaxPathBytes) && ReadIds(r, m.viewIds, MaxViewIdsPerObject) && r.V3(m.position) &&
            r.Q(m.rotation) && r.Bool(m.roomObject) && r.I32(m.owner) && r.I32(m.creator);
 }
-void Body(Writer& w, const msg::Destroyed& m) { w.I32(m.viewId); }
-bool Body(Reader& r, msg::Destroyed& m) { return r.I32(m.viewId); }
+void Body(Writer& w, const msg::Destroyed& m) {
+    w.I32(m.viewId);
+}
+bool Body(Reader& r, msg::Destroyed& m) {
+    return r.I32(m.viewId);
+}
 void Body(Writer& w, const msg::RpcEvent& m) {
     w.I32(m.viewId);
     w.Str(m.method, MaxNameBytes);
@@ -450,7 +510,9 @@ void Body(Writer& w, const msg::Pong& m) {
     w.F64(m.clientTime);
     w.F64(m.serverTime);
 }
-bool Body(Reader& r, msg::Pong& m) { return r.F64(m.clientTime) && r.F64(m.serverTime); }
+bool Body(Reader& r, msg::Pong& m) {
+    return r.F64(m.clientTime) && r.F64(m.serverTime);
+}
 
 template <size_t I>
 bool DecodeKind(size_t index, Reader& r, std::optional<Message>& out) {
@@ -468,11 +530,12 @@ bool DecodeKind(size_t index, Reader& r, std::optional<Message>& out) {
 }
 
 const char* const MessageNames[] = {
-    "Hello",         "CreateRoom",   "JoinRoom",       "LeaveRoom",       "SetRoomOpen",  "Instantiate",
-    "Destroy",       "Rpc",          "Mirror",         "Ping",            "Welcome",      "RoomList",
-    "JoinedRoom",    "JoinFailed",   "CreateFailed",   "LeftRoom",        "PlayerEntered", "PlayerLeft",
-    "MasterSwitched", "RoomOpenChanged", "Instantiated", "Destroyed",     "RpcEvent",     "MirrorEvent",
-    "Pong",          "Error",
+    "Hello",        "CreateRoom",    "JoinRoom",   "LeaveRoom",      "SetRoomOpen",
+    "Instantiate",  "Destroy",       "Rpc",        "Mirror",         "Ping",
+    "Welcome",      "RoomList",      "JoinedRoom", "JoinFailed",     "CreateFailed",
+    "LeftRoom",     "PlayerEntered", "PlayerLeft", "MasterSwitched", "RoomOpenChanged",
+    "Instantiated", "Destroyed",     "RpcEvent",   "MirrorEvent",    "Pong",
+    "Error",
 };
 static_assert(std::size(MessageNames) == KindCount);
 
@@ -480,27 +543,42 @@ static_assert(std::size(MessageNames) == KindCount);
 
 const char* RemoteTargetName(RemoteTarget target) {
     switch (target) {
-        case RemoteTarget::All: return "All";
-        case RemoteTarget::Others: return "Others";
-        case RemoteTarget::MasterClient: return "MasterClient";
-        case RemoteTarget::AllBuffered: return "AllBuffered";
-        case RemoteTarget::OthersBuffered: return "OthersBuffered";
+        case RemoteTarget::All:
+            return "All";
+        case RemoteTarget::Others:
+            return "Others";
+        case RemoteTarget::MasterClient:
+            return "MasterClient";
+        case RemoteTarget::AllBuffered:
+            return "AllBuffered";
+        case RemoteTarget::OthersBuffered:
+            return "OthersBuffered";
     }
     return "?";
 }
 
 const char* ErrorCodeName(ErrorCode code) {
     switch (code) {
-        case ErrorCode::None: return "None";
-        case ErrorCode::GameDoesNotExist: return "GameDoesNotExist";
-        case ErrorCode::GameFull: return "GameFull";
-        case ErrorCode::GameClosed: return "GameClosed";
-        case ErrorCode::GameIdAlreadyExists: return "GameIdAlreadyExists";
-        case ErrorCode::InvalidOperation: return "InvalidOperation";
-        case ErrorCode::InvalidArgument: return "InvalidArgument";
-        case ErrorCode::ServerFull: return "ServerFull";
-        case ErrorCode::ProtocolMismatch: return "ProtocolMismatch";
-        case ErrorCode::PolicyViolation: return "PolicyViolation";
+        case ErrorCode::None:
+            return "None";
+        case ErrorCode::GameDoesNotExist:
+            return "GameDoesNotExist";
+        case ErrorCode::GameFull:
+            return "GameFull";
+        case ErrorCode::GameClosed:
+            return "GameClosed";
+        case ErrorCode::GameIdAlreadyExists:
+            return "GameIdAlreadyExists";
+        case ErrorCode::InvalidOperation:
+            return "InvalidOperation";
+        case ErrorCode::InvalidArgument:
+            return "InvalidArgument";
+        case ErrorCode::ServerFull:
+            return "ServerFull";
+        case ErrorCode::ProtocolMismatch:
+            return "ProtocolMismatch";
+        case ErrorCode::PolicyViolation:
+            return "PolicyViolation";
     }
     return "?";
 }
@@ -520,7 +598,9 @@ bool ArgBitsEqual(const Arg& a, const Arg& b) {
     return a == b;
 }
 
-const char* MessageName(const Message& m) { return MessageNames[m.index()]; }
+const char* MessageName(const Message& m) {
+    return MessageNames[m.index()];
+}
 
 std::optional<std::vector<uint8_t>> EncodeChecked(const Message& m, std::string* error) {
     std::vector<uint8_t> out;

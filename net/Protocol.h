@@ -30,9 +30,9 @@ inline constexpr int32_t ViewIdRange = 100000;
 inline constexpr int32_t MaxActorNumber = INT32_MAX / ViewIdRange - 1;
 
 // Bounds the decoder enforces (bytes or items).
-inline constexpr size_t MaxNameBytes = 64;       // room names, version strings, method names
-inline constexpr size_t MaxPathBytes = 256;      // resource paths
-inline constexpr size_t MaxTextBytes = 4096;     // string arguments, error texts
+inline constexpr size_t MaxNameBytes = 64;    // room names, version strings, method names
+inline constexpr size_t MaxPathBytes = 256;   // resource paths
+inline constexpr size_t MaxTextBytes = 4096;  // string arguments, error texts
 inline constexpr size_t MaxIntArrayItems = 4096;
 inline constexpr size_t MaxArgs = 32;
 inline constexpr size_t MaxViewIdsPerObject = 64;
@@ -43,9 +43,17 @@ inline constexpr size_t MaxActorsListed = 1024;
 enum class Channel : uint8_t { Reliable = 0, Unreliable = 1 };
 
 // Who runs a remote call. Numbers are the game's.
-enum class RemoteTarget : uint8_t { All = 0, Others = 1, MasterClient = 2, AllBuffered = 3, OthersBuffered = 4 };
+enum class RemoteTarget : uint8_t {
+    All = 0,
+    Others = 1,
+    MasterClient = 2,
+    AllBuffered = 3,
+    OthersBuffered = 4
+};
 const char* RemoteTargetName(RemoteTarget target);
-inline bool IsBuffered(RemoteTarget t) { return t == RemoteTarget::AllBuffered || t == RemoteTarget::OthersBuffered; }
+inline bool IsBuffered(RemoteTarget t) {
+    return t == RemoteTarget::AllBuffered || t == RemoteTarget::OthersBuffered;
+}
 
 // A remote-call argument: exactly the types a call can carry.
 using Arg = std::variant<bool, uint8_t, int32_t, float, std::string, std::vector<int32_t>, engine::Vector3,
@@ -53,9 +61,13 @@ using Arg = std::variant<bool, uint8_t, int32_t, float, std::string, std::vector
 // Bit-exact equality (floats compared by their bits).
 bool ArgBitsEqual(const Arg& a, const Arg& b);
 
-inline bool IsSceneViewId(int32_t id) { return id > 0 && id < ViewIdRange; }
+inline bool IsSceneViewId(int32_t id) {
+    return id > 0 && id < ViewIdRange;
+}
 // The actor whose range holds `id` (0 for scene views, -1 for ids outside every range).
-inline int32_t ActorOfViewId(int32_t id) { return id > 0 ? id / ViewIdRange : -1; }
+inline int32_t ActorOfViewId(int32_t id) {
+    return id > 0 ? id / ViewIdRange : -1;
+}
 
 // Why a request failed; sent with JoinFailed, CreateFailed and Error.
 enum class ErrorCode : uint8_t {
@@ -201,12 +213,12 @@ struct Error {
 };
 }  // namespace msg
 
-using Message = std::variant<msg::Hello, msg::CreateRoom, msg::JoinRoom, msg::LeaveRoom, msg::SetRoomOpen,
-                             msg::Instantiate, msg::Destroy, msg::Rpc, msg::Mirror, msg::Ping, msg::Welcome,
-                             msg::RoomList, msg::JoinedRoom, msg::JoinFailed, msg::CreateFailed, msg::LeftRoom,
-                             msg::PlayerEntered, msg::PlayerLeft, msg::MasterSwitched, msg::RoomOpenChanged,
-                             msg::Instantiated, msg::Destroyed, msg::RpcEvent, msg::MirrorEvent, msg::Pong,
-                             msg::Error>;
+using Message =
+    std::variant<msg::Hello, msg::CreateRoom, msg::JoinRoom, msg::LeaveRoom, msg::SetRoomOpen,
+                 msg::Instantiate, msg::Destroy, msg::Rpc, msg::Mirror, msg::Ping, msg::Welcome,
+                 msg::RoomList, msg::JoinedRoom, msg::JoinFailed, msg::CreateFailed, msg::LeftRoom,
+                 msg::PlayerEntered, msg::PlayerLeft, msg::MasterSwitched, msg::RoomOpenChanged,
+                 msg::Instantiated, msg::Destroyed, msg::RpcEvent, msg::MirrorEvent, msg::Pong, msg::Error>;
 
 // The message's name, for logs.
 const char* MessageName(const Message& m);

@@ -9,24 +9,36 @@ using engine::LogLevel;
 
 const char* ClientStateName(ClientState state) {
     switch (state) {
-        case ClientState::Disconnected: return "Disconnected";
-        case ClientState::Connecting: return "Connecting";
-        case ClientState::InLobby: return "InLobby";
-        case ClientState::Joining: return "Joining";
-        case ClientState::InRoom: return "InRoom";
-        case ClientState::Leaving: return "Leaving";
+        case ClientState::Disconnected:
+            return "Disconnected";
+        case ClientState::Connecting:
+            return "Connecting";
+        case ClientState::InLobby:
+            return "InLobby";
+        case ClientState::Joining:
+            return "Joining";
+        case ClientState::InRoom:
+            return "InRoom";
+        case ClientState::Leaving:
+            return "Leaving";
     }
     return "?";
 }
 
 const char* DisconnectCauseName(DisconnectCause cause) {
     switch (cause) {
-        case DisconnectCause::None: return "None";
-        case DisconnectCause::CannotConnect: return "CannotConnect";
-        case DisconnectCause::ConnectionLost: return "ConnectionLost";
-        case DisconnectCause::ServerTimeout: return "ServerTimeout";
-        case DisconnectCause::DisconnectedByServer: return "DisconnectedByServer";
-        case DisconnectCause::ProtocolMismatch: return "ProtocolMismatch";
+        case DisconnectCause::None:
+            return "None";
+        case DisconnectCause::CannotConnect:
+            return "CannotConnect";
+        case DisconnectCause::ConnectionLost:
+            return "ConnectionLost";
+        case DisconnectCause::ServerTimeout:
+            return "ServerTimeout";
+        case DisconnectCause::DisconnectedByServer:
+            return "DisconnectedByServer";
+        case DisconnectCause::ProtocolMismatch:
+            return "ProtocolMismatch";
     }
     return "?";
 }
@@ -57,7 +69,8 @@ void RoomClient::SendMessage(const Message& m, Channel channel) {
 
 bool RoomClient::Connect(const std::string& version) {
     if (state_ != ClientState::Disconnected) {
-        Log(LogLevel::Warning, "room client: Connect while " + std::string(ClientStateName(state_)) + "; ignored");
+        Log(LogLevel::Warning,
+            "room client: Connect while " + std::string(ClientStateName(state_)) + "; ignored");
         return false;
     }
     if (version.size() > MaxNameBytes) {
@@ -201,7 +214,8 @@ bool RoomClient::Instantiate(const std::string& path, const std::vector<int32_t>
     if (viewIds.empty() || viewIds.size() > MaxViewIdsPerObject) return false;
     for (int32_t id : viewIds)
         if (ActorOfViewId(id) != localActor_ || views_.count(id)) {
-            Log(LogLevel::Error, "room client: view id " + std::to_string(id) + " is not a fresh id of this client");
+            Log(LogLevel::Error,
+                "room client: view id " + std::to_string(id) + " is not a fresh id of this client");
             return false;
         }
     AddGroup(viewIds, roomObject ? 0 : localActor_, localActor_, roomObject);
@@ -228,8 +242,8 @@ bool RoomClient::Destroy(int32_t viewId) {
     return true;
 }
 
-bool RoomClient::SendRpc(int32_t viewId, const std::string& method, RemoteTarget target, std::vector<Arg> args,
-                         bool ranLocally) {
+bool RoomClient::SendRpc(int32_t viewId, const std::string& method, RemoteTarget target,
+                         std::vector<Arg> args, bool ranLocally) {
     if (!InRoom()) return false;
     SendMessage(msg::Rpc{viewId, method, target, ranLocally, std::move(args)});
     return true;
@@ -274,7 +288,8 @@ void RoomClient::Poll(double now) {
                 lastHeard_ = now;
                 DecodeResult d = Decode(e.bytes);
                 if (!d.ok()) {
-                    Log(LogLevel::Warning, "room client: malformed frame from the server dropped: " + d.error);
+                    Log(LogLevel::Warning,
+                        "room client: malformed frame from the server dropped: " + d.error);
                     break;
                 }
                 // Pongs and errors are about the link, not the room: they are never held.
@@ -285,18 +300,19 @@ void RoomClient::Poll(double now) {
                 }
                 if (auto* err = std::get_if<msg::Error>(&*d.message)) {
                     serverError_ = err->code;
-                    Log(LogLevel::Warning, "room client: server error " + std::string(ErrorCodeName(err->code)) +
-                                               ": " + err->message);
+                    Log(LogLevel::Warning, "room client: server error " +
+                                               std::string(ErrorCodeName(err->code)) + ": " + err->message);
                     break;
                 }
                 queue_.push_back(std::move(*d.message));
                 break;
             }
             case TransportEvent::Kind::Disconnected: {
-                DisconnectCause cause = !e.wasConnected                          ? DisconnectCause::CannotConnect
-                                        : serverError_ == ErrorCode::ProtocolMismatch ? DisconnectCause::ProtocolMismatch
-                                        : serverError_ != ErrorCode::None  ? DisconnectCause::DisconnectedByServer
-                                                                           : DisconnectCause::ConnectionLost;
+                DisconnectCause cause =
+                    !e.wasConnected                               ? DisconnectCause::CannotConnect
+                    : serverError_ == ErrorCode::ProtocolMismatch ? DisconnectCause::ProtocolMismatch
+                    : serverError_ != ErrorCode::None             ? DisconnectCause::DisconnectedByServer
+                                                                  : DisconnectCause::ConnectionLost;
                 queue_.push_back(Lost{cause});
                 lostQueued_ = true;
                 return;
@@ -354,8 +370,8 @@ void RoomClient::Apply(Incoming& in) {
 
 void RoomClient::ApplyMessage(Message& m) {
     auto unexpected = [&] {
-        Log(LogLevel::Debug, std::string("room client: ") + MessageName(m) + " ignored while " +
-                                 ClientStateName(state_));
+        Log(LogLevel::Debug,
+            std::string("room client: ") + MessageName(m) + " ignored while " + ClientStateName(state_));
     };
     bool inRoom = state_ == ClientState::InRoom;
     std::visit(
@@ -432,7 +448,8 @@ void RoomClient::ApplyMessage(Message& m) {
                 last = MirrorSeq{body.sender, body.sequence};
                 if (callbacks_.mirror) callbacks_.mirror(body);
             } else {
-                Log(LogLevel::Warning, std::string("room client: unexpected ") + MessageName(m) + " from the server");
+                Log(LogLevel::Warning,
+                    std::string("room client: unexpected ") + MessageName(m) + " from the server");
             }
         },
         m);

@@ -82,7 +82,7 @@ struct RoomCallbacks {
 };
 
 class RoomClient {
-public:
+  public:
     using TransportFactory = std::function<std::unique_ptr<ClientTransport>()>;
 
     RoomClient(TransportFactory factory, ClientSettings settings = {}, LogFn log = {});
@@ -99,7 +99,9 @@ public:
     ClientState State() const { return state_; }
     bool IsConnected() const { return state_ != ClientState::Disconnected; }
     // Connected and not between states (in the lobby or in a room).
-    bool IsConnectedAndReady() const { return state_ == ClientState::InLobby || state_ == ClientState::InRoom; }
+    bool IsConnectedAndReady() const {
+        return state_ == ClientState::InLobby || state_ == ClientState::InRoom;
+    }
     bool InLobby() const { return state_ == ClientState::InLobby; }
     // Round-trip time of the last ping, in milliseconds (0 before the first answer).
     int Ping() const { return pingMs_; }
@@ -151,7 +153,7 @@ public:
     // The local player owns the view, or it has no owner and this client is master.
     bool IsMine(int32_t viewId) const;
 
-private:
+  private:
     struct Lost {
         DisconnectCause cause;
     };

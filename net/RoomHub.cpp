@@ -26,7 +26,8 @@ struct RoomHub::Link {
     // Removes and returns the packets due at `step`, in (due, send) order.
     static std::vector<Packet> TakeDue(std::vector<Packet>& queue, uint64_t step) {
         std::vector<Packet> due;
-        auto split = std::stable_partition(queue.begin(), queue.end(), [&](const Packet& p) { return p.due > step; });
+        auto split =
+            std::stable_partition(queue.begin(), queue.end(), [&](const Packet& p) { return p.due > step; });
         due.assign(std::make_move_iterator(split), std::make_move_iterator(queue.end()));
         queue.erase(split, queue.end());
         std::sort(due.begin(), due.end(), [](const Packet& a, const Packet& b) {
@@ -37,8 +38,9 @@ struct RoomHub::Link {
 };
 
 class RoomHub::Transport final : public ClientTransport {
-public:
-    Transport(RoomHub& hub, const LinkSettings& settings) : hub_(&hub), alive_(hub.alive_), settings_(settings) {}
+  public:
+    Transport(RoomHub& hub, const LinkSettings& settings)
+        : hub_(&hub), alive_(hub.alive_), settings_(settings) {}
     ~Transport() override { Close(); }
 
     void Open() override {
@@ -76,7 +78,7 @@ public:
         link_.reset();
     }
 
-private:
+  private:
     RoomHub* hub_;
     std::weak_ptr<bool> alive_;
     LinkSettings settings_;
@@ -131,7 +133,8 @@ uint64_t RoomHub::DueFor(Link& link, Channel channel, bool toServer) {
             due += 1 + static_cast<uint64_t>(Uniform() * std::max(1, s.reorderMaxSteps));
         return due;
     }
-    if (s.lossRate > 0 && Uniform() < s.lossRate) due += static_cast<uint64_t>(std::max(1, s.reliableRetrySteps));
+    if (s.lossRate > 0 && Uniform() < s.lossRate)
+        due += static_cast<uint64_t>(std::max(1, s.reliableRetrySteps));
     uint64_t& last = toServer ? link.lastReliableToServer : link.lastReliableToClient;
     due = std::max(due, last);
     last = due;
@@ -148,8 +151,8 @@ void RoomHub::BreakLink(PeerId id) {
     link->toServer.clear();
     link->outbox.clear();
     link->toClient.clear();
-    link->toClient.push_back(
-        Link::Packet{0, link->seq++, TransportEvent{TransportEvent::Kind::Disconnected, Channel::Reliable, {}, wasOpen}});
+    link->toClient.push_back(Link::Packet{
+        0, link->seq++, TransportEvent{TransportEvent::Kind::Disconnected, Channel::Reliable, {}, wasOpen}});
     if (wasOpen) server_.PeerDisconnected(id);
 }
 
@@ -173,14 +176,16 @@ void RoomHub::Step() {
             uint64_t due = std::max(step_ + static_cast<uint64_t>(std::max(0, link->settings.latencySteps)),
                                     link->lastReliableToClient);
             link->lastReliableToClient = due;
-            link->toClient.push_back(Link::Packet{
-                due, link->seq++, TransportEvent{TransportEvent::Kind::Connected, Channel::Reliable, {}, true}});
+            link->toClient.push_back(
+                Link::Packet{due, link->seq++,
+                             TransportEvent{TransportEvent::Kind::Connected, Channel::Reliable, {}, true}});
         }
         for (auto& [bytes, channel] : link->outbox) {
             uint64_t due = DueFor(*link, channel, true);
             if (due == UINT64_MAX) continue;
             link->toServer.push_back(
-                Link::Packet{due, link->seq++, TransportEvent{TransportEvent::Kind::Frame, channel, std::move(bytes), true}});
+                Link::Packet{due, link->seq++,
+                             TransportEvent{TransportEvent::Kind::Frame, channel, std::move(bytes), true}});
         }
         link->outbox.clear();
     }
@@ -196,7 +201,8 @@ void RoomHub::Step() {
         }
         if (link->closedByClient) {
             // An orderly close: what the client queued before closing still arrives.
-            std::erase_if(link->toServer, [](const Link::Packet& p) { return p.event.channel == Channel::Unreliable; });
+            std::erase_if(link->toServer,
+                          [](const Link::Packet& p) { return p.event.channel == Channel::Unreliable; });
             for (auto& p : Link::TakeDue(link->toServer, UINT64_MAX))
                 server_.Receive(id, p.event.bytes, p.event.channel, now);
             server_.PeerDisconnected(id);
@@ -204,7 +210,8 @@ void RoomHub::Step() {
             links_.erase(id);
             continue;
         }
-        for (auto& p : Link::TakeDue(link->toServer, step_)) server_.Receive(id, p.event.bytes, p.event.channel, now);
+        for (auto& p : Link::TakeDue(link->toServer, step_))
+            server_.Receive(id, p.event.bytes, p.event.channel, now);
     }
 
     server_.Tick(now);
@@ -217,8 +224,9 @@ void RoomHub::Step() {
         for (auto& f : frames) {
             uint64_t due = DueFor(*link, f.channel, false);
             if (due == UINT64_MAX) continue;
-            link->toClient.push_back(
-                Link::Packet{due, link->seq++, TransportEvent{TransportEvent::Kind::Frame, f.channel, std::move(f.bytes), true}});
+            link->toClient.push_back(Link::Packet{
+                due, link->seq++,
+                TransportEvent{TransportEvent::Kind::Frame, f.channel, std::move(f.bytes), true}});
         }
     }
     for (PeerId id : server_.TakeDisconnects()) {
@@ -229,8 +237,9 @@ void RoomHub::Step() {
         link->state = Link::State::Closed;
         uint64_t due = std::max(step_ + static_cast<uint64_t>(std::max(0, link->settings.latencySteps)),
                                 link->lastReliableToClient);
-        link->toClient.push_back(Link::Packet{
-            due, link->seq++, TransportEvent{TransportEvent::Kind::Disconnected, Channel::Reliable, {}, true}});
+        link->toClient.push_back(
+            Link::Packet{due, link->seq++,
+                         TransportEvent{TransportEvent::Kind::Disconnected, Channel::Reliable, {}, true}});
     }
 }
 

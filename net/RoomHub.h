@@ -24,17 +24,18 @@
 namespace net {
 
 struct LinkSettings {
-    int latencySteps = 0;       // extra hub steps per direction
-    double lossRate = 0;        // 0..1
-    double reorderRate = 0;     // 0..1, unreliable only
+    int latencySteps = 0;    // extra hub steps per direction
+    double lossRate = 0;     // 0..1
+    double reorderRate = 0;  // 0..1, unreliable only
     int reorderMaxSteps = 3;
     int reliableRetrySteps = 3;  // delay of a reliable frame that was "lost" once
 };
 
 class RoomHub {
-public:
+  public:
     // stepSeconds: server time added per Step (the host's frame time).
-    explicit RoomHub(RoomLimits limits = {}, uint64_t seed = 1, double stepSeconds = 1.0 / 30.0, LogFn log = {});
+    explicit RoomHub(RoomLimits limits = {}, uint64_t seed = 1, double stepSeconds = 1.0 / 30.0,
+                     LogFn log = {});
     ~RoomHub();
     RoomHub(const RoomHub&) = delete;
     RoomHub& operator=(const RoomHub&) = delete;
@@ -61,7 +62,7 @@ public:
 
     struct Link;
 
-private:
+  private:
     class Transport;
     double Uniform();  // [0, 1), from the hub's seeded generator
     uint64_t DueFor(Link& link, Channel channel, bool toServer);

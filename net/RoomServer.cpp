@@ -9,8 +9,12 @@ namespace net {
 using engine::LogLevel;
 
 namespace {
-bool Finite(const engine::Vector3& v) { return v.IsFinite(); }
-bool Finite(const engine::Quaternion& q) { return q.IsFinite(); }
+bool Finite(const engine::Vector3& v) {
+    return v.IsFinite();
+}
+bool Finite(const engine::Quaternion& q) {
+    return q.IsFinite();
+}
 bool FiniteState(const MirrorState& s) {
     if (!Finite(s.position) || !Finite(s.rotation)) return false;
     for (float f : s.values)
@@ -365,7 +369,9 @@ void RoomServer::SendRoomList(Peer& p) {
     Send(p, list);
 }
 
-void RoomServer::MarkListDirty(const std::string& version) { listDirty_[version] = true; }
+void RoomServer::MarkListDirty(const std::string& version) {
+    listDirty_[version] = true;
+}
 
 // --- requests ----------------------------------------------------------------------------------
 
@@ -386,15 +392,24 @@ void RoomServer::Handle(Peer& p, Message& m, Channel channel) {
     std::visit(
         [&](auto& body) {
             using T = std::decay_t<decltype(body)>;
-            if constexpr (std::is_same_v<T, msg::CreateRoom>) OnCreate(p, body);
-            else if constexpr (std::is_same_v<T, msg::JoinRoom>) OnJoin(p, body);
-            else if constexpr (std::is_same_v<T, msg::LeaveRoom>) OnLeave(p);
-            else if constexpr (std::is_same_v<T, msg::SetRoomOpen>) OnSetOpen(p, body);
-            else if constexpr (std::is_same_v<T, msg::Instantiate>) OnInstantiate(p, body);
-            else if constexpr (std::is_same_v<T, msg::Destroy>) OnDestroy(p, body);
-            else if constexpr (std::is_same_v<T, msg::Rpc>) OnRpc(p, body);
-            else if constexpr (std::is_same_v<T, msg::Mirror>) OnMirror(p, body);
-            else Refuse(p, std::string("unexpected ") + MessageName(m));
+            if constexpr (std::is_same_v<T, msg::CreateRoom>)
+                OnCreate(p, body);
+            else if constexpr (std::is_same_v<T, msg::JoinRoom>)
+                OnJoin(p, body);
+            else if constexpr (std::is_same_v<T, msg::LeaveRoom>)
+                OnLeave(p);
+            else if constexpr (std::is_same_v<T, msg::SetRoomOpen>)
+                OnSetOpen(p, body);
+            else if constexpr (std::is_same_v<T, msg::Instantiate>)
+                OnInstantiate(p, body);
+            else if constexpr (std::is_same_v<T, msg::Destroy>)
+                OnDestroy(p, body);
+            else if constexpr (std::is_same_v<T, msg::Rpc>)
+                OnRpc(p, body);
+            else if constexpr (std::is_same_v<T, msg::Mirror>)
+                OnMirror(p, body);
+            else
+                Refuse(p, std::string("unexpected ") + MessageName(m));
         },
         m);
 }
@@ -430,7 +445,8 @@ void RoomServer::OnCreate(Peer& p, msg::CreateRoom& m) {
 
 void RoomServer::OnJoin(Peer& p, msg::JoinRoom& m) {
     auto fail = [&](ErrorCode code, const std::string& why) {
-        Log(LogLevel::Info, "room: join \"" + m.name + "\" by peer " + std::to_string(p.id) + " failed: " + why);
+        Log(LogLevel::Info,
+            "room: join \"" + m.name + "\" by peer " + std::to_string(p.id) + " failed: " + why);
         Send(p, msg::JoinFailed{code, why});
     };
     if (p.state != Peer::State::Lobby) return fail(ErrorCode::InvalidOperation, "already in a room");
@@ -455,11 +471,16 @@ void RoomServer::EnterRoom(Peer& p, Room& room) {
         switch (e.kind) {
             case Room::CacheKind::Instantiate: {
                 const Group& g = room.groups.at(e.group);
-                Send(p, msg::Instantiated{g.path, g.ids, g.position, g.rotation, g.roomObject, g.owner, g.creator});
+                Send(p, msg::Instantiated{g.path, g.ids, g.position, g.rotation, g.roomObject, g.owner,
+                                          g.creator});
                 break;
             }
-            case Room::CacheKind::Rpc: Send(p, e.rpc); break;
-            case Room::CacheKind::DestroySceneView: Send(p, msg::Destroyed{e.viewId}); break;
+            case Room::CacheKind::Rpc:
+                Send(p, e.rpc);
+                break;
+            case Room::CacheKind::DestroySceneView:
+                Send(p, msg::Destroyed{e.viewId});
+                break;
         }
     }
     MarkListDirty(room.version);
@@ -531,7 +552,8 @@ void RoomServer::OnInstantiate(Peer& p, msg::Instantiate& m) {
     if (p.state != Peer::State::InRoom) return Refuse(p, "instantiate outside a room");
     Room& room = *p.room;
     if (!ValidPath(m.path)) return Refuse(p, "instantiate with an invalid path");
-    if (m.roomObject && room.master != p.actor) return Refuse(p, "room object from a client that is not master");
+    if (m.roomObject && room.master != p.actor)
+        return Refuse(p, "room object from a client that is not master");
     if (!Finite(m.position) || !Finite(m.rotation)) return Refuse(p, "instantiate with a non-finite pose");
     if (m.viewIds.empty()) return Refuse(p, "instantiate without view ids");
     int32_t next = room.nextViewId.count(p.actor) ? room.nextViewId[p.actor] : p.actor * ViewIdRange + 1;
@@ -554,7 +576,8 @@ void RoomServer::OnInstantiate(Peer& p, msg::Instantiate& m) {
     g.creator = p.actor;
     for (int32_t id : g.ids) room.viewToGroup[id] = g.firstId;
     room.cache.push_back({Room::CacheKind::Instantiate, g.firstId, g.firstId, {}});
-    Broadcast(room, msg::Instantiated{g.path, g.ids, g.position, g.rotation, g.roomObject, g.owner, g.creator},
+    Broadcast(room,
+              msg::Instantiated{g.path, g.ids, g.position, g.rotation, g.roomObject, g.owner, g.creator},
               p.id);
     room.groups[g.firstId] = std::move(g);
 }
@@ -565,7 +588,8 @@ void RoomServer::OnDestroy(Peer& p, msg::Destroy& m) {
     if (!ViewExists(room, m.viewId)) return Refuse(p, "destroy of unknown view " + std::to_string(m.viewId));
     int32_t controller = ControllerOf(room, m.viewId);
     if (IsSceneViewId(m.viewId)) {
-        if (room.master != p.actor) return Refuse(p, "destroy of a scene view by a client that is not master");
+        if (room.master != p.actor)
+            return Refuse(p, "destroy of a scene view by a client that is not master");
         std::erase_if(room.cache, [&](const Room::CacheEntry& e) {
             return e.kind == Room::CacheKind::Rpc && e.viewId == m.viewId;
         });
@@ -575,8 +599,9 @@ void RoomServer::OnDestroy(Peer& p, msg::Destroy& m) {
         return;
     }
     if (controller != p.actor && room.master != p.actor)
-        return Refuse(p, "destroy of view " + std::to_string(m.viewId) + " by a client that neither owns it "
-                                                                          "nor is master");
+        return Refuse(p, "destroy of view " + std::to_string(m.viewId) +
+                             " by a client that neither owns it "
+                             "nor is master");
     int32_t first = room.viewToGroup.at(m.viewId);
     Group& g = room.groups.at(first);
     for (int32_t id : g.ids) room.viewToGroup.erase(id);
@@ -611,7 +636,9 @@ void RoomServer::OnRpc(Peer& p, msg::Rpc& m) {
             Broadcast(room, e, m.ranLocally ? p.id : 0);
             break;
         case RemoteTarget::Others:
-        case RemoteTarget::OthersBuffered: Broadcast(room, e, p.id); break;
+        case RemoteTarget::OthersBuffered:
+            Broadcast(room, e, p.id);
+            break;
         case RemoteTarget::MasterClient: {
             if (room.master == p.actor && m.ranLocally) break;
             for (auto& member : room.members)
@@ -626,8 +653,9 @@ void RoomServer::OnMirror(Peer& p, msg::Mirror& m) {
     Room& room = *p.room;
     if (!ViewExists(room, m.viewId)) return;  // races with destroy are normal; not worth a log line
     if (ControllerOf(room, m.viewId) != p.actor)
-        return Refuse(p, "state mirror of view " + std::to_string(m.viewId) + " from a client that does not "
-                                                                              "control it");
+        return Refuse(p, "state mirror of view " + std::to_string(m.viewId) +
+                             " from a client that does not "
+                             "control it");
     if (!FiniteState(m.state)) return Refuse(p, "state mirror with non-finite values");
     Broadcast(room, msg::MirrorEvent{m.viewId, p.actor, m.sequence, std::move(m.state)}, p.id,
               Channel::Unreliable);

@@ -68,7 +68,7 @@ struct RoomServerStats {
 };
 
 class RoomServer {
-public:
+  public:
     explicit RoomServer(RoomLimits limits = {}, LogFn log = {});
     ~RoomServer();
     RoomServer(const RoomServer&) = delete;
@@ -101,7 +101,7 @@ public:
     size_t CachedEventCount(const std::string& version, const std::string& room) const;
     size_t QueuedFrames(PeerId peer) const;
 
-private:
+  private:
     struct Peer;
     struct Room;
     struct Group;

@@ -13,22 +13,25 @@ namespace {
 
 // Set from the signal handler; the only state a handler may touch.
 volatile std::sig_atomic_t stopRequested = 0;
-void OnSignal(int) { stopRequested = 1; }
+void OnSignal(int) {
+    stopRequested = 1;
+}
 
 void PrintHelp() {
-    std::cout << "usage: roomd [options]\n"
-                 "  --listen HOST:PORT        address to bind (numeric; default 127.0.0.1:5055)\n"
-                 "  --max-peers N             connections held at once (default 1024)\n"
-                 "  --max-frame BYTES         largest frame accepted or sent (default 16384)\n"
-                 "  --max-queue FRAMES        reliable frames queued per peer before it is dropped (default 8192)\n"
-                 "  --peer-rate N             frames accepted per peer per second (default 2000)\n"
-                 "  --room-rate N             frames accepted per room per second (default 40000)\n"
-                 "  --timeout SECONDS         silence after which a peer is dropped (default 10)\n"
-                 "  --max-players N           largest room (default 100)\n"
-                 "  --max-rooms N             rooms held at once (default 1000)\n"
-                 "  --max-cached N            instantiations and buffered calls kept per room (default 50000)\n"
-                 "  --verbose                 log informational lines too\n"
-                 "  --help                    this text\n";
+    std::cout
+        << "usage: roomd [options]\n"
+           "  --listen HOST:PORT        address to bind (numeric; default 127.0.0.1:5055)\n"
+           "  --max-peers N             connections held at once (default 1024)\n"
+           "  --max-frame BYTES         largest frame accepted or sent (default 16384)\n"
+           "  --max-queue FRAMES        reliable frames queued per peer before it is dropped (default 8192)\n"
+           "  --peer-rate N             frames accepted per peer per second (default 2000)\n"
+           "  --room-rate N             frames accepted per room per second (default 40000)\n"
+           "  --timeout SECONDS         silence after which a peer is dropped (default 10)\n"
+           "  --max-players N           largest room (default 100)\n"
+           "  --max-rooms N             rooms held at once (default 1000)\n"
+           "  --max-cached N            instantiations and buffered calls kept per room (default 50000)\n"
+           "  --verbose                 log informational lines too\n"
+           "  --help                    this text\n";
 }
 
 bool ParseUnsigned(std::string_view text, unsigned long long max, unsigned long long& out) {

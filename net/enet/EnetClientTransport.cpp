@@ -35,7 +35,9 @@ EnetClientTransport::EnetClientTransport(EnetClientSettings settings) : impl_(st
     impl_->settings = std::move(settings);
 }
 
-EnetClientTransport::~EnetClientTransport() { Close(); }
+EnetClientTransport::~EnetClientTransport() {
+    Close();
+}
 
 void EnetClientTransport::Open() {
     Impl& m = *impl_;
@@ -106,7 +108,8 @@ void EnetClientTransport::Poll(std::vector<TransportEvent>& out) {
                 out.push_back(TransportEvent{TransportEvent::Kind::Disconnected, Channel::Reliable, {}, was});
                 return;
             }
-            case ENET_EVENT_TYPE_NONE: break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
         }
     }
 }

@@ -18,7 +18,7 @@ struct EnetClientSettings {
 };
 
 class EnetClientTransport final : public ClientTransport {
-public:
+  public:
     explicit EnetClientTransport(EnetClientSettings settings);
     ~EnetClientTransport() override;
     void Open() override;
@@ -27,7 +27,7 @@ public:
     void Flush() override;
     void Close() override;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -17,11 +17,16 @@ struct EnetRoomHost::Impl {
     double Now() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    static PeerId IdOf(ENetPeer* peer) { return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data)); }
+    static PeerId IdOf(ENetPeer* peer) {
+        return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data));
+    }
 };
 
 EnetRoomHost::EnetRoomHost(EnetRoomHostSettings settings, LogFn log)
-    : settings_(std::move(settings)), log_(log), server_(settings_.limits, log), impl_(std::make_unique<Impl>()) {}
+    : settings_(std::move(settings)),
+      log_(log),
+      server_(settings_.limits, log),
+      impl_(std::make_unique<Impl>()) {}
 
 EnetRoomHost::~EnetRoomHost() {
     if (impl_->host) {
@@ -52,7 +57,9 @@ bool EnetRoomHost::Start(std::string& error) {
     return true;
 }
 
-uint16_t EnetRoomHost::Port() const { return impl_->host ? impl_->host->address.port : 0; }
+uint16_t EnetRoomHost::Port() const {
+    return impl_->host ? impl_->host->address.port : 0;
+}
 
 void EnetRoomHost::Service(uint32_t timeoutMilliseconds) {
     Impl& m = *impl_;
@@ -65,7 +72,8 @@ void EnetRoomHost::Service(uint32_t timeoutMilliseconds) {
             case ENET_EVENT_TYPE_CONNECT: {
                 PeerId id = m.nextPeer++;
                 event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
-                enet_peer_timeout(event.peer, 0, settings_.peerTimeoutMilliseconds, settings_.peerTimeoutMilliseconds);
+                enet_peer_timeout(event.peer, 0, settings_.peerTimeoutMilliseconds,
+                                  settings_.peerTimeoutMilliseconds);
                 m.peers[id] = event.peer;
                 server_.PeerConnected(id, now);
                 break;
@@ -73,7 +81,8 @@ void EnetRoomHost::Service(uint32_t timeoutMilliseconds) {
             case ENET_EVENT_TYPE_RECEIVE: {
                 PeerId id = Impl::IdOf(event.peer);
                 if (m.peers.count(id))
-                    server_.Receive(id, std::span<const uint8_t>(event.packet->data, event.packet->dataLength),
+                    server_.Receive(id,
+                                    std::span<const uint8_t>(event.packet->data, event.packet->dataLength),
                                     event.channelID == 0 ? Channel::Reliable : Channel::Unreliable, now);
                 enet_packet_destroy(event.packet);
                 break;
@@ -84,7 +93,8 @@ void EnetRoomHost::Service(uint32_t timeoutMilliseconds) {
                 event.peer->data = nullptr;
                 break;
             }
-            case ENET_EVENT_TYPE_NONE: break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
         }
         r = enet_host_check_events(m.host, &event);
     }
@@ -95,8 +105,9 @@ void EnetRoomHost::Service(uint32_t timeoutMilliseconds) {
         frames.clear();
         server_.TakeOutgoing(id, frames);
         for (auto& f : frames) {
-            ENetPacket* packet = enet_packet_create(f.bytes.data(), f.bytes.size(),
-                                                    f.channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+            ENetPacket* packet =
+                enet_packet_create(f.bytes.data(), f.bytes.size(),
+                                   f.channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
             if (packet && enet_peer_send(peer, static_cast<enet_uint8>(f.channel), packet) != 0)
                 enet_packet_destroy(packet);
         }

@@ -19,7 +19,7 @@ struct EnetRoomHostSettings {
 };
 
 class EnetRoomHost {
-public:
+  public:
     EnetRoomHost(EnetRoomHostSettings settings, LogFn log);
     ~EnetRoomHost();
     EnetRoomHost(const EnetRoomHost&) = delete;
@@ -33,7 +33,7 @@ public:
     void Service(uint32_t timeoutMilliseconds);
     RoomServer& Server() { return server_; }
 
-private:
+  private:
     struct Impl;
     EnetRoomHostSettings settings_;
     LogFn log_;

@@ -17,16 +17,20 @@ inline std::string Str(const Arg& a) {
     return std::visit(
         [](const auto& v) -> std::string {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::string>) return v;
-            else if constexpr (std::is_same_v<T, bool>) return v ? "true" : "false";
-            else if constexpr (std::is_arithmetic_v<T>) return std::to_string(v);
-            else return "?";
+            if constexpr (std::is_same_v<T, std::string>)
+                return v;
+            else if constexpr (std::is_same_v<T, bool>)
+                return v ? "true" : "false";
+            else if constexpr (std::is_arithmetic_v<T>)
+                return std::to_string(v);
+            else
+                return "?";
         },
         a);
 }
 
 class HubFixture : public ::testing::Test {
-protected:
+  protected:
     explicit HubFixture(RoomLimits limits = {}) : hub(limits, 7) {}
 
     struct Client {
@@ -61,8 +65,9 @@ protected:
         };
         cb.destroyed = [ev](int32_t id) { ev->push_back("destroyed:" + std::to_string(id)); };
         cb.remoteCall = [ev](const msg::RpcEvent& m) {
-            std::string s = "rpc:" + m.method + ":" + std::to_string(m.viewId) + ":s" + std::to_string(m.sender) +
-                            (m.senderWasMaster ? ":M" : ":-") + (m.senderControlled ? "C" : "-");
+            std::string s = "rpc:" + m.method + ":" + std::to_string(m.viewId) + ":s" +
+                            std::to_string(m.sender) + (m.senderWasMaster ? ":M" : ":-") +
+                            (m.senderControlled ? "C" : "-");
             for (auto& a : m.args) s += ":" + Str(a);
             ev->push_back(s);
         };
@@ -101,8 +106,10 @@ protected:
     }
     void EnterRoom(size_t i, const std::string& room, bool create) {
         if (!C(i).IsConnected()) ConnectToLobby(i);
-        if (create) ASSERT_TRUE(C(i).CreateRoom(room, RoomOptions{100, true, true}));
-        else ASSERT_TRUE(C(i).JoinRoom(room));
+        if (create)
+            ASSERT_TRUE(C(i).CreateRoom(room, RoomOptions{100, true, true}));
+        else
+            ASSERT_TRUE(C(i).JoinRoom(room));
         for (int k = 0; k < 10 && !C(i).InRoom(); ++k) Frame();
         ASSERT_TRUE(C(i).InRoom());
         Frames(2);  // let the others see the entry

@@ -70,7 +70,8 @@ TEST(ProtocolTest, EveryKindRoundTripsBitExactly) {
     auto rpc = std::get<msg::Rpc>(*Decode(Encode(samples[7])).message);
     const auto& original = std::get<msg::Rpc>(samples[7]);
     ASSERT_EQ(rpc.args.size(), original.args.size());
-    for (size_t i = 0; i < rpc.args.size(); ++i) EXPECT_TRUE(ArgBitsEqual(rpc.args[i], original.args[i])) << i;
+    for (size_t i = 0; i < rpc.args.size(); ++i)
+        EXPECT_TRUE(ArgBitsEqual(rpc.args[i], original.args[i])) << i;
     EXPECT_TRUE(std::signbit(std::get<float>(rpc.args[3])));
 }
 
@@ -152,7 +153,8 @@ TEST(ProtocolTest, ViewIdRanges) {
     EXPECT_EQ(ActorOfViewId(0), -1);
     EXPECT_EQ(ActorOfViewId(-5), -1);
     // The highest actor's range still fits in an int32.
-    EXPECT_LE(static_cast<int64_t>(MaxActorNumber + 1) * ViewIdRange - 1, std::numeric_limits<int32_t>::max());
+    EXPECT_LE(static_cast<int64_t>(MaxActorNumber + 1) * ViewIdRange - 1,
+              std::numeric_limits<int32_t>::max());
 }
 
 }  // namespace

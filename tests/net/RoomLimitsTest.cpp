@@ -8,14 +8,17 @@ namespace net {
 namespace {
 
 class RawPeers {
-public:
-    explicit RawPeers(RoomLimits limits) : server(limits, [this](engine::LogLevel, std::string_view t) {
-                                               lines.emplace_back(t);
-                                           }) {}
+  public:
+    explicit RawPeers(RoomLimits limits)
+        : server(limits, [this](engine::LogLevel, std::string_view t) { lines.emplace_back(t); }) {}
 
     void Connect(PeerId p) { server.PeerConnected(p, now); }
-    void Send(PeerId p, const Message& m, Channel c = Channel::Reliable) { server.Receive(p, Encode(m), c, now); }
-    void SendRaw(PeerId p, const std::vector<uint8_t>& bytes) { server.Receive(p, bytes, Channel::Reliable, now); }
+    void Send(PeerId p, const Message& m, Channel c = Channel::Reliable) {
+        server.Receive(p, Encode(m), c, now);
+    }
+    void SendRaw(PeerId p, const std::vector<uint8_t>& bytes) {
+        server.Receive(p, bytes, Channel::Reliable, now);
+    }
     std::vector<Message> Take(PeerId p) {
         std::vector<OutFrame> frames;
         server.TakeOutgoing(p, frames);
@@ -33,8 +36,10 @@ public:
     void Enter(PeerId p) {
         Connect(p);
         Send(p, msg::Hello{"v"});
-        if (server.FindRoom("v", "R")) Send(p, msg::JoinRoom{"R"});
-        else Send(p, msg::CreateRoom{"R", 0, true, true});
+        if (server.FindRoom("v", "R"))
+            Send(p, msg::JoinRoom{"R"});
+        else
+            Send(p, msg::CreateRoom{"R", 0, true, true});
         server.Tick(now);
     }
 

@@ -76,11 +76,16 @@ TEST_F(RoomTest, TargetGroups) {
         RemoteTarget target;
         std::vector<size_t> receivers;
     } cases[] = {
-        {0, RemoteTarget::All, {1, 2}},          {0, RemoteTarget::Others, {1, 2}},
-        {0, RemoteTarget::MasterClient, {}},     {0, RemoteTarget::AllBuffered, {1, 2}},
-        {0, RemoteTarget::OthersBuffered, {1, 2}}, {1, RemoteTarget::All, {0, 2}},
-        {1, RemoteTarget::Others, {0, 2}},       {1, RemoteTarget::MasterClient, {0}},
-        {1, RemoteTarget::AllBuffered, {0, 2}},  {1, RemoteTarget::OthersBuffered, {0, 2}},
+        {0, RemoteTarget::All, {1, 2}},
+        {0, RemoteTarget::Others, {1, 2}},
+        {0, RemoteTarget::MasterClient, {}},
+        {0, RemoteTarget::AllBuffered, {1, 2}},
+        {0, RemoteTarget::OthersBuffered, {1, 2}},
+        {1, RemoteTarget::All, {0, 2}},
+        {1, RemoteTarget::Others, {0, 2}},
+        {1, RemoteTarget::MasterClient, {0}},
+        {1, RemoteTarget::AllBuffered, {0, 2}},
+        {1, RemoteTarget::OthersBuffered, {0, 2}},
     };
     Room(3);
     for (auto& c : cases) {
@@ -101,7 +106,8 @@ TEST_F(RoomTest, TargetGroups) {
     EnterRoom(3, "R", false);
     auto late = Take(3);
     std::erase(late, "joined");
-    EXPECT_THAT(late, ElementsAre("rpc:Ping:5:s1:MC", "rpc:Ping:5:s1:MC", "rpc:Ping:5:s2:--", "rpc:Ping:5:s2:--"));
+    EXPECT_THAT(late,
+                ElementsAre("rpc:Ping:5:s1:MC", "rpc:Ping:5:s1:MC", "rpc:Ping:5:s2:--", "rpc:Ping:5:s2:--"));
 }
 
 TEST_F(RoomTest, MasterClientCallReachesANewMasterThatDidNotKnowYet) {
@@ -132,9 +138,10 @@ TEST_F(RoomTest, BufferedCallsReachLateJoinerAfterTheirObjectAndGoWithIt) {
     Add();
     EnterRoom(2, "R", false);
     // Acceptance order: the hub hands the room each link's frames in turn.
-    EXPECT_THAT(Take(2), ElementsAre("joined", "inst:Plane:100001:o0", "rpc:SetFlyPointa:100001:s1:MC:?:?",
-                                     "rpc:OnGetPlaneLeftRight:100001:s1:MC:7", "inst:GameProps/Props/Box:200001:o2",
-                                     "rpc:SetPlayerDropItemToBox:200001:s2:-C:3:AKM:30:90"));
+    EXPECT_THAT(Take(2),
+                ElementsAre("joined", "inst:Plane:100001:o0", "rpc:SetFlyPointa:100001:s1:MC:?:?",
+                            "rpc:OnGetPlaneLeftRight:100001:s1:MC:7", "inst:GameProps/Props/Box:200001:o2",
+                            "rpc:SetPlayerDropItemToBox:200001:s2:-C:3:AKM:30:90"));
 
     // Destroyed objects take their buffered calls with them; a view destroyed only by the
     // network is gone for the next joiner.
@@ -218,7 +225,8 @@ TEST_F(RoomTest, SenderStampIsTheRoomsAndSurvivesBufferedReplayAcrossAMasterSwit
     ASSERT_TRUE(C(0).SendRpc(5, "SetBegin", RemoteTarget::AllBuffered, {true}, true));  // master, scene view
     ASSERT_TRUE(C(2).SendRpc(5, "SetBegin", RemoteTarget::AllBuffered, {true}, true));  // not master
     ASSERT_TRUE(C(1).SendRpc(view, "UpdateHP", RemoteTarget::OthersBuffered, {50.0f}, true));  // controller
-    ASSERT_TRUE(C(2).SendRpc(view, "UpdateHP", RemoteTarget::OthersBuffered, {0.0f}, true));   // not controller
+    ASSERT_TRUE(
+        C(2).SendRpc(view, "UpdateHP", RemoteTarget::OthersBuffered, {0.0f}, true));  // not controller
     Frames(2);
     // The wire request carries no stamp fields at all: a client cannot claim to be master.
     msg::Rpc forged{view, "UpdateHP", RemoteTarget::All, true, {}};
@@ -245,7 +253,8 @@ TEST_F(RoomTest, PausedQueueHoldsEverythingIncludingTheRestOfABatch) {
             pausedAt = static_cast<int>(Ev(1).size());
         }
     };
-    for (const char* name : {"A", "B", "C", "D"}) ASSERT_TRUE(C(0).SendRpc(5, name, RemoteTarget::Others, {}, false));
+    for (const char* name : {"A", "B", "C", "D"})
+        ASSERT_TRUE(C(0).SendRpc(5, name, RemoteTarget::Others, {}, false));
     Frames(2);  // all four arrive in one batch; dispatch stops after B
     EXPECT_THAT(Take(1), ElementsAre("rpc:A", "rpc:B"));
     ASSERT_TRUE(C(0).SendRpc(5, "E", RemoteTarget::Others, {}, false));
@@ -275,8 +284,8 @@ TEST_F(RoomTest, OneRelayOrderForEveryClient) {
     // Three senders interleave; every receiver sees the same order of the events they get.
     for (int round = 0; round < 5; ++round)
         for (size_t s = 0; s < 3; ++s)
-            ASSERT_TRUE(C(s).SendRpc(5, "N" + std::to_string(s) + "_" + std::to_string(round), RemoteTarget::All,
-                                     {}, false));
+            ASSERT_TRUE(C(s).SendRpc(5, "N" + std::to_string(s) + "_" + std::to_string(round),
+                                     RemoteTarget::All, {}, false));
     Frames(3);
     auto ref = Take(3);
     ASSERT_EQ(ref.size(), 15u);

@@ -36,7 +36,7 @@ uint16_t FreeUdpPort() {
 }
 
 class Roomd {
-public:
+  public:
     explicit Roomd(uint16_t port) {
         std::string binary = std::string(BR_BINARY_DIR) + "/apps/roomd/roomd";
         std::string listen = "127.0.0.1:" + std::to_string(port);
@@ -51,7 +51,7 @@ public:
     }
     bool ok() const { return ok_; }
 
-private:
+  private:
     pid_t pid_ = 0;
     bool ok_ = false;
 };
@@ -89,8 +89,12 @@ TEST(RoomdTest, JoinCallLeaveOverEnet) {
     for (Session* s : {&a, &b}) {
         auto* ev = &s->events;
         s->client.Callbacks().joinedRoom = [ev] { ev->push_back("joined"); };
-        s->client.Callbacks().playerEntered = [ev](int32_t actor) { ev->push_back("entered:" + std::to_string(actor)); };
-        s->client.Callbacks().playerLeft = [ev](int32_t actor) { ev->push_back("left:" + std::to_string(actor)); };
+        s->client.Callbacks().playerEntered = [ev](int32_t actor) {
+            ev->push_back("entered:" + std::to_string(actor));
+        };
+        s->client.Callbacks().playerLeft = [ev](int32_t actor) {
+            ev->push_back("left:" + std::to_string(actor));
+        };
         s->client.Callbacks().remoteCall = [ev](const msg::RpcEvent& m) {
             ev->push_back("rpc:" + m.method + ":" + std::to_string(std::get<int32_t>(m.args.at(0))) + ":s" +
                           std::to_string(m.sender));

@@ -1,0 +1,204 @@
+// The view layer on engine contexts: network instantiation with ids before Awake, remote calls
+// through the method registry with sender policies, network destroy, leaving, state mirrors.
+#include <gmock/gmock.h>
+
+#include "engine/core/Context.h"
+#include "net/NetworkService.h"
+#include "net/RoomHub.h"
+#include "tests/support/TestWorld.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace net {
+namespace {
+
+// Every context's receivers write here, labelled with their context.
+struct Journal {
+    std::vector<std::string> lines;
+};
+
+class Receiver : public engine::Component {
+  public:
+    static Journal* journal;
+    void Awake() override {
+        auto* v = GetComponent<NetworkView>();
+        Note("Awake id=" + std::to_string(v->ViewId()) + " mine=" + (v->isMine() ? "1" : "0"));
+    }
+    void Hit(int32_t damage, std::string who) { Note("Hit " + std::to_string(damage) + " " + who); }
+    void Begin(bool on) { Note(std::string("Begin ") + (on ? "1" : "0")); }
+    void UpdateHP(float hp) { Note("UpdateHP " + std::to_string(static_cast<int>(hp))); }
+    void NotRemote() { Note("NotRemote"); }
+    void Note(const std::string& s) { journal->lines.push_back(GetContext().Options().label + ":" + s); }
+};
+Journal* Receiver::journal = nullptr;
+
+class NetworkViewTest : public ::testing::Test {
+  protected:
+    NetworkViewTest()
+        : world([](engine::TypeRegistry& r) {
+              Register(r);
+              r.Component<Receiver>("Receiver");
+              r.Remote<&Receiver::Hit>("Hit", engine::ReceivePolicy::AnySender);
+              r.Remote<&Receiver::Begin>("Begin", engine::ReceivePolicy::MasterOnly);
+              r.Remote<&Receiver::UpdateHP>("UpdateHP", engine::ReceivePolicy::ControllerOnly);
+              r.Method<&Receiver::NotRemote>("NotRemote");
+          }) {
+        Receiver::journal = &journal;
+        world.Content().AddTemplate(
+            "PlayerPrefab/Man",
+            nlohmann::json::parse(
+                R"({"object": {"components": [{"type": "NetworkView", "observeTransform": true},
+                                          {"type": "Receiver"}]}})"));
+        for (int i = 0; i < 3; ++i) {
+            engine::Context& c = world.AddContext(1, std::to_string(i));
+            c.Install(std::make_unique<NetworkService>(c, hub.TransportFactory()));
+        }
+    }
+    ~NetworkViewTest() override { Receiver::journal = nullptr; }
+
+    NetworkService& S(size_t i) { return *NetworkService::Of(world.Ctx(i)); }
+    void Frame(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            world.Step();
+            hub.Step();
+        }
+    }
+    void JoinAll() {
+        for (size_t i = 0; i < 3; ++i) {
+            S(i).Session().Connect("v");
+            Frame(2);
+            if (i == 0)
+                S(i).Session().CreateRoom("R", {});
+            else
+                S(i).Session().JoinRoom("R");
+            Frame(2);
+            ASSERT_TRUE(S(i).Session().InRoom());
+        }
+        Frame(2);
+    }
+    std::vector<std::string> Take() {
+        std::vector<std::string> out;
+        out.swap(journal.lines);
+        return out;
+    }
+
+    RoomHub hub;
+    Journal journal;
+    testsupport::TestWorld world;
+};
+
+TEST_F(NetworkViewTest, InstantiateSetsIdAndOwnerBeforeAwakeAndReachesEveryClient) {
+    JoinAll();
+    engine::ContextScope scope(world.Ctx(1));
+    engine::GameObject* man = S(1).Instantiate("PlayerPrefab/Man", {1, 2, 3}, {});
+    ASSERT_NE(man, nullptr);
+    EXPECT_THAT(Take(), ElementsAre("1:Awake id=200001 mine=1"));
+    Frame(2);
+    EXPECT_THAT(Take(), ElementsAre("0:Awake id=200001 mine=0", "2:Awake id=200001 mine=0"));
+    NetworkView* copy = S(2).FindView(200001);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->OwnerId(), 2);
+    EXPECT_EQ(copy->transform().position(), (engine::Vector3{1, 2, 3}));
+    // Unknown templates are refused on the sender's side.
+    EXPECT_EQ(S(1).Instantiate("Nowhere/Thing", {}, {}), nullptr);
+}
+
+TEST_F(NetworkViewTest, RemoteCallsRunThroughTheRegistryWithSenderPolicies) {
+    JoinAll();
+    engine::GameObject* man;
+    {
+        engine::ContextScope scope(world.Ctx(1));
+        man = S(1).Instantiate("PlayerPrefab/Man", {}, {});
+    }
+    Frame(2);
+    Take();
+    auto& mine = *man->GetComponent<NetworkView>();
+    {
+        engine::ContextScope scope(world.Ctx(1));
+        // All runs on the sender before the call returns; Others does not.
+        ASSERT_TRUE(S(1).CallRPC(mine, &Receiver::Hit, RemoteTarget::All, int32_t{30}, std::string("bob")));
+        EXPECT_THAT(Take(), ElementsAre("1:Hit 30 bob"));
+        ASSERT_TRUE(S(1).CallRPC(mine, &Receiver::UpdateHP, RemoteTarget::Others, 70.0f));
+        EXPECT_THAT(Take(), IsEmpty());
+        // Master-only receiver sent by a client that is not master: refused everywhere.
+        ASSERT_TRUE(S(1).CallRPC(mine, &Receiver::Begin, RemoteTarget::All, true));
+        // Not a remote receiver: cannot be sent at all.
+        EXPECT_FALSE(S(1).CallRPC(mine, &Receiver::NotRemote, RemoteTarget::All));
+    }
+    Frame(2);
+    EXPECT_THAT(Take(), ElementsAre("0:Hit 30 bob", "0:UpdateHP 70", "2:Hit 30 bob", "2:UpdateHP 70"));
+    {
+        // The controller-only receiver refuses a client that does not control the view; the
+        // master's own view calls pass the master-only receiver.
+        engine::ContextScope scope(world.Ctx(2));
+        NetworkView* copy = S(2).FindView(mine.ViewId());
+        ASSERT_TRUE(S(2).CallRPC(*copy, &Receiver::UpdateHP, RemoteTarget::All, 1.0f));
+        EXPECT_FALSE(
+            S(2).CallRPC(*copy, "Hit", RemoteTarget::All, {engine::Value(std::string("wrong types"))}));
+    }
+    {
+        engine::ContextScope scope(world.Ctx(0));
+        NetworkView* copy = S(0).FindView(mine.ViewId());
+        ASSERT_TRUE(S(0).CallRPC(*copy, &Receiver::Begin, RemoteTarget::AllBuffered, true));
+        EXPECT_THAT(Take(), ElementsAre("0:Begin 1"));
+    }
+    Frame(2);
+    EXPECT_THAT(Take(), ElementsAre("1:Begin 1", "2:Begin 1"));
+}
+
+TEST_F(NetworkViewTest, NetworkDestroyAndLeavingRemoveCopies) {
+    JoinAll();
+    engine::GameObject* man;
+    {
+        engine::ContextScope scope(world.Ctx(1));
+        man = S(1).Instantiate("PlayerPrefab/Man", {}, {});
+        S(1).Instantiate("PlayerPrefab/Man", {}, {});
+    }
+    Frame(2);
+    EXPECT_NE(S(0).FindView(200001), nullptr);
+    {
+        engine::ContextScope scope(world.Ctx(2));
+        EXPECT_FALSE(S(2).Destroy(S(2).FindView(200001)->gameObject()));  // neither owner nor master
+    }
+    {
+        engine::ContextScope scope(world.Ctx(1));
+        ASSERT_TRUE(S(1).Destroy(*man));
+        EXPECT_TRUE(man->IsDestroyPending());  // gone at the end of this frame
+    }
+    Frame(2);
+    EXPECT_EQ(S(0).FindView(200001), nullptr);
+    EXPECT_EQ(S(2).FindView(200001), nullptr);
+    EXPECT_NE(S(2).FindView(200002), nullptr);
+    // Client 2 leaves: its local copies of network objects go; the others keep theirs.
+    {
+        engine::ContextScope scope(world.Ctx(2));
+        ASSERT_TRUE(S(2).LeaveRoom());
+    }
+    Frame(2);
+    EXPECT_EQ(S(2).FindView(200002), nullptr);
+    EXPECT_NE(S(0).FindView(200002), nullptr);
+}
+
+TEST_F(NetworkViewTest, ObservedViewsMirrorTheControllersPose) {
+    JoinAll();
+    engine::GameObject* man;
+    {
+        engine::ContextScope scope(world.Ctx(1));
+        man = S(1).Instantiate("PlayerPrefab/Man", {}, {});
+    }
+    Frame(2);
+    man->transform().SetPosition({5, 0, -2});
+    Frame(3);
+    NetworkView* copy = S(0).FindView(200001);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->transform().position(), (engine::Vector3{5, 0, -2}));
+    ASSERT_TRUE(copy->MirroredPose().has_value());
+    // A copy's own writes are not sent: only the controller streams.
+    copy->transform().SetPosition({9, 9, 9});
+    Frame(3);
+    EXPECT_EQ(man->transform().position(), (engine::Vector3{5, 0, -2}));
+}
+
+}  // namespace
+}  // namespace net
