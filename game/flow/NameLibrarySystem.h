@@ -28,7 +28,7 @@
 namespace game {
 
 class NameLibrarySystem : public engine::Component {
-public:
+  public:
     // The singleton field, set at creation; read it through Instance().
     static engine::Ref<NameLibrarySystem>& instance();
     static NameLibrarySystem* Instance() { return instance().Get(); }
@@ -56,7 +56,7 @@ public:
     // A library's text as names: split at line feeds, CRs and blank lines dropped.
     static std::vector<std::string> SplitLines(std::string_view text);
 
-private:
+  private:
     std::vector<std::string> LoadLibrary(const std::string& path) const;
     void FillActiveLists();
     std::vector<std::string>& ListFor(std::string_view languageType);

@@ -36,8 +36,8 @@ engine::Ref<GameLanguageController>& GameLanguageController::_Instance() {
 
 const std::vector<std::pair<std::string, std::string>>& GameLanguageController::TableAssets() {
     static const std::vector<std::pair<std::string, std::string>> assets = {
-        {"English", "data/LanguageEN"},        {"Chinese", "data/LanguageCH"},
-        {"Japanese", "data/LanguageJP"},       {"Russian", "data/LanguagRussian"},
+        {"English", "data/LanguageEN"},     {"Chinese", "data/LanguageCH"},
+        {"Japanese", "data/LanguageJP"},    {"Russian", "data/LanguagRussian"},
         {"Vietnamese", "data/LanguagViet"},
     };
     return assets;
@@ -131,7 +131,8 @@ std::string GameLanguageController::Text(std::string_view languageType, std::str
     const std::string tableName = (&table == &LanguageEN) ? "English" : std::string(languageType);
     std::string reportKey = tableName + '\n' + std::string(key);
     if (reportedMissing_.insert(reportKey).second)
-        engine::LogWarning("Language table " + tableName + " has no text for key \"" + std::string(key) + "\"");
+        engine::LogWarning("Language table " + tableName + " has no text for key \"" + std::string(key) +
+                           "\"");
     return {};
 }
 

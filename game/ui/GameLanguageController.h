@@ -44,7 +44,7 @@
 namespace game {
 
 class GameLanguageController : public engine::Component {
-public:
+  public:
     using Table = std::map<std::string, std::string, std::less<>>;
 
     // The controller of the current scene (per context), set at creation.
@@ -81,7 +81,7 @@ public:
     // The languages and their text assets, in load order.
     static const std::vector<std::pair<std::string, std::string>>& TableAssets();
 
-private:
+  private:
     void LoadTables();
 
     std::set<std::string, std::less<>> reportedMissing_;

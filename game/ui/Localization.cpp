@@ -37,8 +37,8 @@ void Localization::Start() {
 
 const std::string& Localization::Language() {
     if (!languageRead_) {
-        languageType =
-            engine::PlayerPrefs::GetString(PrefKeys::LanguageType, std::string(PrefKeys::LanguageTypeDefault));
+        languageType = engine::PlayerPrefs::GetString(PrefKeys::LanguageType,
+                                                      std::string(PrefKeys::LanguageTypeDefault));
         languageRead_ = true;
     }
     return languageType;

@@ -23,7 +23,7 @@
 namespace game {
 
 class Localization : public engine::Component {
-public:
+  public:
     // The widget's key (scene data); empty for a widget whose text code sets.
     std::string Key;
     // The Text on the same object, found at creation.
@@ -41,7 +41,7 @@ public:
     // Fills the widget with the text of TextKey; an empty key empties it.
     void SetText(std::string_view TextKey);
 
-private:
+  private:
     const std::string& Language();
 
     bool languageRead_ = false;

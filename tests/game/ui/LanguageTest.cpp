@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +21,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 #include "game/GameTypes.h"
+#include "game/flow/NameLibrarySystem.h"
 #include "game/ui/GameLanguageController.h"
 #include "game/ui/Localization.h"
 #include "tests/support/TestWorld.h"
@@ -33,7 +34,7 @@ using game::Localization;
 
 // Sets the locale variables for one test and puts the old values back after it.
 class LocaleEnvironment {
-public:
+  public:
     LocaleEnvironment() {
         for (const char* name : kNames) {
             const char* v = std::getenv(name);
@@ -43,26 +44,31 @@ public:
     }
     ~LocaleEnvironment() {
         for (const auto& [name, value] : saved_) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
         }
     }
     void Set(const char* lcAll, const char* lcMessages, const char* lang) {
         const char* values[] = {lcAll, lcMessages, lang};
         for (int i = 0; i < 3; ++i) {
-            if (values[i]) setenv(kNames[i], values[i], 1);
-            else unsetenv(kNames[i]);
+            if (values[i])
+                setenv(kNames[i], values[i], 1);
+            else
+                unsetenv(kNames[i]);
         }
     }
 
-private:
+  private:
     static constexpr const char* kNames[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
 std::shared_ptr<engine::ContentLibrary> GameContent() {
     std::string error;
-    std::shared_ptr<engine::ContentLibrary> content = engine::ContentLibrary::LoadFolder(BR_CONTENT_DIR, &error);
+    std::shared_ptr<engine::ContentLibrary> content =
+        engine::ContentLibrary::LoadFolder(BR_CONTENT_DIR, &error);
     EXPECT_TRUE(content) << error;
     return content ? content : std::make_shared<engine::ContentLibrary>();
 }
@@ -100,9 +106,9 @@ struct LanguageWorld {
 
 TEST(GameLanguageController, LocaleNamesTheLanguage) {
     const std::pair<const char*, const char*> cases[] = {
-        {"zh_TW.UTF-8", "Chinese"},   // Traditional
+        {"zh_TW.UTF-8", "Chinese"},  // Traditional
         {"zh_HK.Big5HKSCS", "Chinese"},
-        {"zh_CN.UTF-8", "Chinese"},   // Simplified
+        {"zh_CN.UTF-8", "Chinese"},  // Simplified
         {"zh_SG", "Chinese"},
         {"zh-Hant", "Chinese"},
         {"zh", "Chinese"},
@@ -111,13 +117,13 @@ TEST(GameLanguageController, LocaleNamesTheLanguage) {
         {"ru_RU.UTF-8", "Russian"},
         {"RU_ru", "Russian"},
         {"vi_VN", "Vietnamese"},
-        {"pt_BR.UTF-8", "English"},   // Portuguese
+        {"pt_BR.UTF-8", "English"},  // Portuguese
         {"pt_PT", "English"},
         {"en_US.UTF-8", "English"},
         {"C.UTF-8", "English"},
         {"POSIX", "English"},
-        {"", "English"},              // none
-        {"zhx_XX", "English"},        // only the whole language part counts
+        {"", "English"},        // none
+        {"zhx_XX", "English"},  // only the whole language part counts
         {"jav_ID", "English"},
     };
     for (const auto& [locale, language] : cases)
@@ -176,11 +182,11 @@ TEST(GameLanguageController, StoredLanguageChoosesTheTable) {
         const GameLanguageController::Table* table;
     };
     const Case cases[] = {
-        {"English", &controller.LanguageEN},       {"Chinese", &controller.LanguageCH},
-        {"Japanese", &controller.LanguageJP},      {"Russian", &controller.LanguageRussian},
-        {"Vietnamese", &controller.LanguageViet},  {"japanese", &controller.LanguageEN},
-        {"CHINESE", &controller.LanguageEN},       {"Portuguese", &controller.LanguageEN},
-        {"Chinese ", &controller.LanguageEN},      {"", &controller.LanguageEN},
+        {"English", &controller.LanguageEN},      {"Chinese", &controller.LanguageCH},
+        {"Japanese", &controller.LanguageJP},     {"Russian", &controller.LanguageRussian},
+        {"Vietnamese", &controller.LanguageViet}, {"japanese", &controller.LanguageEN},
+        {"CHINESE", &controller.LanguageEN},      {"Portuguese", &controller.LanguageEN},
+        {"Chinese ", &controller.LanguageEN},     {"", &controller.LanguageEN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.languageType);
@@ -202,8 +208,10 @@ TEST(GameLanguageController, JsonIsReadAfterLineFeedsAreRemoved) {
     const Case cases[] = {
         {"one line", R"({"Loading": "Loading", "Winner": "Winner!", "Two": "ab"})"},
         {"LF", "{\n  \"Loading\": \"Loading\",\n  \"Winner\": \"Winner!\",\n  \"Two\": \"a\nb\"\n}\n"},
-        {"CRLF", "{\r\n  \"Loading\": \"Loading\",\r\n  \"Winner\": \"Winner!\",\r\n  \"Two\": \"a\r\nb\"\r\n}\r\n"},
-        {"BOM and CRLF", "\xEF\xBB\xBF{\r\n\"Loading\":\"Loading\",\"Winner\":\"Winner!\",\r\n\"Two\":\"ab\"}"},
+        {"CRLF",
+         "{\r\n  \"Loading\": \"Loading\",\r\n  \"Winner\": \"Winner!\",\r\n  \"Two\": \"a\r\nb\"\r\n}\r\n"},
+        {"BOM and CRLF",
+         "\xEF\xBB\xBF{\r\n\"Loading\":\"Loading\",\"Winner\":\"Winner!\",\r\n\"Two\":\"ab\"}"},
         {"escapes", R"({"Loading": "\u004coading", "Winner": "Winner\u0021", "Two": "\u0061\u0062"})"},
     };
     for (const Case& c : cases) {
@@ -211,15 +219,16 @@ TEST(GameLanguageController, JsonIsReadAfterLineFeedsAreRemoved) {
         EXPECT_EQ(GameLanguageController::GetJsonData(c.text), expected);
     }
     // \u escapes become UTF-8, a surrogate pair one four-byte character.
-    const nlohmann::json escaped =
-        GameLanguageController::GetJsonData(R"({"k": "\u65e5\u672c\u8a9e \u0422\u0435\u043a\u0441\u0442 \ud83c\udfc6"})");
+    const nlohmann::json escaped = GameLanguageController::GetJsonData(
+        R"({"k": "\u65e5\u672c\u8a9e \u0422\u0435\u043a\u0441\u0442 \ud83c\udfc6"})");
     EXPECT_EQ(escaped["k"], "日本語 Текст 🏆");
 }
 
 TEST(GameLanguageController, TableAssetsReadThroughContent) {
     auto content = std::make_shared<engine::ContentLibrary>();
     // A repeated key keeps its last value; other values are kept as JSON text.
-    content->AddText("data/LanguageEN", "{\r\n\"A\": \"first\",\r\n\"A\": \"last\",\r\n\"N\": 5,\r\n\"L\": [1, 2]\r\n}");
+    content->AddText("data/LanguageEN",
+                     "{\r\n\"A\": \"first\",\r\n\"A\": \"last\",\r\n\"N\": 5,\r\n\"L\": [1, 2]\r\n}");
     content->AddText("data/LanguageCH", "{\"A\": \"\\u7532\"}");
     content->AddText("data/LanguageJP", "[\"not\", \"an object\"]");
     content->AddText("data/LanguagRussian", "{\"A\": \"unterminated");
@@ -227,7 +236,8 @@ TEST(GameLanguageController, TableAssetsReadThroughContent) {
     LanguageWorld w(content);
     GameLanguageController& controller = w.CreateController();
 
-    EXPECT_EQ(controller.LanguageEN, (GameLanguageController::Table{{"A", "last"}, {"N", "5"}, {"L", "[1,2]"}}));
+    EXPECT_EQ(controller.LanguageEN,
+              (GameLanguageController::Table{{"A", "last"}, {"N", "5"}, {"L", "[1,2]"}}));
     EXPECT_EQ(controller.LanguageCH, (GameLanguageController::Table{{"A", "甲"}}));
     EXPECT_TRUE(controller.LanguageJP.empty());
     EXPECT_TRUE(controller.LanguageRussian.empty());
@@ -256,7 +266,8 @@ TEST(Localization, WidgetFillsItselfInItsLanguageBeforeItsFirstFrame) {
         const char* language;
         int font;
     };
-    for (const Case c : {Case{"Chinese", 7}, Case{"Japanese", 3}, Case{"Vietnamese", 3}, Case{"Martian", 3}}) {
+    for (const Case c :
+         {Case{"Chinese", 7}, Case{"Japanese", 3}, Case{"Vietnamese", 3}, Case{"Martian", 3}}) {
         SCOPED_TRACE(c.language);
         LanguageWorld w;
         engine::PlayerPrefs::SetString("LanguageType", c.language);
@@ -371,9 +382,10 @@ TEST(Localization, EveryKeyAskedForIsInEveryTable) {
     EXPECT_FALSE(files.empty());
     keys.erase("");  // a widget whose text code sets
     // The keys the code passes.
-    for (const char* key : {"KillReport", "KillReportYouStr", "Smog", "Winner", "DieOther", "SearchRoom", "Using",
-                            "AlreadyObtained", "UseSuccess", "LackOfMoney", "NameTipTooLong", "NameTipWrong",
-                            "NameTipPleaseEnter", "NameTipSuccess", "PLEASE ENTER", "Loading"})
+    for (const char* key :
+         {"KillReport", "KillReportYouStr", "Smog", "Winner", "DieOther", "SearchRoom", "Using",
+          "AlreadyObtained", "UseSuccess", "LackOfMoney", "NameTipTooLong", "NameTipWrong",
+          "NameTipPleaseEnter", "NameTipSuccess", "PLEASE ENTER", "Loading"})
         keys.insert(key);
 
     LanguageWorld w;
@@ -385,6 +397,33 @@ TEST(Localization, EveryKeyAskedForIsInEveryTable) {
             auto it = table->find(key);
             EXPECT_TRUE(it != table->end() && !it->second.empty())
                 << "\"" << key << "\" missing from table with Winner = " << table->at("Winner");
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The scenes that show localised texts carry a controller; those that need names a library.
+TEST(LanguageScenes, ScenesCarryTheControllerAndTheNameLibrary) {
+    struct Case {
+        const char* scene;
+        bool names;
+    };
+    const Case cases[] = {{"BeginScene", true}, {"LoadingScene", false},     {"WaitScene", true},
+                          {"MainScene", true},  {"WaitScene_Offline", true}, {"MainScene_Offline", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        LanguageWorld w;
+        ASSERT_TRUE(w.ctx.LoadSceneNow(c.scene));
+        GameLanguageController* controller = GameLanguageController::_Instance().Get();
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->Text("Japanese", "Winner"), controller->LanguageJP.at("Winner"));
+        game::NameLibrarySystem* names = game::NameLibrarySystem::Instance();
+        EXPECT_EQ(names != nullptr, c.names);
+        if (names) {
+            EXPECT_FALSE(names->GetNameBySystemLanguage().empty());
         }
     }
 }
