@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/flow/FlowProfileRegistration.h"
 #include "game/ui/LanguageRegistration.h"
@@ -8,6 +9,7 @@ namespace game {
 
 void RegisterGameTypes(engine::TypeRegistry& registry) {
     (void)registry;
+    engine::RegisterAudio(registry);
     RegisterFlowProfile(registry);
     RegisterLanguage(registry);
 }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Context.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/GameTypes.h"
@@ -32,11 +32,6 @@ std::shared_ptr<engine::ContentLibrary> Content() {
     return lib;
 }
 
-void RegisterAll(engine::TypeRegistry& reg) {
-    engine::RegisterAudio(reg);
-    game::RegisterGameTypes(reg);
-}
-
 class AudioClipManagerTest : public ::testing::Test {
   protected:
     AudioClipManager& LoadBank() {
@@ -44,7 +39,7 @@ class AudioClipManagerTest : public ::testing::Test {
         EXPECT_TRUE(AudioClipManager::Instance());
         return *AudioClipManager::Instance();
     }
-    testsupport::TestWorld world{RegisterAll, Content()};
+    testsupport::TestWorld world{game::RegisterGameTypes, Content()};
     engine::Context& ctx = world.AddContext();
 };
 
@@ -125,6 +120,42 @@ TEST_F(AudioClipManagerTest, ABankWithoutSourceOrClipStaysSilentAndSaysSoOnce) {
     for (const auto& line : ctx.Log().Captured())
         if (line.text.find("clicks are silent") != std::string::npos) ++warnings;
     EXPECT_EQ(warnings, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped scenes: the profile store comes with the start-up scene, and every scene with
+// buttons or a match controller carries a bank whose clips all exist in the sound bank data.
+TEST(ShippedScenesTest, ProfileStoreAtStartUpAndABankInEveryPlayedScene) {
+    std::string error;
+    auto content = engine::ContentLibrary::LoadFolder(BR_CONTENT_DIR, &error);
+    ASSERT_TRUE(content) << error;
+    ASSERT_FALSE(content->BuildOrder().empty());
+    EXPECT_EQ(content->BuildOrder().front(), "Startup");
+
+    testsupport::TestWorld world{game::RegisterGameTypes, content};
+    engine::Context& ctx = world.AddContext();
+    ASSERT_TRUE(ctx.LoadSceneNow("Startup"));
+    EXPECT_TRUE(game::PlayerPrefsManager::Instance());
+
+    for (const char* scene :
+         {"BeginScene", "WaitScene", "MainScene", "WaitScene_Offline", "MainScene_Offline"}) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(ctx.LoadSceneNow(scene));
+        ASSERT_TRUE(AudioClipManager::Instance());
+        AudioClipManager& bank = *AudioClipManager::Instance();
+        EXPECT_EQ(bank.gameObject().sceneHandle(), ctx.ActiveScene().handle);
+        EXPECT_TRUE(bank.buttonClick);
+        EXPECT_TRUE(bank.audioPlay);
+        // Weapon indices 0..9 cover the bots' gun models and the legacy weapon ids.
+        EXPECT_GE(bank.gunShoot.size(), 10u);
+        EXPECT_GE(bank.gunReload.size(), 10u);
+        EXPECT_FLOAT_EQ(bank.volum, 0.5f);  // the store's first start ran in Startup
+        // The store was kept.
+        EXPECT_TRUE(game::PlayerPrefsManager::Instance());
+    }
 }
 
 }  // namespace
