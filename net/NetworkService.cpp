@@ -172,6 +172,10 @@ engine::GameObject* NetworkService::InstantiateImpl(const std::string& path, eng
         context_.Destroy(*object);
         return nullptr;
     }
+    context_.Trace().Emit("net_instantiate", {{"path", path},
+                                              {"view", ids.front()},
+                                              {"roomObject", roomObject},
+                                              {"owner", roomObject ? 0 : session_.LocalActor()}});
     return object;
 }
 
@@ -192,6 +196,12 @@ void NetworkService::OnInstantiated(const msg::Instantiated& m) {
             views[i]->path_ = m.path;
         }
     });
+    if (object && !mismatch)
+        context_.Trace().Emit("net_instantiate", {{"path", m.path},
+                                                  {"view", m.viewIds.empty() ? 0 : m.viewIds.front()},
+                                                  {"roomObject", m.roomObject},
+                                                  {"owner", m.owner},
+                                                  {"remote", true}});
     if (object && mismatch) {
         engine::LogWarning("room: instantiation of " + m.path + " does not match its views; removed");
         context_.Destroy(*object);
@@ -199,7 +209,10 @@ void NetworkService::OnInstantiated(const msg::Instantiated& m) {
 }
 
 void NetworkService::OnDestroyed(int32_t viewId) {
-    if (NetworkView* v = FindView(viewId)) context_.Destroy(v->gameObject());
+    if (NetworkView* v = FindView(viewId)) {
+        context_.Trace().Emit("net_destroy", {{"view", viewId}, {"remote", true}});
+        context_.Destroy(v->gameObject());
+    }
 }
 
 bool NetworkService::Destroy(GameObject& object) {
@@ -212,6 +225,7 @@ bool NetworkService::Destroy(GameObject& object) {
         engine::LogWarning("network destroy of " + object.name() + " refused");
         return false;
     }
+    context_.Trace().Emit("net_destroy", {{"view", view->viewID}});
     context_.Destroy(object);
     return true;
 }
@@ -283,6 +297,10 @@ bool NetworkService::CallRPC(NetworkView& view, const std::string& method, Remot
     bool runHere = target == RemoteTarget::All || target == RemoteTarget::AllBuffered ||
                    (target == RemoteTarget::MasterClient && master);
     if (!session_.SendRpc(view.viewID, method, target, std::move(wire), runHere)) return false;
+    context_.Trace().Emit("rpc_send", {{"view", view.viewID},
+                                       {"method", method},
+                                       {"target", static_cast<int>(target)},
+                                       {"sender", session_.LocalActor()}});
     if (runHere) Deliver(view, method, args, master, view.isMine(), session_.LocalActor());
     return true;
 }
@@ -296,6 +314,7 @@ void NetworkService::OnRemoteCall(const msg::RpcEvent& m) {
     }
     std::vector<Value> args;
     for (auto& a : m.args) args.push_back(FromArg(a));
+    context_.Trace().Emit("rpc_recv", {{"view", m.viewId}, {"method", m.method}, {"sender", m.sender}});
     Deliver(*view, m.method, args, m.senderWasMaster, m.senderControlled, m.sender);
 }
 
