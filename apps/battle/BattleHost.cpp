@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "engine/core/Application.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/prefs/PrefsStore.h"
 #include "game/GameTypes.h"
 
 namespace battle {
@@ -64,6 +66,9 @@ void BattleHost::AddClient(int index) {
     app.keyFolder = options_.keyDir;
     std::error_code ec;
     fs::create_directories(app.persistentDataPath, ec);
+    // Preferences live in the profile folder, bound before the first scene reads them.
+    if (!ctx->GetSystem<engine::PrefsStore>().OpenFolder(app.persistentDataPath))
+        engine::LogError("cannot open the preferences in " + app.persistentDataPath + "; they stay in memory");
 
     clients_.push_back(std::move(ctx));
 }
