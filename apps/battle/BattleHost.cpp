@@ -7,7 +7,6 @@
 
 #include "engine/core/Application.h"
 #include "engine/prefs/PrefsStore.h"
-#include "engine/prefs/PrefsStore.h"
 #include "game/GameTypes.h"
 
 namespace battle {
