@@ -1,0 +1,70 @@
+#pragma once
+// An agent that walks the navigation mesh (see NavMesh.h for the motion model).
+//
+// Placed on the mesh when enabled (at the nearest point to its object); SetDestination plans
+// at once. `destination` reads back exactly as set; remainingDistance is the length of the
+// rest of the path (0 once arrived, infinity with no path); velocity is the agent's current
+// motion. With updatePosition off the agent simulates at nextPosition and leaves its Transform
+// alone; a Transform moved by other code while updatePosition is on places the agent there.
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class NavSystem;
+namespace nav_detail {
+struct AgentState;
+}
+
+class NavMeshAgent : public Component {
+public:
+    NavMeshAgent();
+    ~NavMeshAgent() override;
+
+    float speed = 3.5f;          // m/s
+    float angularSpeed = 120.0f; // deg/s
+    float acceleration = 8.0f;   // m/s^2
+    float stoppingDistance = 0;  // m
+    float radius = 0.5f;
+    float height = 2.0f;
+    float baseOffset = 0;        // transform height above the mesh surface
+    bool autoBraking = true;
+    bool updatePosition = true;
+    bool updateRotation = true;
+    bool isStopped = false;
+
+    // Plans a path; false when the agent is not on a mesh (logged).
+    bool SetDestination(Vector3 target);
+    Vector3 destination() const { return destination_; }
+    // Moves the agent to the mesh point nearest `position`, dropping its path.
+    bool Warp(Vector3 position);
+    void ResetPath();
+
+    float remainingDistance() const;
+    Vector3 velocity() const { return velocity_; }
+    bool hasPath() const { return hasPath_; }
+    bool pathPending() const { return false; }
+    bool isOnNavMesh() const;
+    Vector3 nextPosition() const { return position_; }
+    // Where the planned path ends (the reachable point nearest the destination).
+    Vector3 pathEndPosition() const { return pathEnd_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class NavSystem;
+    Vector3 destination_{};
+    Vector3 velocity_{};
+    Vector3 position_{};     // on the mesh surface
+    Vector3 pathEnd_{};
+    Vector3 lastWritten_{};  // transform position last written by the agent
+    float remaining_ = 0;    // path length along the corners, as of the last plan or move
+    bool hasPath_ = false;
+    bool hasDestination_ = false;
+    std::unique_ptr<nav_detail::AgentState> state_;
+};
+
+}  // namespace engine
