@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/flow/FlowProfileRegistration.h"
+#include "game/flow/FlowStartupRegistration.h"
 #include "game/ui/LanguageRegistration.h"
 
 namespace game {
@@ -11,6 +12,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     (void)registry;
     engine::RegisterAudio(registry);
     RegisterFlowProfile(registry);
+    RegisterFlowStartup(registry);
     RegisterLanguage(registry);
 }
 

@@ -1,0 +1,12 @@
+#include "game/flow/KeepAcrossLoads.h"
+
+#include "engine/core/Context.h"
+
+namespace game {
+
+// On a child this keeps its whole root object, as the engine keeps roots only.
+void KeepAcrossLoads::Awake() {
+    engine::Context::Current().DontDestroyOnLoad(gameObject());
+}
+
+}  // namespace game
