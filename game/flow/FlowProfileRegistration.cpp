@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "game/flow/AudioClipManager.h"
+#include "game/flow/ParachuteTypeManager.h"
 #include "game/flow/PlayerPrefsManager.h"
 
 namespace game {
@@ -9,6 +10,9 @@ namespace game {
 void RegisterFlowProfile(engine::TypeRegistry& registry) {
     // No configurable fields: every value lives in the preferences store.
     registry.Component<PlayerPrefsManager>("PlayerPrefsManager");
+    // pMesh is the object's own mesh renderer, found at creation.
+    registry.Component<ParachuteTypeManager>("ParachuteTypeManager")
+        .Field("parachuteMats", &ParachuteTypeManager::parachuteMats);
 
     // volum and audioPlay are taken at creation, not configured.
     registry.Component<AudioClipManager>("AudioClipManager")
