@@ -21,8 +21,8 @@ struct AnimationClip {
     float length = 1;  // seconds, > 0
     bool loop = false;
     std::vector<AnimationEvent> events;  // ordered by time
-    Vector3 rootVelocity{};         // metres per second, in the object's local space
-    Vector3 rootAngularVelocity{};  // Euler degrees per second, local
+    Vector3 rootVelocity{};              // metres per second, in the object's local space
+    Vector3 rootAngularVelocity{};       // Euler degrees per second, local
 };
 
 }  // namespace engine

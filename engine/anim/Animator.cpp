@@ -14,7 +14,9 @@ namespace {
 // step would otherwise flood the receivers).
 constexpr int kMaxCrossingsPerStep = 64;
 
-float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float Finite(float v, float fallback) {
+    return std::isfinite(v) ? v : fallback;
+}
 }  // namespace
 
 // --- Controller and defaults ---------------------------------------------------------------------
@@ -23,7 +25,9 @@ const AnimatorController* Animator::Ctl() {
     if (!loadTried_ || loadedName_ != controller) {
         loadTried_ = true;
         loadedName_ = controller;
-        ctl_ = controller.empty() ? nullptr : GetContext().GetSystem<AnimatorSystem>().Controller(GetContext(), controller);
+        ctl_ = controller.empty()
+                   ? nullptr
+                   : GetContext().GetSystem<AnimatorSystem>().Controller(GetContext(), controller);
         ResetToDefaults();
     }
     return ctl_.get();
@@ -45,7 +49,9 @@ void Animator::ResetToDefaults() {
     }
 }
 
-bool Animator::hasController() { return Ctl() != nullptr; }
+bool Animator::hasController() {
+    return Ctl() != nullptr;
+}
 
 void Animator::Awake() {
     GetContext().GetSystem<AnimatorSystem>().Register(*this);
@@ -66,7 +72,8 @@ void Animator::Warn(std::string_view name, const std::string& what) {
 int Animator::Parameter(std::string_view name, AnimatorParameterType type, bool setting) {
     const AnimatorController* ctl = Ctl();
     if (!ctl) {
-        Warn("", controller.empty() ? "no controller set" : "controller \"" + controller + "\" is not available");
+        Warn("",
+             controller.empty() ? "no controller set" : "controller \"" + controller + "\" is not available");
         return -1;
     }
     int index = ctl->FindParameter(name);
@@ -75,8 +82,8 @@ int Animator::Parameter(std::string_view name, AnimatorParameterType type, bool 
         return -1;
     }
     AnimatorParameterType actual = ctl->parameters[index].type;
-    bool fits = actual == type || (!setting && type == AnimatorParameterType::Bool &&
-                                   actual == AnimatorParameterType::Trigger);
+    bool fits = actual == type ||
+                (!setting && type == AnimatorParameterType::Bool && actual == AnimatorParameterType::Trigger);
     if (!fits) {
         Warn(name, "parameter \"" + std::string(name) + "\" has another type");
         return -1;
@@ -136,17 +143,22 @@ std::vector<AnimatorParameterInfo> Animator::parameters() {
 bool Animator::ValidLayer(int layer, const char* caller) {
     if (!Ctl()) return false;
     if (layer >= 0 && layer < static_cast<int>(layers_.size())) return true;
-    Warn(std::string("#layer ") + std::to_string(layer), std::string(caller) + ": no layer " + std::to_string(layer));
+    Warn(std::string("#layer ") + std::to_string(layer),
+         std::string(caller) + ": no layer " + std::to_string(layer));
     return false;
 }
 
-int Animator::layerCount() { return Ctl() ? static_cast<int>(layers_.size()) : 0; }
+int Animator::layerCount() {
+    return Ctl() ? static_cast<int>(layers_.size()) : 0;
+}
 
 std::string Animator::GetLayerName(int layer) {
     return ValidLayer(layer, "GetLayerName") ? ctl_->layers[layer].name : std::string();
 }
 
-int Animator::GetLayerIndex(std::string_view name) { return Ctl() ? ctl_->FindLayer(name) : -1; }
+int Animator::GetLayerIndex(std::string_view name) {
+    return Ctl() ? ctl_->FindLayer(name) : -1;
+}
 
 float Animator::GetLayerWeight(int layer) {
     return ValidLayer(layer, "GetLayerWeight") ? layers_[layer].weight : 0.0f;
@@ -323,7 +335,8 @@ Vector3 Animator::StateRootVelocity(const AnimatorStateDef& s, bool angular) con
     return v * StateSpeed(s);
 }
 
-float Animator::Advance(const AnimatorStateDef& s, float time, float dt, std::vector<PendingEvent>& events) const {
+float Animator::Advance(const AnimatorStateDef& s, float time, float dt,
+                        std::vector<PendingEvent>& events) const {
     float rate = StateSpeed(s) / StateLength(s);  // normalised time per second
     float end = time + rate * dt;
     if (!(end > time)) return time;
@@ -353,12 +366,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
         float x = isInt ? static_cast<float>(v.i) : v.f;
         bool ok = false;
         switch (c.mode) {
-            case AnimatorConditionMode::If: ok = v.b; break;
-            case AnimatorConditionMode::IfNot: ok = !v.b; break;
-            case AnimatorConditionMode::Greater: ok = x > c.threshold; break;
-            case AnimatorConditionMode::Less: ok = x < c.threshold; break;
-            case AnimatorConditionMode::Equals: ok = x == c.threshold; break;
-            case AnimatorConditionMode::NotEqual: ok = x != c.threshold; break;
+            case AnimatorConditionMode::If:
+                ok = v.b;
+                break;
+            case AnimatorConditionMode::IfNot:
+                ok = !v.b;
+                break;
+            case AnimatorConditionMode::Greater:
+                ok = x > c.threshold;
+                break;
+            case AnimatorConditionMode::Less:
+                ok = x < c.threshold;
+                break;
+            case AnimatorConditionMode::Equals:
+                ok = x == c.threshold;
+                break;
+            case AnimatorConditionMode::NotEqual:
+                ok = x != c.threshold;
+                break;
         }
         if (!ok) return false;
     }
@@ -380,7 +405,8 @@ bool Animator::ExitTimeReached(const AnimatorTransition& t, const AnimatorStateD
 
 void Animator::Take(LayerState& layer, const AnimatorTransition& t) {
     for (const AnimatorCondition& c : t.conditions)
-        if (ctl_->parameters[c.parameter].type == AnimatorParameterType::Trigger) values_[c.parameter].b = false;
+        if (ctl_->parameters[c.parameter].type == AnimatorParameterType::Trigger)
+            values_[c.parameter].b = false;
     if (t.duration <= 0) {
         layer.state = t.to;
         layer.time = t.offset;
@@ -475,8 +501,10 @@ void Animator::Step(float dt) {
         MotionBody* body = nullptr;
         for (auto& c : gameObject().components())
             if ((body = dynamic_cast<MotionBody*>(c.get()))) break;
-        if (body) body->MoveBody(deltaPosition_);
-        else t.SetPosition(t.position() + deltaPosition_);
+        if (body)
+            body->MoveBody(deltaPosition_);
+        else
+            t.SetPosition(t.position() + deltaPosition_);
         if (!(rootTurn == Vector3{})) t.SetRotation(t.rotation() * deltaRotation_);
     }
     for (size_t l = 0; l < layers_.size() && ctl_; ++l)

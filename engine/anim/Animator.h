@@ -48,16 +48,17 @@ namespace engine {
 enum class AvatarIKGoal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand = 3 };
 
 struct AnimatorStateInfo {
-    std::string name;       // state name ("" when there is no state)
-    std::string layerName;  // for IsName's "Layer.State" form
+    std::string name;          // state name ("" when there is no state)
+    std::string layerName;     // for IsName's "Layer.State" form
     float normalizedTime = 0;  // keeps counting past 1 (integer part: loops played)
     float length = 0;          // seconds
     float speed = 1;
     bool loop = false;
     bool IsName(std::string_view n) const {
-        return !name.empty() && (n == name || (n.size() == layerName.size() + 1 + name.size() &&
-                                               n.substr(0, layerName.size()) == layerName &&
-                                               n[layerName.size()] == '.' && n.substr(layerName.size() + 1) == name));
+        return !name.empty() &&
+               (n == name || (n.size() == layerName.size() + 1 + name.size() &&
+                              n.substr(0, layerName.size()) == layerName && n[layerName.size()] == '.' &&
+                              n.substr(layerName.size() + 1) == name));
     }
 };
 
@@ -79,7 +80,7 @@ struct LookAtState {
 };
 
 class Animator : public Component {
-public:
+  public:
     // --- Content fields -------------------------------------------------------------------------
     std::string controller;  // data name under animators/
     bool applyRootMotion = false;
@@ -140,7 +141,7 @@ public:
     void Awake() override;
     void OnDisable() override;
 
-private:
+  private:
     struct LayerState {
         int state = 0;
         float time = 0;  // normalised

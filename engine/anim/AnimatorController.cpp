@@ -28,14 +28,16 @@ struct Reader {
     bool String(const Json& j, const char* key, const std::string& path, std::string& out, bool required) {
         auto it = j.find(key);
         if (it == j.end() || it->is_null()) return required ? Fail(path + "." + key, "required") : true;
-        if (!it->is_string() || it->get<std::string>().empty()) return Fail(path + "." + key, "expected a name");
+        if (!it->is_string() || it->get<std::string>().empty())
+            return Fail(path + "." + key, "expected a name");
         out = it->get<std::string>();
         return true;
     }
     bool Number(const Json& j, const char* key, const std::string& path, float& out) {
         auto it = j.find(key);
         if (it == j.end()) return true;
-        if (!it->is_number() || !std::isfinite(it->get<float>())) return Fail(path + "." + key, "expected a number");
+        if (!it->is_number() || !std::isfinite(it->get<float>()))
+            return Fail(path + "." + key, "expected a number");
         out = it->get<float>();
         return true;
     }
@@ -68,7 +70,9 @@ struct Reader {
     }
 };
 
-std::string Index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+std::string Index(const std::string& path, size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+}
 
 bool ReadParameter(Reader& r, const Json& j, const std::string& path, AnimatorParameterDef& p) {
     if (!r.Keys(j, path, {"name", "type", "default"})) return false;
@@ -97,7 +101,8 @@ bool ReadParameter(Reader& r, const Json& j, const std::string& path, AnimatorPa
 }
 
 bool ReadClip(Reader& r, const Json& j, const std::string& path, AnimationClip& c) {
-    if (!r.Keys(j, path, {"name", "length", "loop", "rootVelocity", "rootAngularVelocity", "events"})) return false;
+    if (!r.Keys(j, path, {"name", "length", "loop", "rootVelocity", "rootAngularVelocity", "events"}))
+        return false;
     if (!r.String(j, "name", path, c.name, true) || !r.Number(j, "length", path, c.length) ||
         !r.Bool(j, "loop", path, c.loop) || !r.Vec3(j, "rootVelocity", path, c.rootVelocity) ||
         !r.Vec3(j, "rootAngularVelocity", path, c.rootAngularVelocity))
@@ -110,7 +115,8 @@ bool ReadClip(Reader& r, const Json& j, const std::string& path, AnimationClip& 
         std::string ep = Index(path + ".events", i);
         if (!r.Keys(e, ep, {"time", "function", "int", "float", "string"})) return false;
         AnimationEvent ev;
-        if (!r.Number(e, "time", ep, ev.time) || !r.String(e, "function", ep, ev.functionName, true)) return false;
+        if (!r.Number(e, "time", ep, ev.time) || !r.String(e, "function", ep, ev.functionName, true))
+            return false;
         if (ev.time < 0 || ev.time > 1) return r.Fail(ep + ".time", "must lie in [0, 1] (normalised)");
         int kinds = 0;
         if (auto it = e.find("int"); it != e.end()) {
@@ -147,7 +153,8 @@ bool ParameterOfType(Reader& r, const AnimatorController& ctl, const Json& j, co
     return true;
 }
 
-bool ReadBlendTree(Reader& r, const AnimatorController& ctl, const Json& j, const std::string& path, BlendTree& bt) {
+bool ReadBlendTree(Reader& r, const AnimatorController& ctl, const Json& j, const std::string& path,
+                   BlendTree& bt) {
     if (!r.Keys(j, path, {"type", "parameter", "parameters", "children"})) return false;
     std::string type = "1D";
     if (!r.String(j, "type", path, type, false)) return false;
@@ -157,7 +164,8 @@ bool ReadBlendTree(Reader& r, const AnimatorController& ctl, const Json& j, cons
     } else if (type == "2D") {
         bt.type = BlendTree::Type::Freeform2D;
         auto it = j.find("parameters");
-        if (it == j.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_string() || !(*it)[1].is_string())
+        if (it == j.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_string() ||
+            !(*it)[1].is_string())
             return r.Fail(path + ".parameters", "expected two float parameter names");
         Json pair = {{"x", (*it)[0]}, {"y", (*it)[1]}};
         if (!ParameterOfType(r, ctl, pair, "x", path + ".parameters", bt.parameterX) ||
@@ -195,8 +203,9 @@ bool ReadBlendTree(Reader& r, const AnimatorController& ctl, const Json& j, cons
 bool ReadTransition(Reader& r, const AnimatorController& ctl, const AnimatorLayerDef& layer, const Json& j,
                     const std::string& path, bool anyState, AnimatorTransition& t) {
     if (anyState) {
-        if (!r.Keys(j, path, {"to", "conditions", "hasExitTime", "exitTime", "duration", "offset",
-                              "canTransitionToSelf"}))
+        if (!r.Keys(
+                j, path,
+                {"to", "conditions", "hasExitTime", "exitTime", "duration", "offset", "canTransitionToSelf"}))
             return false;
     } else if (!r.Keys(j, path, {"to", "conditions", "hasExitTime", "exitTime", "duration", "offset"})) {
         return false;
@@ -232,8 +241,9 @@ bool ReadTransition(Reader& r, const AnimatorController& ctl, const AnimatorLaye
             const char* name;
             M mode;
         };
-        static constexpr ModeName kModes[] = {{"if", M::If},           {"ifNot", M::IfNot},   {"greater", M::Greater},
-                                              {"less", M::Less},       {"equals", M::Equals}, {"notEqual", M::NotEqual}};
+        static constexpr ModeName kModes[] = {{"if", M::If},           {"ifNot", M::IfNot},
+                                              {"greater", M::Greater}, {"less", M::Less},
+                                              {"equals", M::Equals},   {"notEqual", M::NotEqual}};
         bool known = false;
         for (const ModeName& m : kModes)
             if (mode == m.name) {
@@ -243,21 +253,32 @@ bool ReadTransition(Reader& r, const AnimatorController& ctl, const AnimatorLaye
         if (!known) return r.Fail(cp + ".mode", "unknown mode \"" + mode + "\"");
         bool fits = false;
         switch (type) {
-            case T::Bool: fits = cond.mode == M::If || cond.mode == M::IfNot; break;
-            case T::Trigger: fits = cond.mode == M::If; break;
-            case T::Int: fits = cond.mode != M::If && cond.mode != M::IfNot; break;
-            case T::Float: fits = cond.mode == M::Greater || cond.mode == M::Less; break;
+            case T::Bool:
+                fits = cond.mode == M::If || cond.mode == M::IfNot;
+                break;
+            case T::Trigger:
+                fits = cond.mode == M::If;
+                break;
+            case T::Int:
+                fits = cond.mode != M::If && cond.mode != M::IfNot;
+                break;
+            case T::Float:
+                fits = cond.mode == M::Greater || cond.mode == M::Less;
+                break;
         }
-        if (!fits) return r.Fail(cp + ".mode", "\"" + mode + "\" does not apply to parameter \"" + param + "\"");
+        if (!fits)
+            return r.Fail(cp + ".mode", "\"" + mode + "\" does not apply to parameter \"" + param + "\"");
         t.conditions.push_back(cond);
     }
-    if (t.conditions.empty() && !t.hasExitTime) return r.Fail(path, "a transition needs conditions or an exit time");
+    if (t.conditions.empty() && !t.hasExitTime)
+        return r.Fail(path, "a transition needs conditions or an exit time");
     return true;
 }
 
 bool ReadLayer(Reader& r, const AnimatorController& ctl, const Json& j, const std::string& path, bool base,
                AnimatorLayerDef& layer) {
-    if (!r.Keys(j, path, {"name", "weight", "ikPass", "defaultState", "states", "anyStateTransitions"})) return false;
+    if (!r.Keys(j, path, {"name", "weight", "ikPass", "defaultState", "states", "anyStateTransitions"}))
+        return false;
     layer.weight = base ? 1.0f : 0.0f;
     if (!r.String(j, "name", path, layer.name, true) || !r.Number(j, "weight", path, layer.weight) ||
         !r.Bool(j, "ikPass", path, layer.ikPass))
@@ -281,7 +302,8 @@ bool ReadLayer(Reader& r, const AnimatorController& ctl, const Json& j, const st
         const Json& sj = (*states)[i];
         std::string sp = Index(path + ".states", i);
         AnimatorStateDef& s = layer.states[i];
-        if (!r.Keys(sj, sp, {"name", "clip", "blendTree", "speed", "speedParameter", "transitions"})) return false;
+        if (!r.Keys(sj, sp, {"name", "clip", "blendTree", "speed", "speedParameter", "transitions"}))
+            return false;
         bool hasClip = sj.contains("clip"), hasTree = sj.contains("blendTree");
         if (hasClip == hasTree) return r.Fail(sp, "a state holds either \"clip\" or \"blendTree\"");
         if (hasClip) {
@@ -303,7 +325,8 @@ bool ReadLayer(Reader& r, const AnimatorController& ctl, const Json& j, const st
         if (!r.List(sj, "transitions", sp, transitions)) return false;
         for (size_t k = 0; k < transitions->size(); ++k) {
             AnimatorTransition t;
-            if (!ReadTransition(r, ctl, layer, (*transitions)[k], Index(sp + ".transitions", k), false, t)) return false;
+            if (!ReadTransition(r, ctl, layer, (*transitions)[k], Index(sp + ".transitions", k), false, t))
+                return false;
             s.transitions.push_back(std::move(t));
         }
     }
@@ -311,13 +334,15 @@ bool ReadLayer(Reader& r, const AnimatorController& ctl, const Json& j, const st
     if (!r.String(j, "defaultState", path, defaultState, false)) return false;
     if (!defaultState.empty()) {
         layer.defaultState = layer.FindState(defaultState);
-        if (layer.defaultState < 0) return r.Fail(path + ".defaultState", "no state \"" + defaultState + "\"");
+        if (layer.defaultState < 0)
+            return r.Fail(path + ".defaultState", "no state \"" + defaultState + "\"");
     }
     const Json* any;
     if (!r.List(j, "anyStateTransitions", path, any)) return false;
     for (size_t k = 0; k < any->size(); ++k) {
         AnimatorTransition t;
-        if (!ReadTransition(r, ctl, layer, (*any)[k], Index(path + ".anyStateTransitions", k), true, t)) return false;
+        if (!ReadTransition(r, ctl, layer, (*any)[k], Index(path + ".anyStateTransitions", k), true, t))
+            return false;
         layer.anyStateTransitions.push_back(std::move(t));
     }
     return true;
@@ -350,7 +375,8 @@ int AnimatorController::FindLayer(std::string_view layerName) const {
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::string& name, const Json& root,
-                                                                    const std::string& file, std::string* error) {
+                                                                    const std::string& file,
+                                                                    std::string* error) {
     auto ctl = std::make_shared<AnimatorController>();
     ctl->name = name;
     Reader r;

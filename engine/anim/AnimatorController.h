@@ -15,7 +15,8 @@
 //               "states": [{"name": "Idle", "clip": "Idle", "speed": 1, "speedParameter": null,
 //                           "transitions": [<transition>]},
 //                          {"name": "Move", "blendTree": {"type": "1D", "parameter": "Speed",
-//                               "children": [{"clip": "Idle", "threshold": 0}, {"clip": "Run", "threshold": 1}]}},
+//                               "children": [{"clip": "Idle", "threshold": 0}, {"clip": "Run", "threshold":
+//                               1}]}},
 //                          {"name": "Strafe", "blendTree": {"type": "2D", "parameters": ["Strafe", "Speed"],
 //                               "children": [{"clip": "Left", "position": [-1, 0]}, ...]}}],
 //               "anyStateTransitions": [<transition>]}]
@@ -109,7 +110,7 @@ struct AnimatorLayerDef {
 };
 
 class AnimatorController {
-public:
+  public:
     std::string name;
     std::vector<AnimatorParameterDef> parameters;
     std::vector<AnimationClip> clips;
@@ -120,7 +121,8 @@ public:
     int FindLayer(std::string_view layerName) const;
 
     // Parses a controller file. Null on error, with *error naming the file and field.
-    static std::shared_ptr<const AnimatorController> Parse(const std::string& name, const nlohmann::json& root,
+    static std::shared_ptr<const AnimatorController> Parse(const std::string& name,
+                                                           const nlohmann::json& root,
                                                            const std::string& file, std::string* error);
 };
 

@@ -21,13 +21,13 @@ namespace engine {
 class Animator;
 
 class AnimatorSystem : public System {
-public:
+  public:
     void AfterUpdate(Context& ctx, float dt) override;
     // The controller "animators/<name>", null (logged once) when absent or malformed.
     std::shared_ptr<const AnimatorController> Controller(Context& ctx, std::string_view name);
     void Register(Animator& animator);
 
-private:
+  private:
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> cache_;
     std::vector<Ref<Animator>> animators_;
 };

@@ -6,7 +6,7 @@
 namespace engine {
 
 class Button : public Selectable {
-public:
+  public:
     UiEvent<> onClick;
 
     // Presses the button as a player would: fires onClick only when the button is active and

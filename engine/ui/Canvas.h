@@ -11,7 +11,7 @@ namespace engine {
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
 class Canvas : public Component {
-public:
+  public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
     bool overrideSorting = false;
@@ -19,7 +19,7 @@ public:
 };
 
 class CanvasGroup : public Component {
-public:
+  public:
     float alpha = 1.0f;  // 0..1
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -57,7 +57,8 @@ std::string FieldCodec<Color>::Read(const nlohmann::json& j, Color& out, LoadCon
         out = *c;
         return {};
     }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return "expected a colour [r, g, b, a] or \"#RRGGBBAA\"";
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        return "expected a colour [r, g, b, a] or \"#RRGGBBAA\"";
     float channels[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return "expected colour channels as numbers";

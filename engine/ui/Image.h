@@ -13,7 +13,7 @@ void RegisterUi(TypeRegistry&);
 enum class ImageType { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
 
 class Image : public Component {
-public:
+  public:
     Sprite sprite;
     Color color = Color::white();
     ImageType type = ImageType::Simple;
@@ -27,7 +27,7 @@ public:
 
     void Awake() override { SetFillAmount(fillAmount_); }
 
-private:
+  private:
     friend void RegisterUi(TypeRegistry&);
     float fillAmount_ = 1.0f;
 };

@@ -3,7 +3,9 @@
 namespace engine {
 
 namespace {
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 }  // namespace
 
 size_t InputField::CharacterCount(std::string_view utf8) {
@@ -48,7 +50,8 @@ bool InputField::EndEdit() {
 
 void InputField::Awake() {
     if (characterLimit_ < 0) characterLimit_ = 0;
-    if (characterLimit_ > 0) text_ = std::string(TruncateCharacters(text_, static_cast<size_t>(characterLimit_)));
+    if (characterLimit_ > 0)
+        text_ = std::string(TruncateCharacters(text_, static_cast<size_t>(characterLimit_)));
 }
 
 }  // namespace engine

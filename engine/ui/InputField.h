@@ -24,7 +24,7 @@ void RegisterUi(TypeRegistry&);
 enum class InputContentType { Standard = 0, Password = 1 };
 
 class InputField : public Selectable {
-public:
+  public:
     UiEvent<std::string> onValueChanged;
     UiEvent<std::string> onEndEdit;
     InputContentType contentType = InputContentType::Standard;
@@ -49,7 +49,7 @@ public:
     // The first `count` characters of UTF-8 text.
     static std::string_view TruncateCharacters(std::string_view utf8, size_t count);
 
-private:
+  private:
     friend void RegisterUi(TypeRegistry&);
     void Set(std::string_view t, bool notify);
     std::string text_;

@@ -8,7 +8,7 @@
 namespace engine {
 
 class RectTransform : public Component {
-public:
+  public:
     Vector2 anchoredPosition{};
     Vector2 sizeDelta{100, 100};
 };

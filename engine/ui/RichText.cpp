@@ -24,10 +24,17 @@ std::optional<Color> NamedColor(std::string_view name) {
         Color color;
     };
     static constexpr Entry kNames[] = {
-        {"black", {0, 0, 0, 1}},       {"blue", {0, 0, 1, 1}},    {"clear", {0, 0, 0, 0}},
-        {"cyan", {0, 1, 1, 1}},        {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"green", {0, 1, 0, 1}},
-        {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"magenta", {1, 0, 1, 1}}, {"red", {1, 0, 0, 1}},
-        {"white", {1, 1, 1, 1}},       {"yellow", {1, 0.92156863f, 0.015686275f, 1}},
+        {"black", {0, 0, 0, 1}},
+        {"blue", {0, 0, 1, 1}},
+        {"clear", {0, 0, 0, 0}},
+        {"cyan", {0, 1, 1, 1}},
+        {"gray", {0.5f, 0.5f, 0.5f, 1}},
+        {"green", {0, 1, 0, 1}},
+        {"grey", {0.5f, 0.5f, 0.5f, 1}},
+        {"magenta", {1, 0, 1, 1}},
+        {"red", {1, 0, 0, 1}},
+        {"white", {1, 1, 1, 1}},
+        {"yellow", {1, 0.92156863f, 0.015686275f, 1}},
     };
     for (const Entry& e : kNames)
         if (e.name == name) return e.color;
@@ -47,7 +54,10 @@ bool ParseTag(std::string_view inner, Token& tok, bool& looksLikeTag) {
     std::string_view name = inner.substr(0, eq);
     looksLikeTag = KnownTagName(name);
     if (!looksLikeTag) return false;
-    tok.kind = name == "b" ? TagKind::B : name == "i" ? TagKind::I : name == "size" ? TagKind::Size : TagKind::Color;
+    tok.kind = name == "b"      ? TagKind::B
+               : name == "i"    ? TagKind::I
+               : name == "size" ? TagKind::Size
+                                : TagKind::Color;
     if (closing) {
         if (eq != std::string_view::npos) return false;
         tok.type = Token::Close;
@@ -57,7 +67,8 @@ bool ParseTag(std::string_view inner, Token& tok, bool& looksLikeTag) {
     if (tok.kind == TagKind::B || tok.kind == TagKind::I) return eq == std::string_view::npos;
     if (eq == std::string_view::npos) return false;
     std::string_view value = inner.substr(eq + 1);
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
     if (value.empty()) return false;
     if (tok.kind == TagKind::Size) {
         int n = 0;
@@ -152,7 +163,8 @@ Scan Tokenize(std::string_view s) {
             }
         }
     }
-    for (size_t k : open) NoteError(scan, "tag " + scan.tokens[k].raw + " is never closed", scan.tokens[k].offset);
+    for (size_t k : open)
+        NoteError(scan, "tag " + scan.tokens[k].raw + " is never closed", scan.tokens[k].offset);
     return scan;
 }
 
@@ -162,9 +174,12 @@ std::string EscapeRichText(std::string_view untrusted) {
     std::string out;
     out.reserve(untrusted.size());
     for (char c : untrusted) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else out += c;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else
+            out += c;
     }
     return out;
 }
@@ -190,10 +205,18 @@ std::vector<RichTextRun> ParseRichText(std::string_view richText) {
         } else if (t.type == Token::Open) {
             RichTextRun s = styles.back();
             switch (t.kind) {
-                case TagKind::B: s.bold = true; break;
-                case TagKind::I: s.italic = true; break;
-                case TagKind::Size: s.size = t.size; break;
-                case TagKind::Color: s.color = t.color; break;
+                case TagKind::B:
+                    s.bold = true;
+                    break;
+                case TagKind::I:
+                    s.italic = true;
+                    break;
+                case TagKind::Size:
+                    s.size = t.size;
+                    break;
+                case TagKind::Color:
+                    s.color = t.color;
+                    break;
             }
             styles.push_back(s);
         } else {

@@ -32,7 +32,7 @@ struct RichTextRun {
     std::string text;
     bool bold = false;
     bool italic = false;
-    int size = 0;  // points; 0: the Text's own fontSize
+    int size = 0;                // points; 0: the Text's own fontSize
     std::optional<Color> color;  // none: the Text's own colour
     bool operator==(const RichTextRun&) const = default;
 };
@@ -42,7 +42,9 @@ std::string EscapeRichText(std::string_view untrusted);
 
 // The visible text: markup removed, entities decoded.
 std::string StripRichText(std::string_view richText);
-inline std::string PlainText(std::string_view richText) { return StripRichText(richText); }
+inline std::string PlainText(std::string_view richText) {
+    return StripRichText(richText);
+}
 
 // The visible text split into styled runs (adjacent runs of one style are merged).
 std::vector<RichTextRun> ParseRichText(std::string_view richText);

@@ -12,7 +12,7 @@ class TypeRegistry;
 void RegisterUi(TypeRegistry&);
 
 class Scrollbar : public Selectable {
-public:
+  public:
     UiEvent<float> onValueChanged;
 
     float value() const { return value_; }
@@ -25,7 +25,7 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     friend void RegisterUi(TypeRegistry&);
     float Snap(float v) const;
     void Set(float v, bool notify);

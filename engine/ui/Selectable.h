@@ -12,7 +12,7 @@
 namespace engine {
 
 class Selectable : public Component {
-public:
+  public:
     bool interactable = true;
 
     bool IsInteractable() const;

@@ -16,7 +16,7 @@ class TypeRegistry;
 void RegisterUi(TypeRegistry&);
 
 class Slider : public Selectable {
-public:
+  public:
     UiEvent<float> onValueChanged;
 
     float value() const { return value_; }
@@ -34,7 +34,7 @@ public:
 
     void Awake() override { Set(value_, false, true); }
 
-private:
+  private:
     friend void RegisterUi(TypeRegistry&);
     float ClampValue(float v) const;
     void Set(float v, bool notify, bool force = false);

@@ -18,7 +18,7 @@ void RegisterUi(TypeRegistry&);
 class ToggleGroup;
 
 class Toggle : public Selectable {
-public:
+  public:
     UiEvent<bool> onValueChanged;
     Ref<ToggleGroup> group;
 
@@ -27,7 +27,7 @@ public:
     void SetIsOnWithoutNotify(bool on) { Set(on, false); }
     bool Click();
 
-private:
+  private:
     friend void RegisterUi(TypeRegistry&);
     friend class ToggleGroup;
     void Set(bool on, bool notify);
@@ -35,7 +35,7 @@ private:
 };
 
 class ToggleGroup : public Component {
-public:
+  public:
     bool allowSwitchOff = false;
 
     // The toggles of this group that are active and enabled, in creation order.
@@ -44,7 +44,7 @@ public:
     bool AnyTogglesOn() const { return !ActiveToggles().empty(); }
     void SetAllTogglesOff(bool notify = true);
 
-private:
+  private:
     friend class Toggle;
     bool Applies() const { return isActiveAndEnabled(); }
     void NotifyToggleOn(Toggle& on, bool notify);

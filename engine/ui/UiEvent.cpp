@@ -25,7 +25,8 @@ void PersistentCall::Invoke(std::span<const Value> eventArgs) const {
             called |= ctx.CallMethod(*ref, method, {}, true);
         }
     }
-    if (!called) LogWarning("UI event: no component of \"" + object->name() + "\" has method \"" + method + "\"");
+    if (!called)
+        LogWarning("UI event: no component of \"" + object->name() + "\" has method \"" + method + "\"");
 }
 
 std::string PersistentCall::Read(const nlohmann::json& j, PersistentCall& out, LoadContext&) {
@@ -33,16 +34,22 @@ std::string PersistentCall::Read(const nlohmann::json& j, PersistentCall& out, L
     auto t = j.find("target");
     auto m = j.find("method");
     if (t == j.end() || !t->is_string()) return "\"target\" must be an object path";
-    if (m == j.end() || !m->is_string() || m->get<std::string>().empty()) return "\"method\" must be a method name";
+    if (m == j.end() || !m->is_string() || m->get<std::string>().empty())
+        return "\"method\" must be a method name";
     out.targetPath = t->get<std::string>();
     out.method = m->get<std::string>();
     auto a = j.find("argument");
     if (a != j.end()) {
-        if (a->is_boolean()) out.argument = Value(a->get<bool>());
-        else if (a->is_number_integer()) out.argument = Value(a->get<int32_t>());
-        else if (a->is_number()) out.argument = Value(a->get<float>());
-        else if (a->is_string()) out.argument = Value(a->get<std::string>());
-        else return "\"argument\" must be a bool, number or string";
+        if (a->is_boolean())
+            out.argument = Value(a->get<bool>());
+        else if (a->is_number_integer())
+            out.argument = Value(a->get<int32_t>());
+        else if (a->is_number())
+            out.argument = Value(a->get<float>());
+        else if (a->is_string())
+            out.argument = Value(a->get<std::string>());
+        else
+            return "\"argument\" must be a bool, number or string";
     }
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "target" && it.key() != "method" && it.key() != "argument")

@@ -45,7 +45,7 @@ struct PersistentCall {
 
 template <class... Args>
 class UiEvent {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
 
     // Returns a token for RemoveListener.
@@ -75,7 +75,7 @@ public:
             if (e.listener) e.listener(args...);
     }
 
-private:
+  private:
     struct Entry {
         Listener listener;
         int token;

@@ -15,7 +15,7 @@ using namespace engine;
 namespace {
 
 class UiTest : public ::testing::Test {
-protected:
+  protected:
     UiTest() : world_(RegisterUi) { world_.AddContext(); }
     Context& Ctx() { return world_.Ctx(); }
     GameObject& Make(const std::string& name = "w") { return Ctx().CreateGameObject(name); }
@@ -37,14 +37,16 @@ TEST_F(UiTest, SettersNotifyOnlyOnChangeAndWithoutNotifyNever) {
          [](GameObject& go, auto& log, auto& set, auto& silent) {
              auto& w = go.AddComponent<Slider>();
              w.SetMaxValue(10);
-             w.onValueChanged.AddListener([&log](float v) { log.push_back(std::to_string(static_cast<int>(v))); });
+             w.onValueChanged.AddListener(
+                 [&log](float v) { log.push_back(std::to_string(static_cast<int>(v))); });
              set = [&w](int v) { w.SetValue(static_cast<float>(v)); };
              silent = [&w](int v) { w.SetValueWithoutNotify(static_cast<float>(v)); };
          }},
         {"Scrollbar",
          [](GameObject& go, auto& log, auto& set, auto& silent) {
              auto& w = go.AddComponent<Scrollbar>();
-             w.onValueChanged.AddListener([&log](float v) { log.push_back(std::to_string(static_cast<int>(v * 2))); });
+             w.onValueChanged.AddListener(
+                 [&log](float v) { log.push_back(std::to_string(static_cast<int>(v * 2))); });
              set = [&w](int v) { w.SetValue(v * 0.5f); };
              silent = [&w](int v) { w.SetValueWithoutNotify(v * 0.5f); };
          }},
@@ -58,7 +60,8 @@ TEST_F(UiTest, SettersNotifyOnlyOnChangeAndWithoutNotifyNever) {
         {"InputField",
          [](GameObject& go, auto& log, auto& set, auto& silent) {
              auto& w = go.AddComponent<InputField>();
-             w.onValueChanged.AddListener([&log](const std::string& v) { log.push_back(v.empty() ? "0" : v); });
+             w.onValueChanged.AddListener(
+                 [&log](const std::string& v) { log.push_back(v.empty() ? "0" : v); });
              set = [&w](int v) { w.SetText(v == 0 ? "" : std::to_string(v)); };
              silent = [&w](int v) { w.SetTextWithoutNotify(v == 0 ? "" : std::to_string(v)); };
          }},
@@ -75,7 +78,8 @@ TEST_F(UiTest, SettersNotifyOnlyOnChangeAndWithoutNotifyNever) {
         silent(1);
         set(1);  // equal to the silently set value
         set(0);
-        if (c.widget == "Toggle") EXPECT_EQ(log, (std::vector<std::string>{"1", "0"}));
+        if (c.widget == "Toggle")
+            EXPECT_EQ(log, (std::vector<std::string>{"1", "0"}));
         else {
             set(2);
             EXPECT_EQ(log, (std::vector<std::string>{"1", "0", "2"}));
@@ -129,8 +133,8 @@ TEST_F(UiTest, SliderClampsAndRounds) {
         float in, expect;
     };
     const Case cases[] = {
-        {0, 1, false, 0.25f, 0.25f}, {0, 1, false, -3, 0},    {0, 1, false, 7, 1},
-        {-5, 5, false, -5.5f, -5},   {0, 10, true, 3.4f, 3},  {0, 10, true, 3.6f, 4},
+        {0, 1, false, 0.25f, 0.25f}, {0, 1, false, -3, 0},   {0, 1, false, 7, 1},
+        {-5, 5, false, -5.5f, -5},   {0, 10, true, 3.4f, 3}, {0, 10, true, 3.6f, 4},
         {0, 10, true, 12.7f, 10},    {2, 8, true, 0.2f, 2},
     };
     auto& s = Make().AddComponent<Slider>();
@@ -175,7 +179,8 @@ TEST_F(UiTest, InputFieldCharacterLimitCountsCharacters) {
     const Case cases[] = {
         {"abc", "abc"},
         {"abcdef", "abcd"},
-        {"\xEC\x95\x88\xEB\x85\x95\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94", "\xEC\x95\x88\xEB\x85\x95\xED\x95\x98\xEC\x84\xB8"},
+        {"\xEC\x95\x88\xEB\x85\x95\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94",
+         "\xEC\x95\x88\xEB\x85\x95\xED\x95\x98\xEC\x84\xB8"},
         {"ab\xE4\xBD\xA0\xE5\xA5\xBD!", "ab\xE4\xBD\xA0\xE5\xA5\xBD"},
         {"", ""},
     };
@@ -198,11 +203,15 @@ TEST_F(UiTest, InputFieldMasksPasswordsAndEndsEditOnlyWhenInteractable) {
     auto& field = Make().AddComponent<InputField>();
     std::vector<std::string> ended;
     field.onEndEdit.AddListener([&ended](const std::string& t) { ended.push_back(t); });
-    field.SetText("pa\xC3\xBF" "ss");
+    field.SetText(
+        "pa\xC3\xBF"
+        "ss");
     EXPECT_EQ(field.displayText(), field.text());
     field.contentType = InputContentType::Password;
     EXPECT_EQ(field.displayText(), "*****");
-    EXPECT_EQ(field.text(), "pa\xC3\xBF" "ss");
+    EXPECT_EQ(field.text(),
+              "pa\xC3\xBF"
+              "ss");
     EXPECT_TRUE(field.EndEdit());
     field.interactable = false;
     EXPECT_FALSE(field.EndEdit());
@@ -217,7 +226,8 @@ TEST_F(UiTest, ToggleGroupKeepsOneOn) {
     for (int i = 0; i < 3; ++i) {
         auto& t = Make("t" + std::to_string(i)).AddComponent<Toggle>();
         t.group = &group;
-        t.onValueChanged.AddListener([&log, i](bool on) { log.push_back(std::to_string(i) + (on ? "+" : "-")); });
+        t.onValueChanged.AddListener(
+            [&log, i](bool on) { log.push_back(std::to_string(i) + (on ? "+" : "-")); });
         toggles.push_back(&t);
     }
     toggles[0]->SetIsOn(true);
@@ -332,11 +342,11 @@ TEST(RichTextTest, ParsesKnownPairedTagsAndShowsTheRestLiterally) {
         {"<size=20><color=#00FF00>g</color></size>", "g", true},
         {"<color=\"red\">r</color>", "r", true},
         {"I <3 you", "I <3 you", true},
-        {"<u>x</u>", "<u>x</u>", true},                        // unknown tags are text
-        {"<b>open", "<b>open", false},                         // never closed
-        {"close</b>", "close</b>", false},                     // nothing to close
-        {"<b><i>x</b></i>", "<b>x</b>", false},                // crossing: </b> stays literal
-        {"<size=big>x</size>", "<size=big>x</size>", false},   // bad value
+        {"<u>x</u>", "<u>x</u>", true},                       // unknown tags are text
+        {"<b>open", "<b>open", false},                        // never closed
+        {"close</b>", "close</b>", false},                    // nothing to close
+        {"<b><i>x</b></i>", "<b>x</b>", false},               // crossing: </b> stays literal
+        {"<size=big>x</size>", "<size=big>x</size>", false},  // bad value
         {"<color=#12>x</color>", "<color=#12>x</color>", false},
         {"a &lt;b&gt; &amp; &nbsp;", "a <b> & &nbsp;", true},
     };
