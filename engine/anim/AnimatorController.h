@@ -27,7 +27,10 @@
 // Condition modes: bool "if"/"ifNot"; trigger "if"; int "greater"/"less"/"equals"/"notEqual";
 // float "greater"/"less" (all but if/ifNot take "threshold"). A transition needs conditions or
 // an exit time. Times: event times, exitTime and offset are normalised state time; duration
-// is seconds of state time. Event times must lie in [0, 1].
+// is seconds of frame time times the animator's speed. Event times must lie in [0, 1].
+// Exit times: from a looping state an exitTime below 1 is offered once per loop, when that
+// loop's time crosses it; from a non-looping state the exit stays open once passed.
+// A base layer's weight is always 1; other layers default to 0.
 // Any-state transitions do not return to the state they start from unless
 // canTransitionToSelf is set (a held bool would otherwise restart the state every frame).
 #include <memory>
