@@ -77,6 +77,7 @@ public:
     template <class F, class Owner>
     ComponentRegistration& Field(std::string name, F Owner::*member) {
         static_assert(std::is_base_of_v<Owner, T>, "the field must be a member of the component or its bases");
+        if (info_.FindField(name)) return *this;  // declared again by a repeated registration
         info_.fields.push_back(FieldInfo{
             name, [member](Component& c, const nlohmann::json& j, LoadContext& lc) -> std::string {
                 return FieldCodec<F>::Read(j, static_cast<Owner&>(static_cast<T&>(c)).*member, lc);

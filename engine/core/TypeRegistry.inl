@@ -9,6 +9,9 @@ namespace engine {
 
 template <class T>
 ComponentRegistration<T> TypeRegistry::Component(std::string name) {
+    // Registering a type again (two modules both asking for it) keeps the first registration.
+    if (auto it = componentsByType_.find(std::type_index(typeid(T))); it != componentsByType_.end())
+        return ComponentRegistration<T>(*it->second);
     auto info = std::make_unique<ComponentTypeInfo>();
     info->name = name;
     info->type = std::type_index(typeid(T));
@@ -35,6 +38,7 @@ void TypeRegistry::Add(std::string name, bool remote, ReceivePolicy policy) {
     using C = typename Traits::Class;
     using Args = typename Traits::Args;
     constexpr size_t N = Traits::arity;
+    if (const MethodInfo* existing = FindByPointer(Fn); existing && existing->name == name) return;
     auto info = std::make_unique<MethodInfo>();
     info->name = std::move(name);
     info->owner = std::type_index(typeid(C));

@@ -184,3 +184,23 @@ TEST(NumberText, WritesShortestAndParsesOnlyFiniteDecimals) {
     EXPECT_EQ(ParseInt("12"), 12);
     EXPECT_EQ(ParseInt("12.5"), std::nullopt);
 }
+
+namespace {
+struct Counted : engine::Component {
+    int calls = 0;
+    void Hit() { ++calls; }
+};
+}  // namespace
+
+TEST(TypeRegistry, RegisteringTwiceKeepsOneRegistration) {
+    TypeRegistry reg;
+    for (int i = 0; i < 2; ++i) {
+        reg.Component<Counted>("Counted");
+        reg.Method<&Counted::Hit>("Hit");
+    }
+    Context ctx(reg, ContextOptions{.content = std::make_shared<ContentLibrary>()});
+    ContextScope scope(ctx);
+    auto& c = ctx.CreateGameObject("c").AddComponent<Counted>();
+    c.SendMessage("Hit");
+    EXPECT_EQ(c.calls, 1);
+}
