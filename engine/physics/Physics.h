@@ -7,7 +7,11 @@
 //   with the fixed step; no Bullet global or global callback is used, so contexts never share
 //   mutable state. Static collision shapes are per context (cheap next to the world itself).
 // - Poses: every collider follows its Transform; the world reads the transforms before each
-//   step and before each query, so game code never has to sync.
+//   step and before each query, so game code never has to sync. To keep queries cheap with
+//   thousands of static colliders, a collider that has not moved for 10 fixed steps is
+//   "settled" and read again only at the next step (or by Physics::SyncTransforms); the first
+//   move of a long-resting static collider therefore shows in queries from the next step.
+//   Characters, and anything that moved recently, are read before every query.
 // - Queries (Raycast, RaycastAll, Linecast, SphereCast, OverlapSphere, CheckSphere) take a
 //   layer mask, default DefaultRaycastLayers (every layer but 2, "Ignore Raycast"), ignore
 //   triggers, and never report a collider that contains the query's origin (a ray that starts

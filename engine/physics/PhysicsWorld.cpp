@@ -71,6 +71,8 @@ struct Entry {
     Vector3 pos;
     Quaternion rot;
     bool posed = false;
+    // Fixed steps since the pose or shape last changed; settled entries skip query syncs.
+    int stillSteps = 0;
     // Relative pose inside its owner's compound when it was last built.
     btTransform childLocal;
     // Character sweep shape (capsule of the controller's radius).
@@ -463,9 +465,24 @@ struct PhysicsWorld::Impl {
         return btTransform(ToBt(r), ToBt(t.position() + com));
     }
 
+    // Colliders that stood still for this many steps are left to the step's own sync; the
+    // query sync then costs little even with thousands of static colliders.
+    static constexpr int kSettledSteps = 10;
+
+    // Entries that are not settled (rebuilt at each step, grown by new colliders): only these
+    // are read before a query, so a query's cost does not grow with the static scene.
+    std::vector<Entry*> awake;
+
     void SyncQueryPoses() {
+        for (Entry* e : awake)
+            if (e->role != Role::Trigger)
+                if (SyncEntry(*e, false)) e->stillSteps = 0;
+    }
+
+    void RebuildAwake() {
+        awake.clear();
         for (auto& e : entries)
-            if (e->role != Role::Trigger) SyncEntry(*e, false);
+            if (e->stillSteps < kSettledSteps || e->role == Role::Character) awake.push_back(e.get());
     }
 
     // --- Bodies -------------------------------------------------------------------------------------
@@ -672,8 +689,86 @@ struct PhysicsWorld::Impl {
         btVector3 from;
         bool all = false;
         std::vector<RayHitRecord> hits;
+        btVector3 to;
+        // Boxes and spheres are tested here, exactly and much faster than Bullet's general
+        // convex cast; other shapes go on to Bullet.
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return filter.Accept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!filter.Accept(o)) return false;
+            Entry* e = EntryOf(o);
+            int type = e->shape->getShapeType();
+            if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return true;
+            auto* self = const_cast<RayCallback*>(this);
+            float t;
+            btVector3 n;
+            if (Analytic(*e, type, &t, &n)) self->Record(e, t, n);
+            return false;
+        }
+        bool Analytic(const Entry& e, int type, float* fraction, btVector3* normal) const {
+            const btTransform& w = e.object.getWorldTransform();
+            btVector3 o = w.invXform(from);
+            btVector3 d = w.getBasis().transpose() * (to - from);
+            if (type == SPHERE_SHAPE_PROXYTYPE) {
+                float r = static_cast<const btSphereShape*>(e.shape.get())->getRadius();
+                float a = d.length2(), b = o.dot(d), c = o.length2() - r * r;
+                if (c < 0 || a <= 0) return false;  // starts inside: not reported
+                float disc = b * b - a * c;
+                if (disc < 0) return false;
+                float t = (-b - std::sqrt(disc)) / a;
+                if (t < 0 || t > m_closestHitFraction) return false;
+                *fraction = t;
+                *normal = w.getBasis() * ((o + d * t) / r);
+                return true;
+            }
+            btVector3 h = static_cast<const btBoxShape*>(e.shape.get())->getHalfExtentsWithMargin();
+            float tmin = 0, tmax = 1;
+            int axis = -1;
+            float sign = 0;
+            bool inside = true;
+            for (int i = 0; i < 3; ++i) {
+                if (std::fabs(o[i]) >= h[i] - 1e-4f) inside = false;
+                if (std::fabs(d[i]) < 1e-12f) {
+                    if (o[i] < -h[i] || o[i] > h[i]) return false;
+                    continue;
+                }
+                float inv = 1.0f / d[i];
+                float t0 = (-h[i] - o[i]) * inv, t1 = (h[i] - o[i]) * inv;
+                float s = -1;
+                if (t0 > t1) {
+                    std::swap(t0, t1);
+                    s = 1;
+                }
+                if (t0 > tmin) {
+                    tmin = t0;
+                    axis = i;
+                    sign = s;
+                }
+                tmax = std::min(tmax, t1);
+                if (tmin > tmax) return false;
+            }
+            if (inside || axis < 0 || tmin > m_closestHitFraction) return false;
+            btVector3 ln(0, 0, 0);
+            ln[axis] = sign;
+            *fraction = tmin;
+            *normal = w.getBasis() * ln;
+            return true;
+        }
+        void Record(Entry* e, float fraction, const btVector3& n) {
+            if (all) {
+                for (auto& h : hits)
+                    if (h.entry == e) {
+                        if (fraction < h.fraction) h = {e, fraction, n};
+                        return;
+                    }
+                hits.push_back({e, fraction, n});
+                return;
+            }
+            if (fraction < m_closestHitFraction || hits.empty() ||
+                (fraction == m_closestHitFraction && e->serial < hits[0].entry->serial)) {
+                m_closestHitFraction = fraction;
+                m_collisionObject = &e->object;
+                hits.assign(1, {e, fraction, n});
+            }
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             Entry* e = EntryOf(r.m_collisionObject);
@@ -719,8 +814,9 @@ struct PhysicsWorld::Impl {
         if (!origin.IsFinite() || dir.SqrMagnitude() == 0 || !(maxDistance > 0)) return;
         float length = ClampLength(origin, maxDistance);
         cb.from = ToBt(origin);
+        cb.to = ToBt(origin + dir * length);
         cb.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
-        world.rayTest(cb.from, ToBt(origin + dir * length), cb);
+        world.rayTest(cb.from, cb.to, cb);
         for (auto& h : cb.hits) h.fraction *= length;  // now a distance
     }
 
@@ -1025,7 +1121,10 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return !impl_->LayersCollide(a, b); }
 
-void PhysicsWorld::SyncTransforms() { impl_->SyncQueryPoses(); }
+void PhysicsWorld::SyncTransforms() {
+    for (auto& e : impl_->entries)
+        if (impl_->SyncEntry(*e, false)) e->stillSteps = 0;
+}
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance, int layerMask,
                            const std::vector<const GameObject*>* ignore) {
@@ -1122,6 +1221,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     if (owner) owner->dirty = true;
     impl_->ApplyFlags(*e);
     c.entry_ = e.get();
+    impl_->awake.push_back(e.get());
     impl_->entries.push_back(std::move(e));
     impl_->SyncEntry(*impl_->entries.back(), false);
 }
@@ -1133,6 +1233,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     if (e->inWorld) impl_->world.removeCollisionObject(&e->object);
     if (e->owner) e->owner->dirty = true;
     for (auto& b : impl_->bodies) std::erase(b->children, e);
+    std::erase(impl_->awake, e);
     impl_->DropPairs(e->serial);
     // A body's compound may still point at the shape until it is rebuilt.
     if (e->shape) impl_->retiredShapes.push_back(std::move(e->shape));
@@ -1224,7 +1325,10 @@ void PhysicsWorld::FixedStep(Context&, float dt) {
     if (!(dt > 0) || m.shuttingDown) return;
 
     // 1. Poses, roles and shapes of every collider; bodies take their colliders and state.
-    for (auto& e : m.entries) m.SyncEntry(*e, true);
+    for (auto& e : m.entries) {
+        if (m.SyncEntry(*e, true)) e->stillSteps = 0;
+        else if (e->stillSteps < Impl::kSettledSteps) ++e->stillSteps;
+    }
     for (auto& b : m.bodies)
         if (b->dirty) m.RebuildBody(*b);
     m.retiredShapes.clear();
@@ -1235,7 +1339,9 @@ void PhysicsWorld::FixedStep(Context&, float dt) {
     ++m.steps;
     for (auto& b : m.bodies) m.ReadBackBody(*b, dt);
     for (auto& e : m.entries)
-        if (e->owner || e->role == Role::Trigger) m.SyncEntry(*e, false);
+        if (e->owner || e->role == Role::Trigger)
+            if (m.SyncEntry(*e, false)) e->stillSteps = 0;
+    m.RebuildAwake();
 
     std::vector<PendingEvent> events;
 

@@ -150,6 +150,17 @@ TEST_F(PhysicsTest, QueriesPassThroughTriggersAndSwitchedOffColliders) {
     wall.SetLocalScale({1, 1, 3});  // now 3 deep: its near face is at z = 0.5
     ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 0.5f, 1e-3f);
+
+    // A collider that rested long is read again at the next step, or at once on request.
+    ctx.StepFrames(20);
+    wall.SetPosition({0, 1, 4});
+    Physics::SyncTransforms();
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+    wall.SetPosition({0, 1, 6});
+    ctx.StepFrame();
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
 }
 
 TEST_F(PhysicsTest, TriggerReportsEnterAndExitWhenTheTriggerMoves) {
