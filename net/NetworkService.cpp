@@ -64,6 +64,18 @@ NetworkService::~NetworkService() {
 
 void NetworkService::Dispatch(engine::Context& context) {
     session_.Dispatch(context.Time().unscaledClock);
+    UpdatePoseAuthority();
+}
+
+void NetworkService::UpdatePoseAuthority() {
+    // Only the controlling copy's own motion moves an observed object; the others follow the
+    // mirror. A copy that takes control keeps the last mirrored pose it was given, which is
+    // where its transform already stands.
+    for (auto& [id, view] : views_) {
+        if (!view->observeTransform || view->IsDestroyPending()) continue;
+        bool mirrored = session_.InRoom() && !view->isMine();
+        if (view->gameObject().poseMirrored() != mirrored) view->gameObject().SetPoseMirrored(mirrored);
+    }
 }
 
 void NetworkService::Shutdown(engine::Context&) {

@@ -108,6 +108,7 @@ class NetworkService final : public engine::Service {
     bool Deliver(NetworkView& view, const std::string& method, const std::vector<engine::Value>& args,
                  bool senderWasMaster, bool senderControlled, int32_t sender);
     void DestroyInstantiatedLocally();
+    void UpdatePoseAuthority();
 
     engine::Context& context_;
     RoomClient session_;

@@ -497,7 +497,7 @@ void Animator::Step(float dt) {
     deltaPosition_ = t.rotation() * (rootMove * sdt);
     deltaRotation_ = Quaternion::Euler(rootTurn * sdt);
     velocity_ = dt > 0 ? deltaPosition_ / dt : Vector3{};
-    if (applyRootMotion && rootMotionWritesTransform && sdt > 0) {
+    if (applyRootMotion && rootMotionWritesTransform && !gameObject().poseMirrored() && sdt > 0) {
         MotionBody* body = nullptr;
         for (auto& c : gameObject().components())
             if ((body = dynamic_cast<MotionBody*>(c.get()))) break;

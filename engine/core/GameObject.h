@@ -34,6 +34,11 @@ public:
 
     Transform& transform() const { return *transform_; }
 
+    // True on a remote copy whose pose the network mirror writes: animators' root motion and
+    // navigation agents then leave its transform alone.
+    bool poseMirrored() const { return poseMirrored_; }
+    void SetPoseMirrored(bool mirrored) { poseMirrored_ = mirrored; }
+
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
@@ -107,7 +112,8 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
-    bool constructing_ = false;  // content is still being applied; callbacks wait
+    bool constructing_ = false;
+    bool poseMirrored_ = false;  // content is still being applied; callbacks wait
     int sceneHandle_ = 0;
     Transform* transform_ = nullptr;  // always components_[0]
     std::vector<std::unique_ptr<Component>> components_;
