@@ -6,8 +6,12 @@
 #include <thread>
 
 #include "engine/core/Application.h"
+#include "engine/core/NumberText.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/GameTypes.h"
+#include "game/flow/LinkManager.h"
+#include "net/NetworkService.h"
+#include "net/enet/EnetClientTransport.h"
 
 namespace battle {
 
@@ -18,6 +22,7 @@ BattleHost::BattleHost(HostOptions options) : options_(std::move(options)) {}
 BattleHost::~BattleHost() {
     // Contexts shut down in reverse order (each saves its preferences).
     while (!clients_.empty()) clients_.pop_back();
+    hub_.reset();
 }
 
 bool BattleHost::SetUp(std::string* error) {
@@ -42,8 +47,56 @@ bool BattleHost::SetUp(std::string* error) {
         *error = "cannot create the profile folder " + options_.profileDir + ": " + ec.message();
         return false;
     }
-    for (int k = 0; k < options_.clients; ++k) AddClient(k);
+    if (options_.mode == "online") {
+        if (options_.server.empty()) {
+            hub_ = std::make_unique<net::RoomHub>(net::RoomLimits{}, options_.seed, 1.0 / 30.0);
+        } else {
+            size_t colon = options_.server.rfind(':');
+            auto port = engine::ParseInt(options_.server.substr(colon + 1));
+            serverHost_ = options_.server.substr(0, colon);
+            if (serverHost_.empty() || !port || *port < 1 || *port > 65535) {
+                *error = "--server takes HOST:PORT with a port from 1 to 65535";
+                return false;
+            }
+            serverPort_ = static_cast<uint16_t>(*port);
+        }
+    }
+    for (int k = 0; k < options_.clients; ++k) {
+        AddClient(k);
+        if (options_.mode == "online" && !InstallRoomService(*clients_.back(), error)) return false;
+    }
+    lobbyPlayed_.assign(clients_.size(), false);
     return true;
+}
+
+bool BattleHost::InstallRoomService(engine::Context& ctx, std::string* error) {
+    net::RoomClient::TransportFactory factory;
+    if (hub_) {
+        factory = hub_->TransportFactory();
+    } else {
+        net::EnetClientSettings settings;
+        settings.host = serverHost_;
+        settings.port = serverPort_;
+        factory = [settings] { return std::make_unique<net::EnetClientTransport>(settings); };
+    }
+    if (!factory) {
+        *error = "no room transport";
+        return false;
+    }
+    engine::ContextScope scope(ctx);
+    ctx.Install(std::make_unique<net::NetworkService>(ctx, std::move(factory)));
+    return true;
+}
+
+void BattleHost::PlayLobby(size_t index) {
+    engine::Context& ctx = *clients_[index];
+    if (lobbyPlayed_[index] || ctx.ActiveScene().name != "BeginScene") return;
+    engine::ContextScope scope(ctx);
+    game::LinkManager* link = game::LinkManager::_instance().Get();
+    if (!link) return;  // the start-up scene makes it; nothing to play without it
+    lobbyPlayed_[index] = true;
+    link->soloMode = options_.mode != "online";
+    ctx.LoadScene("LoadingScene");
 }
 
 void BattleHost::AddClient(int index) {
@@ -95,8 +148,14 @@ void BattleHost::PrintForPlayer(const nlohmann::json& e) {
 }
 
 void BattleHost::StepAll() {
-    for (auto& c : clients_) c->StepFrame();
+    for (size_t i = 0; i < clients_.size(); ++i) {
+        PlayLobby(i);
+        clients_[i]->StepFrame();
+    }
+    if (hub_) hub_->Step();
     ++frames_;
+    // A run killed part-way still leaves a trace of every completed frame.
+    if (trace_.is_open()) trace_.flush();
 }
 
 bool BattleHost::Finished() const {
@@ -142,6 +201,7 @@ int BattleHost::Run() {
         std::printf("battle: %lld frames (%.1f simulated s) on %zu client(s)\n", frames_, frames_ / 30.0,
                     clients_.size());
     clients_.clear();
+    hub_.reset();
     if (trace_.is_open()) trace_.flush();
     return code;
 }
