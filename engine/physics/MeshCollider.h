@@ -1,7 +1,8 @@
 #pragma once
 // A static triangle-mesh collider: `vertices` (local, metres) and `triangles` (three indices
-// each). Meant for static level geometry: under a moving Rigidbody it only takes part when the
-// body is kinematic. Bad indices are refused with a log line and the mesh left out.
+// each), one-sided (hit from the side the winding's normal faces). Meant for static level
+// geometry; under a Rigidbody it suits kinematic bodies only (a concave shape gives a dynamic
+// body poor contacts). Bad indices are refused with a log line and the mesh left out.
 #include <vector>
 
 #include "engine/physics/Collider.h"
