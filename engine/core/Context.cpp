@@ -238,8 +238,11 @@ void Context::OnComponentAttached(Component& c) {
 
 void Context::AwakeAndEnable(GameObject& go) {
     go.constructing_ = false;
-    if (!go.activeInHierarchy()) return;
-    // Index loop: Awake may add components.
+    if (go.activeInHierarchy()) ActivateComponents(go);
+}
+
+bool Context::ActivateComponents(GameObject& go) {
+    // Index loop: Awake may add components; it may also deactivate the object.
     for (size_t i = 0; i < go.components_.size(); ++i) {
         Component* c = go.components_[i].get();
         if (c->IsDestroyPending()) continue;
@@ -247,16 +250,17 @@ void Context::AwakeAndEnable(GameObject& go) {
             c->awoken_ = true;
             c->Awake();
         }
-        if (!go.activeInHierarchy()) return;
+        if (!go.activeInHierarchy()) return false;
         if (c->enabled_ && !c->enableNotified_) {
             c->enableNotified_ = true;
             c->OnEnable();
         }
-        if (!c->started_ && !c->startQueued_) {
+        if (!c->started_ && !c->startQueued_ && c->enabled_) {
             c->startQueued_ = true;
             pendingStarts_.push_back(c);
         }
     }
+    return true;
 }
 
 void Context::NotifyActiveChanged(GameObject& go, bool wasActive) {
@@ -267,24 +271,7 @@ void Context::NotifyActiveChanged(GameObject& go, bool wasActive) {
 
 void Context::SendEnableRecursive(GameObject& go, bool active) {
     if (active) {
-        if (!go.activeSelf_) return;
-        for (size_t i = 0; i < go.components_.size(); ++i) {
-            Component* c = go.components_[i].get();
-            if (c->IsDestroyPending()) continue;
-            if (!c->awoken_) {
-                c->awoken_ = true;
-                c->Awake();
-            }
-            if (!go.activeInHierarchy()) return;
-            if (c->enabled_ && !c->enableNotified_) {
-                c->enableNotified_ = true;
-                c->OnEnable();
-            }
-            if (!c->started_ && !c->startQueued_ && c->enabled_) {
-                c->startQueued_ = true;
-                pendingStarts_.push_back(c);
-            }
-        }
+        if (!go.activeSelf_ || !ActivateComponents(go)) return;
     } else {
         for (size_t i = 0; i < go.components_.size(); ++i) {
             Component* c = go.components_[i].get();

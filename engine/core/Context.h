@@ -242,6 +242,9 @@ private:
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void AwakeAndEnable(GameObject& object);
+    // Awake (once), OnEnable and a queued Start for the object's components; false when one of
+    // them deactivated the object on the way.
+    bool ActivateComponents(GameObject& object);
     GameObject* BuildObject(const nlohmann::json& j, Transform* parent, LoadContext& lc, const std::string& prefix,
                             std::vector<GameObject*>& created, std::map<std::string, GameObject*>& byPath,
                             std::string& error, int depth);
