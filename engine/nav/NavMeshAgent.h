@@ -6,6 +6,8 @@
 // rest of the path (0 once arrived, infinity with no path); velocity is the agent's current
 // motion. With updatePosition off the agent simulates at nextPosition and leaves its Transform
 // alone; a Transform moved by other code while updatePosition is on places the agent there.
+// On a remote copy whose pose the network mirrors (GameObject::poseMirrored) the agent writes
+// nothing and only follows the mirrored transform.
 #include <memory>
 
 #include "engine/core/Component.h"

@@ -546,6 +546,14 @@ void NavSystem::AfterUpdate(Context&, float dt) {
         if (!a || !a->isActiveAndEnabled() || !a->state_) continue;
         nav_detail::AgentState& st = *a->state_;
         Transform& t = a->transform();
+        if (a->gameObject().poseMirrored()) {
+            // A remote copy: the network mirror moves it. The agent only follows, so that a copy
+            // taking control starts from the last mirrored pose.
+            if (!(t.position() == a->lastWritten_) && PlaceAgent(*a, t.position() - Vector3{0, a->baseOffset, 0}))
+                a->lastWritten_ = t.position();
+            a->velocity_ = {};
+            continue;
+        }
         // Placed on the mesh (first use, after a rebuild, or moved by other code).
         Vector3 surfaceTransform = t.position() - Vector3{0, a->baseOffset, 0};
         bool movedByOthers = a->updatePosition && !(t.position() == a->lastWritten_);
