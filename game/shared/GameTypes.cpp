@@ -14,6 +14,7 @@
 #include "game/ui/AccountRegistration.h"
 #include "game/ui/HudRegistration.h"
 #include "game/ui/LanguageRegistration.h"
+#include "game/ui/LobbyRegistration.h"
 #include "net/NetworkService.h"
 
 namespace game {
@@ -34,6 +35,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterLanguage(registry);
     RegisterAccount(registry);
     RegisterHud(registry);
+    RegisterLobby(registry);
 }
 
 }  // namespace game

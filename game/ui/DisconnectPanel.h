@@ -1,0 +1,13 @@
+#pragma once
+// DisconnectPanel: the lobby's notice after a lost connection (the lobby shows it when it
+// opens with "isDisconnect" = 1); its close button hides it.
+#include "engine/core/Component.h"
+
+namespace game {
+
+class DisconnectPanel : public engine::Component {
+  public:
+    void OnCloseBtnDown();
+};
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#include "game/ui/SourcePanelManager.h"
+
+#include "engine/core/NumberText.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/flow/PrefKeys.h"
+#include "game/ui/RealKaitngShow.h"
+
+namespace game {
+
+namespace {
+void Show(const engine::Ref<engine::Text>& label, std::string text) {
+    if (engine::Text* t = label.Get()) t->text = std::move(text);
+}
+}  // namespace
+
+void SourcePanelManager::OnEnable() {
+    using engine::PlayerPrefs;
+    Show(money, RealKaitngShow::GetMoneyStr(PlayerPrefs::GetFloat(PrefKeys::Money, 0.0f)));
+    Show(firstCount, engine::FormatFloat(PlayerPrefs::GetFloat(PrefKeys::FirstCount, 0.0f)));
+    Show(killSource, engine::FormatFloat(PlayerPrefs::GetFloat(PrefKeys::KillSource, 0.0f)));
+    Show(allSource, engine::FormatFloat(PlayerPrefs::GetFloat(PrefKeys::AllSource, 0.0f)));
+}
+
+}  // namespace game
