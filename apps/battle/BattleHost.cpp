@@ -7,6 +7,8 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/NumberText.h"
+#include "engine/nav/NavMeshCache.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/GameTypes.h"
 #include "game/flow/LinkManager.h"
@@ -16,6 +18,8 @@
 namespace battle {
 
 namespace fs = std::filesystem;
+
+constexpr double kLobbyStagger = 0.5;  // seconds between clients pressing play
 
 BattleHost::BattleHost(HostOptions options) : options_(std::move(options)) {}
 
@@ -91,6 +95,9 @@ bool BattleHost::InstallRoomService(engine::Context& ctx, std::string* error) {
 void BattleHost::PlayLobby(size_t index) {
     engine::Context& ctx = *clients_[index];
     if (lobbyPlayed_[index] || ctx.ActiveScene().name != "BeginScene") return;
+    // Players do not all press play in the same frame: client k presses it k half-seconds
+    // after the first, so the first one's room is listed by the time the next one searches.
+    if (ctx.Time().clock < kLobbyStagger * static_cast<double>(index)) return;
     engine::ContextScope scope(ctx);
     game::LinkManager* link = game::LinkManager::_instance().Get();
     if (!link) return;  // the start-up scene makes it; nothing to play without it
@@ -119,6 +126,8 @@ void BattleHost::AddClient(int index) {
     std::error_code ec;
     fs::create_directories(app.persistentDataPath, ec);
     // Preferences live in the profile folder, bound before the first scene reads them.
+    if (!navCache_) navCache_ = std::make_shared<engine::NavMeshCache>();
+    ctx->GetSystem<engine::NavSystem>().SetCache(navCache_);
     if (!ctx->GetSystem<engine::PrefsStore>().OpenFolder(app.persistentDataPath))
         engine::LogError("cannot open the preferences in " + app.persistentDataPath + "; they stay in memory");
 
