@@ -19,7 +19,7 @@ namespace battle {
 
 namespace fs = std::filesystem;
 
-constexpr double kLobbyStagger = 0.5;  // seconds between clients pressing play
+constexpr double kLobbyStagger = 1.0;  // seconds between clients pressing play
 
 BattleHost::BattleHost(HostOptions options) : options_(std::move(options)) {}
 
@@ -70,6 +70,7 @@ bool BattleHost::SetUp(std::string* error) {
         if (options_.mode == "online" && !InstallRoomService(*clients_.back(), error)) return false;
     }
     lobbyPlayed_.assign(clients_.size(), false);
+    lobbyReached_.assign(clients_.size(), -1.0);
     return true;
 }
 
@@ -95,9 +96,10 @@ bool BattleHost::InstallRoomService(engine::Context& ctx, std::string* error) {
 void BattleHost::PlayLobby(size_t index) {
     engine::Context& ctx = *clients_[index];
     if (lobbyPlayed_[index] || ctx.ActiveScene().name != "BeginScene") return;
-    // Players do not all press play in the same frame: client k presses it k half-seconds
-    // after the first, so the first one's room is listed by the time the next one searches.
-    if (ctx.Time().clock < kLobbyStagger * static_cast<double>(index)) return;
+    // Players do not all press play in the same frame: client k presses it k seconds after
+    // reaching the lobby, so the first one's room is listed by the time the next one searches.
+    if (lobbyReached_[index] < 0) lobbyReached_[index] = ctx.Time().clock;
+    if (ctx.Time().clock < lobbyReached_[index] + kLobbyStagger * static_cast<double>(index)) return;
     engine::ContextScope scope(ctx);
     game::LinkManager* link = game::LinkManager::_instance().Get();
     if (!link) return;  // the start-up scene makes it; nothing to play without it

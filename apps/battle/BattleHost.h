@@ -9,7 +9,9 @@
 //
 // Until the lobby drives itself, the host plays its part: the first time a client's lobby
 // ("BeginScene") is active, it does what the lobby's play buttons do, setting the room
-// connector's solo flag (on for --mode offline) and loading "LoadingScene".
+// connector's solo flag (on for --mode offline) and loading "LoadingScene". Client k presses
+// play k seconds after reaching its lobby, as players never press it in the same frame (all in
+// one frame would each find no room yet and create their own).
 #include <fstream>
 #include <memory>
 #include <string>
@@ -57,6 +59,7 @@ private:
     uint16_t serverPort_ = 0;
     std::vector<std::unique_ptr<engine::Context>> clients_;
     std::vector<bool> lobbyPlayed_;
+    std::vector<double> lobbyReached_;  // simulated time each client first saw its lobby
     std::ofstream trace_;
     long long frames_ = 0;
 };

@@ -119,7 +119,11 @@ void LinkManager::OnJoinedLobby() {
 
 void LinkManager::OnJoinedRoom() {
     CancelInvoke("CreateOrJoinRoom");
-    if (net::RoomClient* room = Room()) room->PauseIncoming();
+    if (net::RoomClient* room = Room()) {
+        engine::LogInfo("LinkManager: joined room " + room->CurrentRoom().name + " as player " +
+                        std::to_string(room->LocalActor()));
+        room->PauseIncoming();
+    }
     OnJoinedRoomEvent.Raise();
 }
 
