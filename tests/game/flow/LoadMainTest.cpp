@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "engine/host/HostBridge.h"
+#include "game/GameTypes.h"
 #include "game/ui/GameLanguageController.h"
 #include "game/ui/LanguageRegistration.h"
 #include "game/ui/Localization.h"
 #include "tests/game/flow/StartupFlowFixture.h"
+#include "tests/support/TestWorld.h"
 
 namespace {
 
@@ -159,6 +161,30 @@ TEST_F(LoadMainTest, SearchingDotsCycleEveryHalfSecond) {
         EXPECT_LE(when[i] - when[i - 1], 0.5 + kFrame + 1e-4);
     }
     EXPECT_EQ(Loader(0)->operation, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped scenes, walked as an offline player does: the start-up scene opens the lobby,
+// the lobby's play button (solo) opens the loading scene, which loads the offline waiting room.
+TEST(ShippedStartupFlowTest, OfflineWalkFromTheStartUpScene) {
+    std::string error;
+    auto content = engine::ContentLibrary::LoadFolder(BR_CONTENT_DIR, &error);
+    ASSERT_TRUE(content) << error;
+    testsupport::TestWorld world{game::RegisterGameTypes, content};
+    engine::Context& ctx = world.AddContext();
+    ctx.Log().SetCapture(true);
+    ASSERT_TRUE(ctx.LoadSceneNow(content->BuildOrder().front()));
+    ASSERT_TRUE(ctx.StepUntil([&] { return ctx.ActiveScene().name == "BeginScene"; }, 30));
+    game::LinkManager* link = game::LinkManager::_instance().Get();
+    ASSERT_NE(link, nullptr) << "the room connector exists from the lobby on";
+    link->soloMode = true;  // what the lobby's solo button does
+    ctx.LoadScene("LoadingScene");
+    ASSERT_TRUE(ctx.StepUntil([&] { return ctx.ActiveScene().name == "WaitScene_Offline"; }, 10 * 30));
+    EXPECT_EQ(game::LinkManager::_instance().Get(), link) << "kept across every load";
+    for (auto& line : ctx.Log().Captured()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
 }  // namespace
