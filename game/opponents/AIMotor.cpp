@@ -1,0 +1,7 @@
+#include "game/opponents/AIMotor.h"
+
+namespace game {
+
+void AIMotor::SetWeaponOnActive(bool on) { weaponOnActive = on; }
+
+}  // namespace game

@@ -1,0 +1,18 @@
+#pragma once
+// AIMotor: one online bot (decisions, arming, navigation, damage and death).
+//
+// This is the seed of the class: the one operation the match controller calls when it brings
+// a retired bot back (SetWeaponOnActive). The bot itself comes with its own work.
+#include "engine/core/Component.h"
+
+namespace game {
+
+class AIMotor : public engine::Component {
+  public:
+    // Shows or hides the bot's weapon when it is (re)activated.
+    void SetWeaponOnActive(bool on);
+
+    bool weaponOnActive = true;  // what the last SetWeaponOnActive asked for
+};
+
+}  // namespace game
