@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "apps/battle/AccountSetup.h"
 #include "engine/core/Application.h"
 #include "engine/core/NumberText.h"
 #include "engine/nav/NavMeshCache.h"
@@ -68,7 +69,10 @@ bool BattleHost::SetUp(std::string* error) {
     for (int k = 0; k < options_.clients; ++k) {
         AddClient(k);
         if (options_.mode == "online" && !InstallRoomService(*clients_.back(), error)) return false;
+        if (!InstallBackend(*clients_.back(), options_, error)) return false;
     }
+    account_ = AccountScript(options_.account);
+    account_.Resize(clients_.size());
     lobbyPlayed_.assign(clients_.size(), false);
     lobbyReached_.assign(clients_.size(), -1.0);
     return true;
@@ -160,7 +164,8 @@ void BattleHost::PrintForPlayer(const nlohmann::json& e) {
 
 void BattleHost::StepAll() {
     for (size_t i = 0; i < clients_.size(); ++i) {
-        PlayLobby(i);
+        account_.Step(i, *clients_[i]);
+        if (!account_.Busy(i)) PlayLobby(i);
         clients_[i]->StepFrame();
     }
     if (hub_) hub_->Step();
@@ -207,6 +212,10 @@ int BattleHost::Run() {
     for (auto& c : clients_) {
         engine::ContextScope scope(*c);
         code = std::max(code, engine::Application::State().exitCode);
+    }
+    if (account_.Unfinished()) {
+        std::fprintf(stderr, "battle: the run ended before the --account step finished\n");
+        code = std::max(code, 1);
     }
     if (!options_.quiet)
         std::printf("battle: %lld frames (%.1f simulated s) on %zu client(s)\n", frames_, frames_ / 30.0,

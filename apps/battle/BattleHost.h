@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/battle/AccountSetup.h"
 #include "apps/battle/HostOptions.h"
 #include "engine/core/Context.h"
 #include "net/RoomHub.h"
@@ -59,6 +60,7 @@ private:
     uint16_t serverPort_ = 0;
     std::vector<std::unique_ptr<engine::Context>> clients_;
     std::vector<bool> lobbyPlayed_;
+    AccountScript account_;  // --account: the scripted account step in each lobby
     std::vector<double> lobbyReached_;  // simulated time each client first saw its lobby
     std::ofstream trace_;
     long long frames_ = 0;

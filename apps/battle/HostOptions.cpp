@@ -25,6 +25,9 @@ Usage: battle [options]
   --trace FILE            write the event trace as JSON lines to FILE
   --content DIR           content folder (default: the one built in)
   --script FILE           input script for the local player
+  --backend HOST:PORT     reach a running backendd over HTTP instead of the embedded backend
+  --account guest         in the lobby, open the account panel, press its guest button and wait
+                          for the sign-in (exit code 1 when it fails)
   --quiet                 print only errors
   --help                  this text
 )";
@@ -97,6 +100,13 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
             if (!value(o.contentDir)) return fail("--content takes a folder");
         } else if (a == "--script") {
             if (!value(o.script)) return fail("--script takes a file");
+        } else if (a == "--backend") {
+            if (!value(v) || v.rfind(':') == std::string::npos || v.rfind(':') == 0)
+                return fail("--backend takes HOST:PORT");
+            o.backend = v;
+        } else if (a == "--account") {
+            if (!value(v) || v != "guest") return fail("--account takes guest");
+            o.account = v;
         } else {
             return fail("unknown option " + a + " (see --help)");
         }
