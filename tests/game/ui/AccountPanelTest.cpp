@@ -22,6 +22,7 @@
 #include "engine/core/BackendService.h"
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/host/CredentialStore.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Button.h"
@@ -687,6 +688,34 @@ TEST_F(AccountServiceTest, RememberedPasswordIsStoredOnlyProtected) {
     panel_.info->OnLoginBtnDown();
     ASSERT_TRUE(StepUntil([&] { return !panel_.loading->activeSelf(); }));
     EXPECT_FALSE(PlayerPrefs::HasKey(Keys::UserPassword));
+}
+
+// The lobby scene's own panel: its references resolve and its guest button reaches the handler.
+TEST(AccountSceneTest, LobbyGuestButtonSignsInThroughTheSceneWidgets) {
+    std::string error;
+    auto content = engine::ContentLibrary::LoadFolder(BR_CONTENT_DIR, &error);
+    ASSERT_TRUE(content) << error;
+    testsupport::TestWorld world(game::RegisterGameTypes, content);
+    engine::Context& ctx = world.AddContext();
+    TempFolder data;
+    auto client = backend::OpenInProcessBackend(data.Path(), backend::BackendConfig::ForTests(), &error);
+    ASSERT_TRUE(client) << error;
+    engine::BackendService& backend = static_cast<engine::BackendService&>(ctx.Install(std::move(client)));
+    ASSERT_TRUE(ctx.LoadSceneNow("BeginScene"));
+    EXPECT_EQ(backend.TitleId(), "BattleRoyale");
+
+    auto* panel = ctx.FindObjectOfType<InfoPlayfabLogined>(true);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->gameObject().activeSelf());
+    panel->gameObject().SetActive(true);
+    engine::Transform* guest = panel->transform().Find("LoginView/GuestButton");
+    ASSERT_NE(guest, nullptr);
+    ASSERT_TRUE(guest->gameObject().GetComponent<engine::Button>()->Click());
+    ASSERT_TRUE(ctx.StepUntil([&] { return PlayerPrefs::HasKey(Keys::CharacterID); }, 60));
+    EXPECT_TRUE(backend.IsSignedIn());
+    EXPECT_EQ(PlayerPrefs::GetString(Keys::UserId), panel->GuestsUserId);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(Keys::Money), 200.0f);
+    EXPECT_FALSE(panel->LoginObj->activeSelf());
 }
 
 }  // namespace
