@@ -7,7 +7,9 @@
 
 namespace game {
 
-void AniControl::Start() { ani = GetComponent<engine::Animator>(); }
+void AniControl::Start() {
+    ani = GetComponent<engine::Animator>();
+}
 
 void AniControl::Update() {
     timer += engine::Time::deltaTime();

@@ -19,8 +19,8 @@ class AniControl : public engine::Component {
     float random = 0;  // the last draw
 
     static constexpr float GestureSeconds = 10.0f;
-    static constexpr std::array<std::string_view, 6> Triggers = {"Salute",    "CheckWatch", "WipeMouth",
-                                                                 "Smoking",   "SexyDance",  "HandsOnHips"};
+    static constexpr std::array<std::string_view, 6> Triggers = {"Salute",  "CheckWatch", "WipeMouth",
+                                                                 "Smoking", "SexyDance",  "HandsOnHips"};
 
     void Start() override;
     void Update() override;

@@ -4,6 +4,8 @@
 
 namespace game {
 
-void DisconnectPanel::OnCloseBtnDown() { gameObject().SetActive(false); }
+void DisconnectPanel::OnCloseBtnDown() {
+    gameObject().SetActive(false);
+}
 
 }  // namespace game

@@ -11,7 +11,9 @@
 
 namespace game {
 
-engine::Ref<MangerCaseSteded>& MangerCaseSteded::Instance() { return engine::InstanceSlot<MangerCaseSteded>(); }
+engine::Ref<MangerCaseSteded>& MangerCaseSteded::Instance() {
+    return engine::InstanceSlot<MangerCaseSteded>();
+}
 
 bool MangerCaseSteded::ContainsBlank(std::string_view s) {
     for (size_t i = 0; i < s.size(); ++i) {
@@ -52,7 +54,8 @@ void MangerCaseSteded::Awake() {
             // The field's limit may have cut the drawn name: store what the field shows.
             engine::PlayerPrefs::SetString(PrefKeys::PlayerName, field->text());
         } else {
-            engine::LogWarning("MangerCaseSteded: no name library in the scene; the player must enter a name");
+            engine::LogWarning(
+                "MangerCaseSteded: no name library in the scene; the player must enter a name");
         }
     }
     enterName = !field->text().empty();

@@ -26,7 +26,8 @@ void QuyuBuyPanel::VideoLevlBtr() {
 bool QuyuBuyPanel::MenuAndroidSed(std::string coincount) {
     std::optional<float> granted = engine::ParseFloat(coincount);
     if (!granted || !std::isfinite(*granted) || *granted < 0) {
-        engine::LogWarning("QuyuBuyPanel: refused a coin grant that is not a finite, non-negative decimal number");
+        engine::LogWarning(
+            "QuyuBuyPanel: refused a coin grant that is not a finite, non-negative decimal number");
         return false;
     }
     float balance = engine::PlayerPrefs::GetFloat(PrefKeys::Money, 0.0f) + *granted;

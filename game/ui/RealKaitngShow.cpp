@@ -29,7 +29,9 @@ bool PanelShown(const engine::Ref<engine::GameObject>& panel) {
     return go && go->activeSelf();
 }
 
-engine::Ref<RealKaitngShow>& RealKaitngShow::Instance() { return engine::InstanceSlot<RealKaitngShow>(); }
+engine::Ref<RealKaitngShow>& RealKaitngShow::Instance() {
+    return engine::InstanceSlot<RealKaitngShow>();
+}
 
 std::string RealKaitngShow::GetMoneyStr(float MoneyValue) {
     if (!std::isfinite(MoneyValue)) return "0";
@@ -62,8 +64,10 @@ void RealKaitngShow::OnDestroy() {
 }
 
 void RealKaitngShow::KeitLabtBetm(int type) {
-    if (LinkManager* link = LinkManager::_instance().Get()) link->soloMode = type != 0;
-    else engine::LogInfo("RealKaitngShow: no room connector; the play mode is not recorded");
+    if (LinkManager* link = LinkManager::_instance().Get())
+        link->soloMode = type != 0;
+    else
+        engine::LogInfo("RealKaitngShow: no room connector; the play mode is not recorded");
     PlayButtonClick();
     MangerCaseSteded* names = MangerCaseSteded::Instance().Get();
     if (names && names->enterName) {
@@ -109,8 +113,10 @@ void RealKaitngShow::GetExtraletb() {
 void RealKaitngShow::SetlSkiemdShowd() {
     PlayButtonClick();
     auto* backend = engine::Context::Current().FindService<engine::BackendService>();
-    if (backend && backend->IsSignedIn()) SetPanelActive(userInfoPanel, true);
-    else SetPanelActive(sourcePanel, !PanelShown(sourcePanel));
+    if (backend && backend->IsSignedIn())
+        SetPanelActive(userInfoPanel, true);
+    else
+        SetPanelActive(sourcePanel, !PanelShown(sourcePanel));
 }
 
 void RealKaitngShow::SetUmberalPsel(bool Value) {
@@ -131,9 +137,13 @@ void RealKaitngShow::SetPlayActiveStatus(bool Value) {
     if (engine::GameObject* go = player.Get()) go->SetActive(Value);
 }
 
-void RealKaitngShow::OnShopLoginBtnDown() { SetPanelActive(loginPanel, true); }
+void RealKaitngShow::OnShopLoginBtnDown() {
+    SetPanelActive(loginPanel, true);
+}
 
-void RealKaitngShow::closeUserInfoPanel() { SetPanelActive(userInfoPanel, false); }
+void RealKaitngShow::closeUserInfoPanel() {
+    SetPanelActive(userInfoPanel, false);
+}
 
 void RealKaitngShow::showRankBtn() {
     SendToAndroid& host = SendToAndroid::Instance();
@@ -156,7 +166,8 @@ void RealKaitngShow::DestroyPreview() {
 }
 
 engine::GameObject* RealKaitngShow::CreatePreview(int index) {
-    if (index < 0 || index >= static_cast<int>(players.size()) || players[static_cast<size_t>(index)].empty()) {
+    if (index < 0 || index >= static_cast<int>(players.size()) ||
+        players[static_cast<size_t>(index)].empty()) {
         engine::LogWarning("RealKaitngShow: no character template for skin " + std::to_string(index) +
                            "; the lobby shows no preview");
         return nullptr;

@@ -4,6 +4,8 @@
 
 namespace game {
 
-void UIManager::LoadLoading() { engine::Context::Current().LoadScene("LoadingScene"); }
+void UIManager::LoadLoading() {
+    engine::Context::Current().LoadScene("LoadingScene");
+}
 
 }  // namespace game
