@@ -3,6 +3,7 @@
 // shipped "BeginScene" so that the scene's wiring is checked together with the code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -94,10 +95,14 @@ class LobbyWorld {
     std::string Localized(std::string_view key) const {
         return game::GameLanguageController::_Instance()->Text("English", key);
     }
+    // The item codes the lobby's own components send, in order (the skin shops inside its
+    // panels add theirs, which their own tests check).
     std::vector<int> ItemCodes() const {
+        static constexpr int kLobbyCodes[] = {0, 2, 3, 20, 21};
         std::vector<int> codes;
         for (const engine::HostCall& call : engine::HostBridge::Of(ctx).Calls())
-            if (call.kind == engine::HostCall::Kind::Item) codes.push_back(call.first);
+            if (call.kind == engine::HostCall::Kind::Item && std::ranges::count(kLobbyCodes, call.first))
+                codes.push_back(call.first);
         return codes;
     }
     void ClearCodes() const { engine::HostBridge::Of(ctx).ClearCalls(); }
