@@ -2,6 +2,8 @@
 
 namespace game {
 
-void PlayerCamera::Awake() { Instance() = this; }
+void PlayerCamera::Awake() {
+    Instance() = this;
+}
 
 }  // namespace game

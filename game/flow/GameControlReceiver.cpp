@@ -41,12 +41,13 @@ void GameControlReceiver::SendGoToMainScene() {
 }
 
 void GameControlReceiver::SendDuQuan(int DuQuanIndex) {
-    RPCSender::CallRPC(photonView.Get(), this, &GameControlReceiver::OnGetDuQuan, RemoteTarget::All, DuQuanIndex);
+    RPCSender::CallRPC(photonView.Get(), this, &GameControlReceiver::OnGetDuQuan, RemoteTarget::All,
+                       DuQuanIndex);
 }
 
 void GameControlReceiver::SendPlaneLeftRight(engine::Vector3 LeftPos, engine::Vector3 RightPos) {
-    RPCSender::CallRPC(photonView.Get(), this, &GameControlReceiver::OnGetPlaneLeftRight, RemoteTarget::AllBuffered,
-                       LeftPos, RightPos);
+    RPCSender::CallRPC(photonView.Get(), this, &GameControlReceiver::OnGetPlaneLeftRight,
+                       RemoteTarget::AllBuffered, LeftPos, RightPos);
 }
 
 void GameControlReceiver::SendTriggerID(float TriggerIndex) {
@@ -55,7 +56,8 @@ void GameControlReceiver::SendTriggerID(float TriggerIndex) {
 }
 
 void GameControlReceiver::SendPlanePos(engine::Vector3 PlanePos) {
-    RPCSender::CallRPC(photonView.Get(), this, &GameControlReceiver::OnGetPlanePos, RemoteTarget::All, PlanePos);
+    RPCSender::CallRPC(photonView.Get(), this, &GameControlReceiver::OnGetPlanePos, RemoteTarget::All,
+                       PlanePos);
 }
 
 // --- Receivers -----------------------------------------------------------------------------------
@@ -72,11 +74,14 @@ void GameControlReceiver::GoToMainScene() {
     if (control->isWait) control->GoToMainScene();
 }
 
-void GameControlReceiver::RememberGoToMain() { goToMainPending_ = true; }
+void GameControlReceiver::RememberGoToMain() {
+    goToMainPending_ = true;
+}
 
 void GameControlReceiver::OnGetDuQuan(int DuQuanIndex) {
     if (DuQuanIndex < 0) {
-        engine::LogWarning("GameControlReceiver.OnGetDuQuan: refused negative index " + std::to_string(DuQuanIndex));
+        engine::LogWarning("GameControlReceiver.OnGetDuQuan: refused negative index " +
+                           std::to_string(DuQuanIndex));
         return;
     }
     // Once the match scene runs, the index must name one of its circle centres.

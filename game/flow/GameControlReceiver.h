@@ -34,10 +34,12 @@ class SrealControlSyem;
 
 class GameControlReceiver : public engine::Component {
   public:
-    static engine::Ref<GameControlReceiver>& _instance() { return engine::InstanceSlot<GameControlReceiver>(); }
+    static engine::Ref<GameControlReceiver>& _instance() {
+        return engine::InstanceSlot<GameControlReceiver>();
+    }
 
-    std::vector<std::string> useNameList;  // display names in use in the current room
-    int connectPlayer = 0;                 // the room's player count at the last GetConnectPlayer
+    std::vector<std::string> useNameList;       // display names in use in the current room
+    int connectPlayer = 0;                      // the room's player count at the last GetConnectPlayer
     engine::Ref<SrealControlSyem> gameControl;  // the online controller of the current scene
     engine::Ref<net::NetworkView> photonView;   // the relay's own view
 

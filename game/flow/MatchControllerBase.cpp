@@ -12,7 +12,8 @@ namespace game {
 
 void MatchControllerBase::AliveCount(float value) {
     aliveCount = value;
-    if (GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get()) hud->SetAliveText(engine::FormatFloat(value));
+    if (GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get())
+        hud->SetAliveText(engine::FormatFloat(value));
 }
 
 std::string MatchControllerBase::settimefarmat(float t) {
@@ -48,8 +49,9 @@ void MatchControllerBase::RecordStartState() {
     int skin = engine::PlayerPrefs::GetInt(PrefKeys::Skin, 0);
     if (skin < 0 || static_cast<size_t>(skin) >= playerPrefabs.size()) {
         if (skin != 0)
-            engine::LogWarning("match controller: stored skin " + std::to_string(skin) + " is not one of the " +
-                               std::to_string(playerPrefabs.size()) + " character templates; using 0");
+            engine::LogWarning("match controller: stored skin " + std::to_string(skin) +
+                               " is not one of the " + std::to_string(playerPrefabs.size()) +
+                               " character templates; using 0");
         skin = 0;
     }
     characterIndex = skin;

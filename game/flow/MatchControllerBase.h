@@ -53,30 +53,30 @@ class MatchControllerBase : public engine::Component {
     PlayerParachuteDelegate playerParachuteEvent;
 
     // --- Scene references ------------------------------------------------------------------------
-    engine::Ref<engine::Transform> seaLevel;  // water surface height
+    engine::Ref<engine::Transform> seaLevel;                     // water surface height
     std::vector<engine::Ref<engine::Transform>> rightWayPoints;  // candidate flight end points
     std::vector<engine::Ref<engine::Transform>> leftWayPoints;   // candidate start points, paired by index
-    engine::Ref<engine::GameObject> plane;  // the plane of this scene
-    engine::Ref<engine::GameObject> poisonAlarm;  // the poison alarm sound, hidden at creation
-    engine::Ref<engine::GameObject> bombCanvas;   // the bombing-zone marker
-    engine::Ref<engine::GameObject> playerConvas;  // the minimap's player marker canvas
-    engine::Ref<engine::GameObject> duQuan;        // the poison circle
-    engine::Ref<engine::GameObject> enemyCreatTrigger;  // not used
-    engine::Ref<engine::Transform> playerPos;       // the plane's jump point
-    engine::Ref<engine::Transform> waitPlayerPos;   // not used
-    engine::Ref<engine::Camera> targetCamera;       // not used
-    engine::Ref<engine::Camera> mapCamera;          // the camera of the minimap and big map
+    engine::Ref<engine::GameObject> plane;                       // the plane of this scene
+    engine::Ref<engine::GameObject> poisonAlarm;                 // the poison alarm sound, hidden at creation
+    engine::Ref<engine::GameObject> bombCanvas;                  // the bombing-zone marker
+    engine::Ref<engine::GameObject> playerConvas;                // the minimap's player marker canvas
+    engine::Ref<engine::GameObject> duQuan;                      // the poison circle
+    engine::Ref<engine::GameObject> enemyCreatTrigger;           // not used
+    engine::Ref<engine::Transform> playerPos;                    // the plane's jump point
+    engine::Ref<engine::Transform> waitPlayerPos;                // not used
+    engine::Ref<engine::Camera> targetCamera;                    // not used
+    engine::Ref<engine::Camera> mapCamera;                       // the camera of the minimap and big map
     std::vector<engine::Ref<engine::Transform>> paradropPos;     // candidate airdrop points
     std::vector<engine::Ref<engine::Transform>> useParadropPos;  // working list of airdrop candidates
     std::vector<engine::Ref<engine::Transform>> bombPos;         // candidate bombing-zone points
     std::vector<engine::Ref<engine::Transform>> useBombPos;      // working list of bombing-zone candidates
     std::vector<engine::Ref<engine::Transform>> waitEnemyCreatPos;  // spawn points of the waiting room
-    std::vector<engine::Ref<engine::Transform>> duQuanPos;  // candidate centres of the first circle
-    std::vector<engine::Ref<engine::GameObject>> downMovePos;  // paratrooper landing points, in order
+    std::vector<engine::Ref<engine::Transform>> duQuanPos;          // candidate centres of the first circle
+    std::vector<engine::Ref<engine::GameObject>> downMovePos;       // paratrooper landing points, in order
 
     // --- Templates -------------------------------------------------------------------------------
-    engine::Template paradropPre;  // airdrop; its name selects the resource
-    engine::Template bombPre;      // bomb, created locally
+    engine::Template paradropPre;                     // airdrop; its name selects the resource
+    engine::Template bombPre;                         // bomb, created locally
     std::vector<engine::Template> playerPrefabs;      // character templates by skin index
     std::vector<engine::Template> enemyPrefabs;       // bot templates (names select resources)
     std::vector<engine::Template> enemyDeathPrefabs;  // bot body templates
@@ -96,34 +96,34 @@ class MatchControllerBase : public engine::Component {
     float bombTime = 0.0f;       // engine time of the next bomb
     int bombIndex = 0;           // chosen index in useBombPos
     bool hasBombIndex = false;
-    bool bombReady = false;      // the current zone has been announced
-    bool canBomb = true;         // bombing zones enabled
-    float bombTimer = 0.0f;      // seconds since the last bombing zone ended
+    bool bombReady = false;  // the current zone has been announced
+    bool canBomb = true;     // bombing zones enabled
+    float bombTimer = 0.0f;  // seconds since the last bombing zone ended
 
     // --- Match state -------------------------------------------------------------------------------
-    float downTimer = 0.0f;     // paratrooper batch timer
-    bool isFirst = false;       // the local character ranked first (set by the end panel)
-    float killSource = 0.0f;    // kill count of the finished match (set by the end panel)
-    float getMoney = 0.0f;      // coin reward of the finished match (set by the end panel)
-    float gameTimer = 0.0f;     // seconds since the last airdrop
-    float reportTimer = 0.0f;   // seconds since the last kill report
-    int randomDuQuan = 0;       // the first-circle index drawn at match start
+    float downTimer = 0.0f;    // paratrooper batch timer
+    bool isFirst = false;      // the local character ranked first (set by the end panel)
+    float killSource = 0.0f;   // kill count of the finished match (set by the end panel)
+    float getMoney = 0.0f;     // coin reward of the finished match (set by the end panel)
+    float gameTimer = 0.0f;    // seconds since the last airdrop
+    float reportTimer = 0.0f;  // seconds since the last kill report
+    int randomDuQuan = 0;      // the first-circle index drawn at match start
     float triggerID = std::numeric_limits<float>::max();  // zone identifier of spawn zones and bot paths
-    float aliveCount = 100.0f;  // combatants alive, as shown in the HUD
-    bool isReport = true;       // a new random kill-report wait is to be drawn
-    int downPosIndex = -1;      // index of the last used paratrooper landing point
-    float waitTimer = 0.0f;     // the countdown's one-second accumulator
-    float temp = 0.0f;          // the current random kill-report wait
-    int characterIndex = 0;     // the local skin index (preference "Skin")
-    bool hasDownCreat = false;  // paratroopers have started (recorded only)
-    bool poisonTextOn = false;  // the shrink warning is showing
+    float aliveCount = 100.0f;                            // combatants alive, as shown in the HUD
+    bool isReport = true;                                 // a new random kill-report wait is to be drawn
+    int downPosIndex = -1;                                // index of the last used paratrooper landing point
+    float waitTimer = 0.0f;                               // the countdown's one-second accumulator
+    float temp = 0.0f;                                    // the current random kill-report wait
+    int characterIndex = 0;                               // the local skin index (preference "Skin")
+    bool hasDownCreat = false;                            // paratroopers have started (recorded only)
+    bool poisonTextOn = false;                            // the shrink warning is showing
 
     // --- Recorded at start ---------------------------------------------------------------------------
     engine::Ref<engine::AudioSource> mainAudio;
     engine::Ref<engine::AudioSource> planeAudio;
     engine::Ref<engine::AudioSource> poisonAudio;
-    engine::Ref<engine::AudioSource> bgmAudio;  // the controller's own audio source
-    engine::Ref<engine::GameObject> audioManager;  // the object named "AudioManager", if any
+    engine::Ref<engine::AudioSource> bgmAudio;          // the controller's own audio source
+    engine::Ref<engine::GameObject> audioManager;       // the object named "AudioManager", if any
     std::shared_ptr<engine::AsyncSceneLoad> operation;  // the held preload of the match scene
 
     // --- The alive count as a property ----------------------------------------------------------

@@ -21,16 +21,22 @@ namespace game {
 
 namespace {
 
-net::NetworkService* Service() { return net::NetworkService::Of(engine::Context::Current()); }
+net::NetworkService* Service() {
+    return net::NetworkService::Of(engine::Context::Current());
+}
 
 net::RoomClient* RoomInRoom() {
     net::NetworkService* service = Service();
     return service && service->Session().InRoom() ? &service->Session() : nullptr;
 }
 
-GameOnThePadPanel* Hud() { return GameOnThePadPanel::Instance().Get(); }
+GameOnThePadPanel* Hud() {
+    return GameOnThePadPanel::Instance().Get();
+}
 
-nlohmann::json Json(engine::Vector3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+nlohmann::json Json(engine::Vector3 v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
 
 }  // namespace
 
@@ -67,10 +73,12 @@ void SrealControlSyem::Start() {
         if (playerConvas) playerConvas->SetActive(false);
         if (bombCanvas) bombCanvas->SetActive(false);
         if (GameOnThePadPanel* hud = Hud()) hud->SetWaitTimeOff();
-        if (!duQuanPos.empty()) randomDuQuan = engine::Random::Range(0, static_cast<int>(duQuanPos.size()) - 1);
+        if (!duQuanPos.empty())
+            randomDuQuan = engine::Random::Range(0, static_cast<int>(duQuanPos.size()) - 1);
         // The master fixes the first circle for everyone.
         if (IsMasterClient())
-            if (GameControlReceiver* relay = GameControlReceiver::_instance().Get()) relay->SendDuQuan(randomDuQuan);
+            if (GameControlReceiver* relay = GameControlReceiver::_instance().Get())
+                relay->SendDuQuan(randomDuQuan);
         if (net::RoomClient* room = RoomInRoom()) roomPlayerCount = static_cast<int>(room->Players().size());
         if (bgmAudio) bgmAudio->Stop();
         if (duQuan) duQuan->SetActive(false);  // shown by SetBegin
@@ -83,13 +91,15 @@ void SrealControlSyem::Start() {
         if (GameOnThePadPanel* hud = Hud()) hud->SetWaitTimeCount(settimefarmat(waitSeconds));
         // The local player's avatar.
         if (playerPrefabs.empty() || waitEnemyCreatPos.empty()) {
-            engine::LogError("SrealControlSyem: no character template or no waiting-room spawn point; no avatar");
+            engine::LogError(
+                "SrealControlSyem: no character template or no waiting-room spawn point; no avatar");
         } else {
             engine::Transform* spawn =
-                waitEnemyCreatPos[static_cast<size_t>(
-                                      engine::Random::Range(0, static_cast<int>(waitEnemyCreatPos.size()) - 1))]
+                waitEnemyCreatPos[static_cast<size_t>(engine::Random::Range(
+                                      0, static_cast<int>(waitEnemyCreatPos.size()) - 1))]
                     .Get();
-            std::string path = "PlayerPrefab/" + ResourceName(playerPrefabs[static_cast<size_t>(characterIndex)]);
+            std::string path =
+                "PlayerPrefab/" + ResourceName(playerPrefabs[static_cast<size_t>(characterIndex)]);
             net::NetworkService* service = Service();
             if (!service || !spawn)
                 engine::LogError("SrealControlSyem: cannot create the avatar " + path);
@@ -124,8 +134,8 @@ void SrealControlSyem::StartPreload() {
 void SrealControlSyem::AllowActivation(const char* by) {
     if (!operation || operation->allowSceneActivation) return;
     operation->allowSceneActivation = true;
-    engine::Context::Current().Trace().Emit("match_switch",
-                                            {{"scene", "MainScene"}, {"by", by}, {"waitSeconds", waitSeconds}});
+    engine::Context::Current().Trace().Emit(
+        "match_switch", {{"scene", "MainScene"}, {"by", by}, {"waitSeconds", waitSeconds}});
 }
 
 // --- Frame ---------------------------------------------------------------------------------------
@@ -175,7 +185,8 @@ void SrealControlSyem::CreatePlaneIfDue() {
     }
     net::NetworkService* service = Service();
     if (!service || planeCreateFailed_) return;
-    engine::GameObject* created = service->InstantiateRoomObject("Plane", left, engine::Quaternion::identity());
+    engine::GameObject* created =
+        service->InstantiateRoomObject("Plane", left, engine::Quaternion::identity());
     if (!created) {
         // Logged once; asking every frame would only repeat the failure.
         engine::LogError("SrealControlSyem: the plane could not be created");
@@ -192,13 +203,12 @@ void SrealControlSyem::CreatePlaneIfDue() {
     if (leftWayPoints[c]) left = leftWayPoints[c]->position();
     if (rightWayPoints[c]) right = rightWayPoints[c]->position();
     net::NetworkView* view = created->GetComponent<net::NetworkView>();
-    engine::Context::Current().Trace().Emit(
-        "plane_create", {{"view", view ? view->ViewId() : 0},
-                         {"left", Json(left)},
-                         {"right", Json(right)},
-                         {"waitSeconds", waitSeconds}});
-    RPCSender::CallRPC(view, created->GetComponent<Plane>(), &Plane::SetFlyPointa, RemoteTarget::AllBuffered, left,
-                       right);
+    engine::Context::Current().Trace().Emit("plane_create", {{"view", view ? view->ViewId() : 0},
+                                                             {"left", Json(left)},
+                                                             {"right", Json(right)},
+                                                             {"waitSeconds", waitSeconds}});
+    RPCSender::CallRPC(view, created->GetComponent<Plane>(), &Plane::SetFlyPointa, RemoteTarget::AllBuffered,
+                       left, right);
 }
 
 // --- Waiting room ----------------------------------------------------------------------------------
@@ -210,8 +220,8 @@ void SrealControlSyem::CreatEnemy() {
         engine::LogError("SrealControlSyem: no bot template or spawn point for the waiting room");
         return;
     }
-    const engine::Template& chosen =
-        enemyPrefabs[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(enemyPrefabs.size()) - 1))];
+    const engine::Template& chosen = enemyPrefabs[static_cast<size_t>(
+        engine::Random::Range(0, static_cast<int>(enemyPrefabs.size()) - 1))];
     if (net::NetworkService* service = Service())
         service->InstantiateRoomObject("EnemyWaitScenePrefabs/" + ResourceName(chosen),
                                        waitEnemyCreatPos.front()->position(), engine::Quaternion::identity());
@@ -257,9 +267,10 @@ void SrealControlSyem::SetSafeAreaPos(engine::Vector3 value) {
         marker->transform().SetPosition(value);
 }
 
-void SrealControlSyem::SetSpeed(float _Wave2Speed, float _Wave2MoveSpeed, float _Wave3Speed, float _Wave3MoveSpeed,
-                                float _Wave4Speed, float _Wave4MoveSpeed) {
-    for (float v : {_Wave2Speed, _Wave2MoveSpeed, _Wave3Speed, _Wave3MoveSpeed, _Wave4Speed, _Wave4MoveSpeed}) {
+void SrealControlSyem::SetSpeed(float _Wave2Speed, float _Wave2MoveSpeed, float _Wave3Speed,
+                                float _Wave3MoveSpeed, float _Wave4Speed, float _Wave4MoveSpeed) {
+    for (float v :
+         {_Wave2Speed, _Wave2MoveSpeed, _Wave3Speed, _Wave3MoveSpeed, _Wave4Speed, _Wave4MoveSpeed}) {
         if (!engine::Mathf::IsFinite(v) || std::fabs(v) > MaxWireSpeed) {
             engine::LogWarning("SrealControlSyem.SetSpeed: refused speeds that are not sane numbers");
             return;
@@ -358,13 +369,16 @@ void SrealControlSyem::RandomReportDeathInfo(std::string KillerName, std::string
     isReport = true;
 }
 
-void SrealControlSyem::SetCanBomb(bool value) { canBomb = value; }
+void SrealControlSyem::SetCanBomb(bool value) {
+    canBomb = value;
+}
 
 // --- Senders -------------------------------------------------------------------------------------
 
 void SrealControlSyem::SendAliveCount() {
     if (!IsMasterClient()) return;
-    RPCSender::CallRPC(photonView.Get(), this, &SrealControlSyem::SetAliveCount, RemoteTarget::All, aliveCount);
+    RPCSender::CallRPC(photonView.Get(), this, &SrealControlSyem::SetAliveCount, RemoteTarget::All,
+                       aliveCount);
 }
 
 void SrealControlSyem::SetKillReport(std::string KillerName, std::string VictimName, int KillType) {
@@ -374,21 +388,31 @@ void SrealControlSyem::SetKillReport(std::string KillerName, std::string VictimN
 
 float SrealControlSyem::WaveSpeed(int wave) const {
     switch (wave) {
-        case 1: return Wave1Speed;
-        case 2: return Wave2Speed;
-        case 3: return Wave3Speed;
-        case 4: return Wave4Speed;
-        default: return 0.0f;
+        case 1:
+            return Wave1Speed;
+        case 2:
+            return Wave2Speed;
+        case 3:
+            return Wave3Speed;
+        case 4:
+            return Wave4Speed;
+        default:
+            return 0.0f;
     }
 }
 
 float SrealControlSyem::WaveMoveSpeed(int wave) const {
     switch (wave) {
-        case 1: return Wave1MoveSpeed;
-        case 2: return Wave2MoveSpeed;
-        case 3: return Wave3MoveSpeed;
-        case 4: return Wave4MoveSpeed;
-        default: return 0.0f;
+        case 1:
+            return Wave1MoveSpeed;
+        case 2:
+            return Wave2MoveSpeed;
+        case 3:
+            return Wave3MoveSpeed;
+        case 4:
+            return Wave4MoveSpeed;
+        default:
+            return 0.0f;
     }
 }
 

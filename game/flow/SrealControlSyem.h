@@ -46,22 +46,22 @@ class SrealControlSyem : public MatchControllerBase {
     static engine::Ref<SrealControlSyem>& Instance() { return engine::InstanceSlot<SrealControlSyem>(); }
 
     // --- Online-only data ----------------------------------------------------------------------
-    engine::Ref<engine::GameObject> planeObj;  // not used
-    bool useTrueCount = false;                 // not used
+    engine::Ref<engine::GameObject> planeObj;                       // not used
+    bool useTrueCount = false;                                      // not used
     std::vector<engine::Ref<engine::GameObject>> playerObjList;     // every live combatant
     std::vector<engine::Ref<engine::GameObject>> deathAIObjList;    // retired bots kept for reuse
     std::vector<engine::Ref<engine::GameObject>> createAITriggers;  // not used
-    int roomPlayerCount = 0;  // the room's player count at match start
-    int DuQuanWave = 0;       // circle stage
+    int roomPlayerCount = 0;                                        // the room's player count at match start
+    int DuQuanWave = 0;                                             // circle stage
     bool _1Done = false, _2Done = false, _3Done = false, _4Done = false;
     // Circle waves: seconds without shrinking before wave N may start, the alive count at or
     // below which it may start, and the seconds it takes.
     int Wave1Time = 150, Wave2Time = 60, Wave3Time = 60, Wave4Time = 60;
     int Wave1Alive = 70, Wave2Alive = 50, Wave3Alive = 30, Wave4Alive = 10;
     float Wave1ScaleTime = 60, Wave2ScaleTime = 60, Wave3ScaleTime = 60, Wave4ScaleTime = 60;
-    float SinceLoadSceneTimer = 0;  // seconds without shrinking
-    int ping = 0;                   // last network delay, milliseconds
-    int createAICount = 0;          // not used
+    float SinceLoadSceneTimer = 0;             // seconds without shrinking
+    int ping = 0;                              // last network delay, milliseconds
+    int createAICount = 0;                     // not used
     engine::Ref<net::NetworkView> photonView;  // the controller's own view
     bool spectating = false;
     std::string HurtTargetName;  // the last attacker of the local character

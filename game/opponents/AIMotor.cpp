@@ -2,6 +2,8 @@
 
 namespace game {
 
-void AIMotor::SetWeaponOnActive(bool on) { weaponOnActive = on; }
+void AIMotor::SetWeaponOnActive(bool on) {
+    weaponOnActive = on;
+}
 
 }  // namespace game

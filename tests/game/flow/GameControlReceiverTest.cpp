@@ -60,7 +60,7 @@ TEST_F(RelayTest, RoomWideValuesAreTakenFromTheMasterOnly) {
     sendDuQuan(0, 3);
     EXPECT_EQ(Relay(0)->duQuanIndex(), 3);
     EXPECT_EQ(Relay(1)->duQuanIndex(), 3);
-    sendDuQuan(1, 1);  // not the master: dropped everywhere, its own copy included
+    sendDuQuan(1, 1);   // not the master: dropped everywhere, its own copy included
     sendDuQuan(0, -4);  // not an index
     EXPECT_EQ(Relay(0)->duQuanIndex(), 3);
     EXPECT_EQ(Relay(1)->duQuanIndex(), 3);

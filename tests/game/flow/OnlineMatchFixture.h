@@ -59,8 +59,7 @@ class OnlineMatchFixture : public ::testing::Test {
             ADD_FAILURE() << "content: " << error;
             content = std::make_shared<engine::ContentLibrary>();
         }
-        content->AddScene("MatchTestLobby",
-                          nlohmann::json::parse(R"({"objects": [
+        content->AddScene("MatchTestLobby", nlohmann::json::parse(R"({"objects": [
               {"name": "GameControlReceiver", "components": [
                   {"type": "MatchTestJoinDriver"},
                   {"type": "NetworkView", "viewID": 1},
@@ -90,7 +89,8 @@ class OnlineMatchFixture : public ::testing::Test {
         engine::Context& ctx = *clients.back();
         engine::ContextScope scope(ctx);
         auto* trace = &traces.back();
-        ctx.Trace().SetSink([trace](const std::string& line) { trace->push_back(nlohmann::json::parse(line)); });
+        ctx.Trace().SetSink(
+            [trace](const std::string& line) { trace->push_back(nlohmann::json::parse(line)); });
         ctx.Install(std::make_unique<net::NetworkService>(ctx, hub.TransportFactory()));
         ctx.LoadSceneNow("MatchTestLobby");
         return index;
@@ -137,7 +137,8 @@ class OnlineMatchFixture : public ::testing::Test {
         ASSERT_TRUE(In(i, [&] { return Session(i).Connect("match-test"); }));
         ASSERT_TRUE(StepUntil([&] { return Session(i).InLobby(); }, 30));
         In(i, [&] {
-            return create ? Session(i).CreateRoom(room, net::RoomOptions{100, true, true}) : Session(i).JoinRoom(room);
+            return create ? Session(i).CreateRoom(room, net::RoomOptions{100, true, true})
+                          : Session(i).JoinRoom(room);
         });
         ASSERT_TRUE(StepUntil([&] { return SceneOf(i) == "WaitScene" && Controller(i) != nullptr; }, 30));
     }

@@ -17,7 +17,9 @@ namespace {
 
 using game::SrealControlSyem;
 
-engine::Vector3 Vec(const nlohmann::json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
+engine::Vector3 Vec(const nlohmann::json& j) {
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
 
 class OnlineWaitingRoomTest : public OnlineMatchFixture {
   protected:
@@ -182,7 +184,8 @@ TEST_F(OnlineWaitingRoomTest, AStoredSkinOutsideTheTemplatesFallsBackToTheFirst)
         int skin;
         const char* avatar;
     };
-    for (Case c : {Case{2, "PlayerPrefab/Player2"}, Case{9, "PlayerPrefab/Player0"}, Case{-1, "PlayerPrefab/Player0"}}) {
+    for (Case c : {Case{2, "PlayerPrefab/Player2"}, Case{9, "PlayerPrefab/Player0"},
+                   Case{-1, "PlayerPrefab/Player0"}}) {
         SCOPED_TRACE(c.skin);
         size_t i = AddClient();
         In(i, [&] {
@@ -231,7 +234,8 @@ TEST_P(MasterLeavesTest, TheNewMasterCarriesOnWithOnePlane) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BeforeTheRoomClosesAndAfterThePlane, MasterLeavesTest, ::testing::Values(20.0f, 5.0f));
+INSTANTIATE_TEST_SUITE_P(BeforeTheRoomClosesAndAfterThePlane, MasterLeavesTest,
+                         ::testing::Values(20.0f, 5.0f));
 
 // Receivers called the way the room calls them (as local calls), on a match scene without a
 // room: values from the wire are checked before use.
