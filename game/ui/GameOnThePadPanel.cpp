@@ -375,9 +375,13 @@ std::string GameOnThePadPanel::GetKillTextString(const std::string& playerName,
 // --- Handlers ------------------------------------------------------------------------------------------
 
 void GameOnThePadPanel::AutoFire() {
+    // The online controller, else the offline one; without either, or without a playing
+    // character, the switch changes nothing.
     MatchControllerBase* controller = SrealControlSyem::Instance().Get();
-    if (!controller || !controller->playingCharacter || !autoFire) return;
-    (void)controller;
+    if (!controller || !autoFire) return;
+    CharacterControl* character = controller->playingCharacter.Get();
+    if (!character) return;
+    // The character's autoFire flag follows autoFire->isOn() once the character carries it.
 }
 
 void GameOnThePadPanel::SuspendMorebn() {
@@ -416,7 +420,7 @@ void GameOnThePadPanel::SetKillReport(const std::string& KillerName, const std::
         const std::string v = engine::EscapeRichText(VictimName);
         std::string line = "<color=#FFEC8B>" + k;
         if (KillType == 1) line += y;
-        line += "</color><color=Red>" + r + "</color><color=#FFEC8B> " + v;
+        line += "</color><color=red>" + r + "</color><color=#FFEC8B> " + v;
         if (KillType == 2) line += y;
         line += " </color>";
         killReport->text = std::move(line);

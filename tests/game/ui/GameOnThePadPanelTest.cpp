@@ -413,6 +413,43 @@ TEST(GameOnThePadPanel, NamesInTheResultLineCannotRestyleIt) {
     EXPECT_EQ(runs[2].color, engine::Color::FromHex("#00B72AFF"));
 }
 
+TEST(GameOnThePadPanel, KillFeedLineAndBombNoticeHideOnTheirTimers) {
+    HudWorld w;
+    GameOnThePadPanel& hud = *w.hud;
+    struct Case {
+        int type;
+        const char* visible;
+    };
+    const Case cases[] = {
+        {0, "<b>Bot</b> killed Ann "},  // names stay literal
+        {1, "<b>Bot</b> (You) killed Ann "},
+        {2, "<b>Bot</b> killed Ann (You) "},
+    };
+    for (const Case& c : cases) {
+        hud.SetKillReport("<b>Bot</b>", "Ann", c.type);
+        EXPECT_EQ(hud.killReport->VisibleText(), c.visible) << c.type;
+        EXPECT_TRUE(engine::IsWellFormedRichText(hud.killReport->text)) << c.type;
+    }
+    const std::vector<engine::RichTextRun> runs = engine::ParseRichText(hud.killReport->text);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[1].color, engine::Color::red());
+    hud.SetKillReport("X", "Y", 3);  // an unknown type keeps the line and shows the box again
+    EXPECT_EQ(hud.killReport->VisibleText(), "<b>Bot</b> killed Ann (You) ");
+    EXPECT_TRUE(ParentShown(hud.killReport));
+    w.world.Step(66);  // past seeTime
+    EXPECT_EQ(hud.killReport->text, "");
+    EXPECT_FALSE(ParentShown(hud.killReport));
+
+    hud.SetBombTextOn();
+    EXPECT_TRUE(Shown(hud.bombText));
+    EXPECT_TRUE(ParentShown(hud.bombText));
+    w.world.Step(150);    // 5 s
+    hud.SetBombTextOn();  // a second call does not extend the first
+    w.world.Step(160);    // 10.3 s after the first call
+    EXPECT_FALSE(Shown(hud.bombText));
+    EXPECT_FALSE(ParentShown(hud.bombText));
+}
+
 TEST(GameOnThePadPanel, ResultPanelTexts) {
     HudWorld w;
     GameOnThePadPanel& hud = *w.hud;
