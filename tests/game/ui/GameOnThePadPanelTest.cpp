@@ -503,6 +503,19 @@ TEST(GameOnThePadPanel, NewestHudIsTheInstanceAndADestroyedOneIsGone) {
     EXPECT_NE(first, nullptr);
 }
 
+TEST(GameOnThePadPanel, EveryWaitingAndMatchSceneHasTheHud) {
+    for (const char* scene : {"WaitScene", "MainScene", "WaitScene_Offline", "MainScene_Offline"}) {
+        testsupport::TestWorld world(game::RegisterGameTypes, HudContent());
+        engine::Context& ctx = world.AddContext();
+        ctx.Log().SetCapture(true);
+        ASSERT_TRUE(ctx.LoadSceneNow(scene)) << scene;
+        GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get();
+        ASSERT_NE(hud, nullptr) << scene;
+        EXPECT_TRUE(hud->aliveText && hud->killText && hud->waitTimeCount && hud->deathPanel) << scene;
+        EXPECT_TRUE(hud->waitTimeCount->gameObject().activeInHierarchy()) << scene;
+    }
+}
+
 TEST(UiController, SwitchesItsPanelsForEachWayOfMoving) {
     testsupport::TestWorld world(game::RegisterGameTypes);
     engine::Context& ctx = world.AddContext();
