@@ -15,6 +15,7 @@
 #include "game/ui/HudRegistration.h"
 #include "game/ui/LanguageRegistration.h"
 #include "game/ui/LobbyRegistration.h"
+#include "game/ui/ShopRegistration.h"
 #include "net/NetworkService.h"
 
 namespace game {
@@ -36,6 +37,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterAccount(registry);
     RegisterHud(registry);
     RegisterLobby(registry);
+    RegisterShops(registry);
 }
 
 }  // namespace game
