@@ -20,8 +20,6 @@ namespace battle {
 
 namespace fs = std::filesystem;
 
-constexpr double kLobbyStagger = 1.0;  // seconds between clients pressing play
-
 BattleHost::BattleHost(HostOptions options) : options_(std::move(options)) {}
 
 BattleHost::~BattleHost() {
@@ -73,8 +71,9 @@ bool BattleHost::SetUp(std::string* error) {
     }
     account_ = AccountScript(options_.account);
     account_.Resize(clients_.size());
-    lobbyPlayed_.assign(clients_.size(), false);
-    lobbyReached_.assign(clients_.size(), -1.0);
+    lobby_ = LobbyDriver(options_.mode == "online", options_.playerName);
+    lobby_.Resize(clients_.size());
+    for (size_t i = 0; i < clients_.size(); ++i) lobby_.NoteProfile(i, *clients_[i]);
     return true;
 }
 
@@ -97,20 +96,7 @@ bool BattleHost::InstallRoomService(engine::Context& ctx, std::string* error) {
     return true;
 }
 
-void BattleHost::PlayLobby(size_t index) {
-    engine::Context& ctx = *clients_[index];
-    if (lobbyPlayed_[index] || ctx.ActiveScene().name != "BeginScene") return;
-    // Players do not all press play in the same frame: client k presses it k seconds after
-    // reaching the lobby, so the first one's room is listed by the time the next one searches.
-    if (lobbyReached_[index] < 0) lobbyReached_[index] = ctx.Time().clock;
-    if (ctx.Time().clock < lobbyReached_[index] + kLobbyStagger * static_cast<double>(index)) return;
-    engine::ContextScope scope(ctx);
-    game::LinkManager* link = game::LinkManager::_instance().Get();
-    if (!link) return;  // the start-up scene makes it; nothing to play without it
-    lobbyPlayed_[index] = true;
-    link->soloMode = options_.mode != "online";
-    ctx.LoadScene("LoadingScene");
-}
+void BattleHost::PlayLobby(size_t index) { lobby_.Step(index, *clients_[index]); }
 
 void BattleHost::AddClient(int index) {
     engine::ContextOptions co;

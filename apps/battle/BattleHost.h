@@ -7,11 +7,9 @@
 // in-process hub (stepped once per frame, after every client), or on UDP to a running roomd
 // with --server HOST:PORT.
 //
-// Until the lobby drives itself, the host plays its part: the first time a client's lobby
-// ("BeginScene") is active, it does what the lobby's play buttons do, setting the room
-// connector's solo flag (on for --mode offline) and loading "LoadingScene". Client k presses
-// play k seconds after reaching its lobby, as players never press it in the same frame (all in
-// one frame would each find no room yet and create their own).
+// In the lobby ("BeginScene") the host plays the player's part through the lobby's widgets
+// (LobbyDriver.h): it enters a name on a first start or with --name, then presses the online
+// or the solo play button by --mode, client k k seconds after reaching its lobby.
 #include <fstream>
 #include <memory>
 #include <string>
@@ -21,6 +19,7 @@
 
 #include "apps/battle/AccountSetup.h"
 #include "apps/battle/HostOptions.h"
+#include "apps/battle/LobbyDriver.h"
 #include "engine/core/Context.h"
 #include "net/RoomHub.h"
 
@@ -59,9 +58,8 @@ private:
     std::string serverHost_;
     uint16_t serverPort_ = 0;
     std::vector<std::unique_ptr<engine::Context>> clients_;
-    std::vector<bool> lobbyPlayed_;
     AccountScript account_;  // --account: the scripted account step in each lobby
-    std::vector<double> lobbyReached_;  // simulated time each client first saw its lobby
+    LobbyDriver lobby_{false, {}};  // the player's taps in each client's lobby
     std::ofstream trace_;
     long long frames_ = 0;
 };

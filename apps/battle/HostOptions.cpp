@@ -26,6 +26,8 @@ Usage: battle [options]
   --content DIR           content folder (default: the one built in)
   --script FILE           input script for the local player
   --backend HOST:PORT     reach a running backendd over HTTP instead of the embedded backend
+  --name NAME             in the lobby, enter NAME as the player's name (by default a name is
+                          entered only on a first start: Player<k+1> for client k)
   --account guest         in the lobby, open the account panel, press its guest button and wait
                           for the sign-in (exit code 1 when it fails)
   --quiet                 print only errors
@@ -104,6 +106,8 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
             if (!value(v) || v.rfind(':') == std::string::npos || v.rfind(':') == 0)
                 return fail("--backend takes HOST:PORT");
             o.backend = v;
+        } else if (a == "--name") {
+            if (!value(o.playerName) || o.playerName.empty()) return fail("--name takes a name");
         } else if (a == "--account") {
             if (!value(v) || v != "guest") return fail("--account takes guest");
             o.account = v;
