@@ -36,8 +36,17 @@ std::optional<Color> NamedColor(std::string_view name) {
         {"white", {1, 1, 1, 1}},
         {"yellow", {1, 0.92156863f, 0.015686275f, 1}},
     };
+    // Colour names match in any case ("Red" as well as "red"), as game texts write both.
+    auto equalsIgnoringCase = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+            if (x != b[i]) return false;
+        }
+        return true;
+    };
     for (const Entry& e : kNames)
-        if (e.name == name) return e.color;
+        if (equalsIgnoringCase(name, e.name)) return e.color;
     return std::nullopt;
 }
 

@@ -341,6 +341,7 @@ TEST(RichTextTest, ParsesKnownPairedTagsAndShowsTheRestLiterally) {
         {"<b>bold</b> and <i>it</i>", "bold and it", true},
         {"<size=20><color=#00FF00>g</color></size>", "g", true},
         {"<color=\"red\">r</color>", "r", true},
+        {"<color=Red>r</color>", "r", true},  // colour names in any case
         {"I <3 you", "I <3 you", true},
         {"<u>x</u>", "<u>x</u>", true},                       // unknown tags are text
         {"<b>open", "<b>open", false},                        // never closed
