@@ -15,9 +15,13 @@
 //    "position": [x,y,z], "rotation": [ex,ey,ez], "scale": [x,y,z],
 //    "components": [{"type": "Text", "enabled": true, "<field>": value, ...}],
 //    "children": [ ... ]}
+// A component whose own fields include "type" names its type with "component" instead.
 // An object may instead be {"template": "<path>", ...overrides}: a copy of the template whose
 // name, tag, layer, active flag and transform may be overridden, and whose listed components
-// get their fields set (added when the template lacks them). A field absent from the data
+// get their fields set (added when the template lacks them). "overrides": [{"path":
+// "Panel/Button", ...header, "components": [...]}] does the same for objects inside the copy;
+// their reference fields resolve in the placing file, so a button inside a placed template can
+// call an object of the scene. A field absent from the data
 // keeps the constructor's default; unknown types and fields are errors naming file and field.
 #include <map>
 #include <memory>

@@ -5,8 +5,8 @@
 
 namespace engine {
 
-static const char* const kObjectKeys[] = {"name",  "tag",      "layer",    "active", "position",
-                                          "rotation", "scale", "components", "children", "template"};
+static const char* const kObjectKeys[] = {"name",     "tag",   "layer",      "active",   "position", "rotation",
+                                          "scale",    "components", "children", "template", "overrides"};
 
 static bool KnownObjectKey(const std::string& key) {
     for (const char* k : kObjectKeys)
@@ -69,9 +69,12 @@ void Context::ApplyComponents(GameObject& go, const nlohmann::json& list, LoadCo
     auto where = [&](const std::string& field) { return lc.file + ": object \"" + go.name() + "\": " + field + ": "; };
     if (!list.is_array()) return void(error = where("components") + "expected a list");
     for (auto& entry : list) {
-        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+        // The type is named by "type", or by "component" when the component has a field
+        // called "type" of its own.
+        const char* typeKey = entry.is_object() && entry.contains("component") ? "component" : "type";
+        if (!entry.is_object() || !entry.contains(typeKey) || !entry[typeKey].is_string())
             return void(error = where("components") + "each component needs a \"type\"");
-        std::string type = entry["type"].get<std::string>();
+        std::string type = entry[typeKey].get<std::string>();
         const ComponentTypeInfo* info = registry_.FindComponent(type);
         if (!info) return void(error = where(type) + "unknown component type");
         Component* comp = nullptr;
@@ -83,7 +86,7 @@ void Context::ApplyComponents(GameObject& go, const nlohmann::json& list, LoadCo
                 }
         if (!comp) comp = info->add(go);
         for (auto& [key, value] : entry.items()) {
-            if (key == "type") continue;
+            if (key == typeKey) continue;
             if (key == "enabled") {
                 if (!value.is_boolean()) return void(error = where(type + ".enabled") + "expected true or false");
                 comp->enabled_ = value.get<bool>();
@@ -157,10 +160,39 @@ GameObject* Context::BuildObject(const nlohmann::json& j, Transform* parent, Loa
         header.erase("template");
         header.erase("components");
         header.erase("children");
+        header.erase("overrides");
         ApplyObjectHeader(*go, header, lc, error);
         if (!error.empty()) return nullptr;
         if (j.contains("components")) ApplyComponents(*go, j["components"], lc, true, error);
         if (!error.empty()) return nullptr;
+        // Overrides reach objects inside the copy: {"path": "Panel/Button", ...header,
+        // "components": [...]}; their references resolve in the file that places the copy.
+        if (j.contains("overrides")) {
+            if (!j["overrides"].is_array()) {
+                error = lc.file + ": object \"" + go->name_ + "\": overrides: expected a list";
+                return nullptr;
+            }
+            for (auto& o : j["overrides"]) {
+                if (!o.is_object() || !o.contains("path") || !o["path"].is_string()) {
+                    error = lc.file + ": object \"" + go->name_ + "\": overrides: each needs a \"path\"";
+                    return nullptr;
+                }
+                std::string opath = o["path"].get<std::string>();
+                Transform* target = opath.empty() ? &go->transform() : go->transform().Find(opath);
+                if (!target) {
+                    error = lc.file + ": object \"" + go->name_ + "\": overrides: no object \"" + opath +
+                            "\" in the template";
+                    return nullptr;
+                }
+                nlohmann::json oheader = o;
+                oheader.erase("path");
+                oheader.erase("components");
+                ApplyObjectHeader(target->gameObject(), oheader, lc, error);
+                if (error.empty() && o.contains("components"))
+                    ApplyComponents(target->gameObject(), o["components"], lc, true, error);
+                if (!error.empty()) return nullptr;
+            }
+        }
         IndexSubtree(*go, prefix + go->name_, byPath);
     } else {
         std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";

@@ -204,3 +204,30 @@ TEST(TypeRegistry, RegisteringTwiceKeepsOneRegistration) {
     c.SendMessage("Hit");
     EXPECT_EQ(c.calls, 1);
 }
+
+TEST_F(Content, OverridesReachInsidePlacedTemplatesAndResolveInTheScene) {
+    world.Content().AddTemplate("UI/Hud", nlohmann::json::parse(
+        R"({"object": {"name": "Hud", "children": [{"name": "Pause",
+            "components": [{"type": "Configured", "count": 1}]}]}})"));
+    world.Content().AddScene("S", nlohmann::json::parse(R"({"objects": [
+        {"name": "Controller"},
+        {"template": "UI/Hud", "overrides": [
+            {"path": "Pause", "active": false,
+             "components": [{"component": "Configured", "target": "Controller", "count": 4}]}]}]})"));
+    ASSERT_TRUE(ctx->LoadSceneNow("S"));
+    GameObject* hud = ctx->Find("Hud");
+    ASSERT_NE(hud, nullptr);
+    Transform* pause = hud->transform().Find("Pause");
+    ASSERT_NE(pause, nullptr);
+    EXPECT_FALSE(pause->gameObject().activeSelf());
+    auto* c = pause->gameObject().GetComponent<Configured>();
+    EXPECT_EQ(c->count, 4);
+    ASSERT_TRUE(c->target);
+    EXPECT_EQ(c->target->name(), "Controller");
+
+    ContentFile bad{"scenes/Bad.json", nlohmann::json::parse(
+        R"({"objects": [{"template": "UI/Hud", "overrides": [{"path": "Nope", "active": false}]}]})")};
+    std::string error;
+    EXPECT_TRUE(ctx->BuildObjects(bad, nullptr, {}, &error).empty());
+    EXPECT_NE(error.find("no object \"Nope\""), std::string::npos) << error;
+}
