@@ -71,6 +71,8 @@ bool BattleHost::SetUp(std::string* error) {
     }
     account_ = AccountScript(options_.account);
     account_.Resize(clients_.size());
+    if (!options_.shop.empty()) shop_ = ShopScript(*ShopScript::Parse(options_.shop, nullptr));
+    shop_.Resize(clients_.size());
     lobby_ = LobbyDriver(options_.mode == "online", options_.playerName);
     lobby_.Resize(clients_.size());
     for (size_t i = 0; i < clients_.size(); ++i) lobby_.NoteProfile(i, *clients_[i]);
@@ -151,7 +153,8 @@ void BattleHost::PrintForPlayer(const nlohmann::json& e) {
 void BattleHost::StepAll() {
     for (size_t i = 0; i < clients_.size(); ++i) {
         account_.Step(i, *clients_[i]);
-        if (!account_.Busy(i)) PlayLobby(i);
+        if (!account_.Busy(i)) shop_.Step(i, *clients_[i]);
+        if (!account_.Busy(i) && !shop_.Busy(i)) PlayLobby(i);
         clients_[i]->StepFrame();
     }
     if (hub_) hub_->Step();
@@ -198,6 +201,10 @@ int BattleHost::Run() {
     for (auto& c : clients_) {
         engine::ContextScope scope(*c);
         code = std::max(code, engine::Application::State().exitCode);
+    }
+    if (shop_.Unfinished()) {
+        std::fprintf(stderr, "battle: the run ended before the --shop steps finished\n");
+        code = std::max(code, 1);
     }
     if (account_.Unfinished()) {
         std::fprintf(stderr, "battle: the run ended before the --account step finished\n");

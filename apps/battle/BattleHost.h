@@ -20,6 +20,7 @@
 #include "apps/battle/AccountSetup.h"
 #include "apps/battle/HostOptions.h"
 #include "apps/battle/LobbyDriver.h"
+#include "apps/battle/ShopScript.h"
 #include "engine/core/Context.h"
 #include "net/RoomHub.h"
 
@@ -60,6 +61,7 @@ private:
     std::vector<std::unique_ptr<engine::Context>> clients_;
     AccountScript account_;  // --account: the scripted account step in each lobby
     LobbyDriver lobby_{false, {}};  // the player's taps in each client's lobby
+    ShopScript shop_;               // --shop: the scripted skin-shop visit, before play
     std::ofstream trace_;
     long long frames_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "apps/battle/ShopScript.h"
 #include "engine/core/NumberText.h"
 
 namespace battle {
@@ -30,6 +31,12 @@ Usage: battle [options]
                           entered only on a first start: Player<k+1> for client k)
   --account guest         in the lobby, open the account panel, press its guest button and wait
                           for the sign-in (exit code 1 when it fails)
+  --shop STEPS            in the lobby, before play, visit the skin shops through their buttons;
+                          STEPS is a comma-separated list of: show (print the skins in use),
+                          coins:N (the host application grants N coins through the coin panel),
+                          character:I, glider:I, parachute:I (show skin I and press buy/use: buys
+                          it when not owned, selects it when owned), e.g.
+                          --shop coins:9000,glider:20,glider:20 buys glider 20 and then uses it
   --quiet                 print only errors
   --help                  this text
 )";
@@ -108,6 +115,10 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
             o.backend = v;
         } else if (a == "--name") {
             if (!value(o.playerName) || o.playerName.empty()) return fail("--name takes a name");
+        } else if (a == "--shop") {
+            if (!value(o.shop)) return fail("--shop takes a list of steps (see --help)");
+            std::string why;
+            if (!ShopScript::Parse(o.shop, &why)) return fail(why);
         } else if (a == "--account") {
             if (!value(v) || v != "guest") return fail("--account takes guest");
             o.account = v;

@@ -22,6 +22,7 @@ struct HostOptions {
     std::string playerName;        // --name: the name the host enters in the lobby
     std::string backend;           // HOST:PORT of a running backendd; empty: the embedded backend
     std::string account;           // scripted account step in the lobby: empty (none) or "guest"
+    std::string shop;              // --shop: scripted skin-shop steps in the lobby (ShopScript.h)
     bool quiet = false;
     bool showHelp = false;
 };
