@@ -246,6 +246,9 @@ bool Context::ActivateComponents(GameObject& go) {
     for (size_t i = 0; i < go.components_.size(); ++i) {
         Component* c = go.components_[i].get();
         if (c->IsDestroyPending()) continue;
+        // An earlier component's OnEnable may have deactivated the object: the rest wait
+        // for the next activation, Awake included.
+        if (!go.activeInHierarchy()) return false;
         if (!c->awoken_) {
             c->awoken_ = true;
             c->Awake();
@@ -274,6 +277,9 @@ void Context::SendEnableRecursive(GameObject& go, bool active) {
         if (!go.activeSelf_ || !ActivateComponents(go)) return;
     } else {
         for (size_t i = 0; i < go.components_.size(); ++i) {
+            // An OnDisable that re-activated the object has already re-enabled what it
+            // disabled; the rest stay enabled.
+            if (go.activeInHierarchy()) return;
             Component* c = go.components_[i].get();
             StopRoutines(*c, {});
             if (c->enableNotified_) {
@@ -281,6 +287,7 @@ void Context::SendEnableRecursive(GameObject& go, bool active) {
                 c->OnDisable();
             }
         }
+        if (go.activeInHierarchy()) return;
     }
     // Children whose own flag is off do not change.
     std::vector<Transform*> children = go.transform().children();

@@ -1,0 +1,124 @@
+// Game code that changes the world from inside the engine's own callbacks: activation flips
+// inside OnEnable/OnDisable, events changed while they are raised, scene loads asked for
+// while a scene is being built, routine frames outliving their owners, and odd schedules.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Context.h"
+#include "engine/core/Event.h"
+#include "tests/support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+// A component whose callbacks run whatever the test hands it, and which remembers the last
+// enable-state callback it received.
+class Hooked : public Component {
+public:
+    std::string label = "h";
+    std::function<void(Hooked&)> onAwake, onEnable, onDisable;
+    std::string last;  // "enable" or "disable"
+    int ticks = 0;
+    void Awake() override {
+        if (onAwake) onAwake(*this);
+        Context::Current().Slot<std::vector<std::string>>().push_back(label + ".Awake");
+    }
+    void OnEnable() override {
+        last = "enable";
+        if (onEnable) onEnable(*this);
+    }
+    void OnDisable() override {
+        last = "disable";
+        if (onDisable) onDisable(*this);
+    }
+    void Tick() { ++ticks; }
+};
+
+// Asks for an immediate scene load from its Awake.
+class LoadsOnAwake : public Component {
+public:
+    std::string scene;
+    void Awake() override { Context::Current().LoadSceneNow(scene); }
+};
+
+void RegisterHooked(TypeRegistry& reg) {
+    reg.Component<Hooked>("Hooked").Field("label", &Hooked::label);
+    reg.Component<LoadsOnAwake>("LoadsOnAwake").Field("scene", &LoadsOnAwake::scene);
+    reg.Method<&Hooked::Tick>("Tick");
+}
+
+struct Reentry : ::testing::Test {
+    testsupport::TestWorld world{RegisterHooked};
+    Context* ctx = nullptr;
+    void SetUp() override {
+        ctx = &world.AddContext();
+        ctx->Log().SetCapture(true);
+    }
+};
+
+}  // namespace
+// Whatever a callback does to the object's active flag, every component ends in the state the// object is in: enabled components of an active object have had OnEnable last, and no// component of an inactive one keeps an OnEnable without its OnDisable.
+TEST_F(Reentry, ActivationFlippedInsideEnableCallbacksLeavesConsistentState) {
+    struct Case {
+        const char* name;
+        bool flipInDisable;  // else: flip inside OnEnable
+        bool expectActive;
+    };
+    const Case cases[] = {
+        {"re-activated inside OnDisable", true, true},
+        {"deactivated inside OnEnable", false, false},
+    };
+    for (const Case& tc : cases) {
+        GameObject& go = ctx->CreateGameObject(tc.name);
+        GameObject& child = ctx->CreateGameObject("child", &go.transform());
+        if (!tc.flipInDisable) go.SetActive(false);
+        auto& first = go.AddComponent<Hooked>();
+        auto& second = go.AddComponent<Hooked>();
+        auto& inChild = child.AddComponent<Hooked>();
+        bool flipped = false;
+        if (tc.flipInDisable) {
+            first.onDisable = [&](Hooked& h) {
+                if (!flipped) flipped = true, h.gameObject().SetActive(true);
+            };
+            go.SetActive(false);
+        } else {
+            first.onEnable = [&](Hooked& h) {
+                if (!flipped) flipped = true, h.gameObject().SetActive(false);
+            };
+            go.SetActive(true);
+        }
+        ASSERT_TRUE(flipped) << tc.name;
+        EXPECT_EQ(go.activeInHierarchy(), tc.expectActive) << tc.name;
+        for (Hooked* h : {&first, &second, &inChild}) {
+            if (tc.expectActive) EXPECT_EQ(h->last, "enable") << tc.name;
+            else EXPECT_NE(h->last, "enable") << tc.name;
+        }
+        ctx->Destroy(go);
+        ctx->StepFrame();
+    }
+}
+
+TEST_F(Reentry, AwakeRunsOnlyOnActiveObjects) {
+    // The first component deactivates its object from OnEnable; the second, never awoken yet,
+    // waits for the next activation.
+    GameObject& go = ctx->CreateGameObject("late awake");
+    go.SetActive(false);
+    auto& first = go.AddComponent<Hooked>();
+    first.label = "first";
+    auto& second = go.AddComponent<Hooked>();
+    second.label = "second";
+    first.onEnable = [](Hooked& h) { h.gameObject().SetActive(false); };
+    go.SetActive(true);
+    auto& awakes = ctx->Slot<std::vector<std::string>>();
+    EXPECT_EQ(awakes, (std::vector<std::string>{"first.Awake"}));
+    first.onEnable = nullptr;
+    go.SetActive(true);
+    EXPECT_EQ(awakes, (std::vector<std::string>{"first.Awake", "second.Awake"}));
+}
+// An immediate load asked for from Awake while objects are being built (a scene load or a// template copy) must not tear the half-built tree down under the builder: it waits for the// frame's scene-load step, like a load asked for during the frame.
