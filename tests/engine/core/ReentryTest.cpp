@@ -121,4 +121,51 @@ TEST_F(Reentry, AwakeRunsOnlyOnActiveObjects) {
     go.SetActive(true);
     EXPECT_EQ(awakes, (std::vector<std::string>{"first.Awake", "second.Awake"}));
 }
+
+TEST_F(Reentry, EventChangesDuringARaiseApplyAfterIt) {
+    struct Case {
+        const char* name;
+        std::function<void(Event<>&, int tokenOfB, Component& b)> change;
+    };
+    const Case cases[] = {
+        {"unsubscribe a later subscriber", [](Event<>& e, int tokenB, Component&) { e.Unsubscribe(tokenB); }},
+        {"unsubscribe all of a later subscriber", [](Event<>& e, int, Component& b) { e.UnsubscribeAll(b); }},
+        {"clear", [](Event<>& e, int, Component&) { e.Clear(); }},
+    };
+    for (const Case& tc : cases) {
+        Event<> event;
+        auto& a = ctx->CreateGameObject("a").AddComponent<Hooked>();
+        auto& b = ctx->CreateGameObject("b").AddComponent<Hooked>();
+        int aCalls = 0, bCalls = 0, tokenB = 0;
+        bool changed = false;
+        event.Subscribe(a, [&] {
+            ++aCalls;
+            if (!changed) changed = true, tc.change(event, tokenB, b);
+        });
+        tokenB = event.Subscribe(b, [&] { ++bCalls; });
+        event.Raise();
+        EXPECT_EQ(bCalls, 1) << tc.name << ": the raise in progress still reaches b";
+        event.Raise();
+        EXPECT_EQ(bCalls, 1) << tc.name << ": the change holds from the next raise";
+        EXPECT_EQ(event.SubscriberCount(), tc.name == std::string("clear") ? 0u : 1u) << tc.name;
+    }
+}
+
+TEST_F(Reentry, NestedRaiseAfterAnUnsubscribeSkipsTheRemovedSubscriber) {
+    Event<int> event;
+    auto& a = ctx->CreateGameObject("a").AddComponent<Hooked>();
+    auto& b = ctx->CreateGameObject("b").AddComponent<Hooked>();
+    std::vector<std::string> calls;
+    int tokenB = 0;
+    event.Subscribe(a, [&](int depth) {
+        calls.push_back("a" + std::to_string(depth));
+        if (depth == 0) {
+            event.Unsubscribe(tokenB);
+            event.Raise(1);  // starts after the change: b is gone for it
+        }
+    });
+    tokenB = event.Subscribe(b, [&](int depth) { calls.push_back("b" + std::to_string(depth)); });
+    event.Raise(0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a0", "a1", "b0"}));
+}
 // An immediate load asked for from Awake while objects are being built (a scene load or a// template copy) must not tear the half-built tree down under the builder: it waits for the// frame's scene-load step, like a load asked for during the frame.
