@@ -268,7 +268,10 @@ bool NetworkService::Deliver(NetworkView& view, const std::string& method, const
                                " lacks the receiver's standing");
             continue;
         }
+        std::optional<CallSender> outer = currentCall_;
+        currentCall_ = CallSender{sender, senderWasMaster, senderControlled};
         ran |= context_.CallMethod(*c, method, args, false);
+        currentCall_ = outer;
     }
     if (!ran && !known)
         engine::LogWarning("remote call " + method + " on view " + std::to_string(view.viewID) +

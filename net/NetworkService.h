@@ -25,6 +25,7 @@
 //   locally at the end of the frame.
 // - Flush sends the state mirrors of observed views this client controls, at their rates.
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,24 @@ class NetworkService final : public engine::Service {
                        std::vector<engine::Value>{engine::ToValue(std::forward<A>(args))...});
     }
 
+    // The remote call being delivered right now (null outside a delivery): who sent it, as the
+    // room stamped it. Receivers with rules beyond their policy (say, "only from a player who
+    // owns a character") read it.
+    struct CallSender {
+        int32_t actor = 0;
+        bool wasMaster = false;
+        bool controlledView = false;
+    };
+    const CallSender* CurrentCall() const { return currentCall_ ? &*currentCall_ : nullptr; }
+    // True when `actor` owns a network view whose object has a component of type T.
+    template <class T>
+    bool ActorOwnsObjectWith(int32_t actor) const {
+        for (auto& [id, view] : views_)
+            if (!view->IsDestroyPending() && view->OwnerId() == actor && view->gameObject().template GetComponent<T>())
+                return true;
+        return false;
+    }
+
     // Used by NetworkView.
     void RegisterView(NetworkView& view);
     void UnregisterView(NetworkView& view);
@@ -113,6 +132,7 @@ class NetworkService final : public engine::Service {
     engine::Context& context_;
     RoomClient session_;
     std::map<int32_t, NetworkView*> views_;
+    std::optional<CallSender> currentCall_;
 };
 
 // Registers NetworkView with the engine's type registry (content name "NetworkView").

@@ -1,5 +1,7 @@
 #include "game/flow/SrealControlSyem.h"
 
+#include "game/character/CharacterControl.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -322,6 +324,14 @@ void SrealControlSyem::SetBegin(bool value) {
         engine::LogWarning("SrealControlSyem.SetBegin: refused false");
         return;
     }
+    // In a room, only a player who has a character in the match may start it.
+    if (net::NetworkService* service = Service())
+        if (const auto* call = service->CurrentCall();
+            call && !service->ActorOwnsObjectWith<CharacterControl>(call->actor)) {
+            engine::LogWarning("SrealControlSyem.SetBegin: refused from player " + std::to_string(call->actor) +
+                               ", who has no character");
+            return;
+        }
     isBegin = true;
     if (duQuan) duQuan->SetActive(true);
 }

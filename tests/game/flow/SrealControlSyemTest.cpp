@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/character/CharacterControl.h"
 #include "game/flow/RPCSender.h"
 #include "game/opponents/AIMotor.h"
 #include "tests/game/flow/OnlineMatchFixture.h"
@@ -239,6 +240,35 @@ INSTANTIATE_TEST_SUITE_P(BeforeTheRoomClosesAndAfterThePlane, MasterLeavesTest,
 
 // Receivers called the way the room calls them (as local calls), on a match scene without a
 // room: values from the wire are checked before use.
+TEST_F(OnlineWaitingRoomTest, SetBeginCountsOnlyFromAPlayerWhoHasACharacter) {
+    EnterAll(2);
+    if (HasFatalFailure()) return;
+    auto sendBegin = [&] {
+        In(1, [&] {
+            SrealControlSyem* c = Controller(1);
+            game::RPCSender::CallRPC(c->GetComponent<net::NetworkView>(), c, &SrealControlSyem::SetBegin,
+                               RemoteTarget::Others, true);
+            return 0;
+        });
+        Step(3);
+    };
+    // Client 1 gives up its character: its word no longer starts the match.
+    In(1, [&] {
+        for (auto* character : Ctx(1).FindObjectsOfType<game::CharacterControl>(true))
+            if (auto* view = character->GetComponent<net::NetworkView>(); view && view->isMine())
+                Service(1).Destroy(character->gameObject());
+        return 0;
+    });
+    Step(3);
+    sendBegin();
+    EXPECT_FALSE(Controller(0)->isBegin);
+    // With a character again, it does.
+    In(1, [&] { return Service(1).Instantiate("PlayerPrefab/Player0", {0, 0, 0}, engine::Quaternion::identity()); });
+    Step(3);
+    sendBegin();
+    EXPECT_TRUE(Controller(0)->isBegin);
+}
+
 class ControllerReceiversTest : public OnlineMatchFixture {
   protected:
     void SetUp() override {
