@@ -660,6 +660,13 @@ void Context::RunSceneLoad() {
 
 bool Context::LoadSceneNow(std::string_view name) {
     ContextScope scope(*this);
+    if (phase_ != Phase::Idle || buildDepth_ > 0) {
+        // Inside a frame or while objects are being built, tearing the scene down would free
+        // objects the running code still walks: the load waits for the scene-load step.
+        LogWarning("LoadSceneNow: \"" + std::string(name) +
+                   "\" asked for inside a frame or a build; it loads at the scene-load step");
+        return LoadScene(name);
+    }
     if (!content_->Scene(name)) {
         LogError("LoadScene: no scene named \"" + std::string(name) + "\"");
         return false;
@@ -669,6 +676,7 @@ bool Context::LoadSceneNow(std::string_view name) {
 }
 
 void Context::ActivateScene(const std::string& name) {
+    ++buildDepth_;  // teardown and creation callbacks count as a build
     // Teardown of everything not kept.
     for (auto& o : objects_)
         if (o->life_->object && !o->destroyPending_ && !o->transform().parent() && o->sceneHandle_ != -1) Destroy(*o);
@@ -689,6 +697,7 @@ void Context::ActivateScene(const std::string& name) {
         Component* c = components_[i];
         if (c && !c->IsDestroyPending() && c->awoken_) c->OnSceneLoaded(scene);
     }
+    --buildDepth_;
 }
 
 }  // namespace engine

@@ -167,6 +167,7 @@ public:
     std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(std::string_view name);
     const Scene& ActiveScene() const { return activeScene_; }
     // Builds the scene at once, outside the frame (the host uses it for the first scene).
+    // Asked for inside a frame or while objects are being built, it acts as LoadScene.
     bool LoadSceneNow(std::string_view name);
 
     // --- Services and systems ------------------------------------------------------------------
@@ -289,6 +290,7 @@ private:
     std::vector<System*> systemOrder_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> slots_;
     bool shuttingDown_ = false;
+    int buildDepth_ = 0;  // BuildObjects calls running (nested by Awake code that instantiates)
 };
 
 // Makes a context current for a scope; restores the previous one after.

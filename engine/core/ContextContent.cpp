@@ -224,6 +224,11 @@ std::vector<GameObject*> Context::BuildObjects(const ContentFile& file, Transfor
                                                const std::function<void(GameObject&)>& beforeAwake,
                                                std::string* errorOut) {
     ContextScope scope(*this);
+    struct BuildGuard {
+        int& depth;
+        explicit BuildGuard(int& d) : depth(d) { ++depth; }
+        ~BuildGuard() { --depth; }
+    } guard(buildDepth_);
     std::string error;
     LoadContext lc;
     lc.file = file.file;

@@ -169,3 +169,36 @@ TEST_F(Reentry, NestedRaiseAfterAnUnsubscribeSkipsTheRemovedSubscriber) {
     EXPECT_EQ(calls, (std::vector<std::string>{"a0", "a1", "b0"}));
 }
 // An immediate load asked for from Awake while objects are being built (a scene load or a// template copy) must not tear the half-built tree down under the builder: it waits for the// frame's scene-load step, like a load asked for during the frame.
+TEST_F(Reentry, ImmediateSceneLoadFromAwakeDuringABuildWaitsForTheSceneLoadStep) {
+    world.Content().AddTemplate("Props/Loader", nlohmann::json::parse(
+        R"({"object": {"name": "Loader", "components": [{"type": "LoadsOnAwake", "scene": "B"}],
+            "children": [{"name": "Kid", "components": [{"type": "Hooked"}]}]}})"));
+    world.Content().AddScene("Plain", nlohmann::json::parse(R"({"objects": [{"name": "plain"}]})"));
+    world.Content().AddScene("A", nlohmann::json::parse(R"({"objects": [
+        {"name": "loader", "components": [{"type": "LoadsOnAwake", "scene": "B"}]},
+        {"name": "other", "children": [{"name": "Kid", "components": [{"type": "Hooked"}]}]}]})"));
+    world.Content().AddScene("B", nlohmann::json::parse(R"({"objects": [{"name": "b"}]})"));
+    struct Case {
+        const char* name;
+        bool byScene;  // else by a template copy in a running scene
+    };
+    for (const Case tc : {Case{"scene build", true}, Case{"template copy", false}}) {
+        ctx->LoadSceneNow("Plain");
+        if (tc.byScene) {
+            ctx->LoadScene("A");
+            ctx->StepFrame();  // A builds; its loader asks for B at once
+            EXPECT_EQ(ctx->ActiveScene().name, "A") << tc.name;
+        } else {
+            ContextScope s(*ctx);
+            EXPECT_NE(ctx->Instantiate("Props/Loader"), nullptr) << tc.name;
+            EXPECT_EQ(ctx->ActiveScene().name, "Plain") << tc.name;
+        }
+        GameObject* kid = ctx->Find("Kid");
+        ASSERT_NE(kid, nullptr) << tc.name;
+        EXPECT_EQ(kid->GetComponent<Hooked>()->last, "enable") << tc.name;
+        ctx->StepFrame();
+        EXPECT_EQ(ctx->ActiveScene().name, "B") << tc.name;
+        EXPECT_EQ(ctx->Find("Kid"), nullptr) << tc.name;
+        EXPECT_NE(ctx->Find("b"), nullptr) << tc.name;
+    }
+}
