@@ -10,6 +10,16 @@ namespace {
 // The one piece of process state: which context the running code acts on. Thread-local so
 // that contexts stepped on different threads (a server test beside a client) stay apart.
 thread_local Context* currentContext = nullptr;
+
+// Destroys a routine's frame (its locals go with it) and marks it finished.
+void FreeRoutine(detail::RoutineState& st) {
+    if (st.handle) {
+        st.handle.promise().state.reset();
+        st.handle.destroy();
+        st.handle = {};
+    }
+    st.finished = true;
+}
 }  // namespace
 
 // --- Object ------------------------------------------------------------------------------------
@@ -63,6 +73,9 @@ Context::~Context() {
         if (o && !o->IsDestroyPending() && !o->transform().parent()) Destroy(*o);
     RunDestroys();
     for (System* s : OrderedSystems()) s->Shutdown(*this);
+    // A frame holds its own state (and the state its frame), so only destroying the frame
+    // frees either; routines still waiting go here.
+    for (auto& st : routines_) FreeRoutine(*st);
     routines_.clear();
     invokes_.clear();
     objects_.clear();
@@ -590,12 +603,7 @@ void Context::ResumeRoutines() {
     std::erase_if(routines_, [](const std::shared_ptr<detail::RoutineState>& st) {
         if (st->executing) return false;
         if (st->finished || st->stopRequested) {
-            if (st->handle) {
-                st->handle.promise().state.reset();
-                st->handle.destroy();
-                st->handle = {};
-            }
-            st->finished = true;
+            FreeRoutine(*st);
             return true;
         }
         return false;

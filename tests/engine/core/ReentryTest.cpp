@@ -202,3 +202,40 @@ TEST_F(Reentry, ImmediateSceneLoadFromAwakeDuringABuildWaitsForTheSceneLoadStep)
         EXPECT_NE(ctx->Find("b"), nullptr) << tc.name;
     }
 }
+
+TEST_F(Reentry, RoutineFramesAreFreedWithTheirOwnerAndWithTheirContext) {
+    // A local of the routine frame counts its own destruction: it tells whether the frame
+    // was freed.
+    struct Sentinel {
+        std::shared_ptr<int> freed;
+        ~Sentinel() { ++*freed; }
+    };
+    auto WaitForever = [](std::shared_ptr<int> freed) -> Routine {
+        Sentinel s{std::move(freed)};
+        for (;;) co_await Wait::NextFrame();
+    };
+    auto freed = std::make_shared<int>(0);
+    // Destroyed owner: the frame goes at the next routine step.
+    GameObject& go = ctx->CreateGameObject("ro");
+    go.AddComponent<Hooked>().StartRoutine(WaitForever(freed));
+    ctx->Destroy(go);
+    ctx->StepFrames(2);
+    EXPECT_EQ(*freed, 1);
+
+    // A context that dies with routines still waiting frees their frames too.
+    {
+        TypeRegistry reg;
+        RegisterHooked(reg);
+        auto content = std::make_shared<ContentLibrary>();
+        auto other = std::make_unique<Context>(reg, ContextOptions{.content = content});
+        {
+            ContextScope s(*other);
+            auto& h = other->CreateGameObject("ro").AddComponent<Hooked>();
+            h.StartRoutine(WaitForever(freed));
+            h.StartRoutine(WaitForever(freed));
+        }
+        other->StepFrame();
+        other.reset();
+    }
+    EXPECT_EQ(*freed, 3);
+}
