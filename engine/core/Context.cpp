@@ -473,6 +473,10 @@ std::vector<GameObject*> Context::RootObjects() const {
 void Context::ScheduleInvoke(Component& owner, std::string_view method, float delay, float repeat) {
     if (!std::isfinite(delay)) delay = 0;
     if (!std::isfinite(repeat)) repeat = 0;
+    // A rate so small that adding it leaves the due time unchanged would keep the call due
+    // forever within one frame; a millisecond floor bounds the catch-up.
+    constexpr float kShortestRepeat = 0.001f;
+    if (repeat > 0.0f && repeat < kShortestRepeat) repeat = kShortestRepeat;
     invokes_.push_back(PendingInvoke{Ref<Component>(&owner), std::string(method), time_.clock + std::max(0.0f, delay),
                                      repeat, nextOrder_++});
 }

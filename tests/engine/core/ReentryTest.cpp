@@ -63,7 +63,10 @@ struct Reentry : ::testing::Test {
 };
 
 }  // namespace
-// Whatever a callback does to the object's active flag, every component ends in the state the// object is in: enabled components of an active object have had OnEnable last, and no// component of an inactive one keeps an OnEnable without its OnDisable.
+
+// Whatever a callback does to the object's active flag, every component ends in the state the
+// object is in: enabled components of an active object have had OnEnable last, and no
+// component of an inactive one keeps an OnEnable without its OnDisable.
 TEST_F(Reentry, ActivationFlippedInsideEnableCallbacksLeavesConsistentState) {
     struct Case {
         const char* name;
@@ -168,7 +171,10 @@ TEST_F(Reentry, NestedRaiseAfterAnUnsubscribeSkipsTheRemovedSubscriber) {
     event.Raise(0);
     EXPECT_EQ(calls, (std::vector<std::string>{"a0", "a1", "b0"}));
 }
-// An immediate load asked for from Awake while objects are being built (a scene load or a// template copy) must not tear the half-built tree down under the builder: it waits for the// frame's scene-load step, like a load asked for during the frame.
+
+// An immediate load asked for from Awake while objects are being built (a scene load or a
+// template copy) must not tear the half-built tree down under the builder: it waits for the
+// frame's scene-load step, like a load asked for during the frame.
 TEST_F(Reentry, ImmediateSceneLoadFromAwakeDuringABuildWaitsForTheSceneLoadStep) {
     world.Content().AddTemplate("Props/Loader", nlohmann::json::parse(
         R"({"object": {"name": "Loader", "components": [{"type": "LoadsOnAwake", "scene": "B"}],
@@ -238,4 +244,12 @@ TEST_F(Reentry, RoutineFramesAreFreedWithTheirOwnerAndWithTheirContext) {
         other.reset();
     }
     EXPECT_EQ(*freed, 3);
+}
+
+TEST_F(Reentry, RepeatedCallWithAVanishingRateStillEndsTheFrame) {
+    auto& h = ctx->CreateGameObject("rep").AddComponent<Hooked>();
+    h.InvokeRepeating("Tick", 0.0f, 1e-30f);
+    ctx->StepFrame();
+    EXPECT_GT(h.ticks, 0);
+    EXPECT_LT(h.ticks, 100000);
 }
