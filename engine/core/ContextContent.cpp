@@ -100,6 +100,17 @@ void Context::ApplyComponents(GameObject& go, const nlohmann::json& list, LoadCo
     }
 }
 
+// Resolves a template's reference paths: they start below its root, and "" (or ".") is the
+// root itself. `rootName` is the root's name as its objects were indexed.
+static std::function<GameObject*(std::string_view)> TemplateResolver(const std::map<std::string, GameObject*>& byPath,
+                                                                     std::string rootName) {
+    return [&byPath, rootName = std::move(rootName)](std::string_view p) -> GameObject* {
+        std::string key = p.empty() || p == "." ? rootName : rootName + "/" + std::string(p);
+        auto it = byPath.find(key);
+        return it == byPath.end() ? nullptr : it->second;
+    };
+}
+
 static void IndexSubtree(GameObject& go, const std::string& path, std::map<std::string, GameObject*>& byPath) {
     byPath.emplace(path, &go);
     for (Transform* c : go.transform().children())
@@ -137,17 +148,13 @@ GameObject* Context::BuildObject(const nlohmann::json& j, Transform* parent, Loa
         GameObject* root = BuildObject(troot, parent, tlc, "", tcreated, tpaths, error, depth + 1);
         created.insert(created.end(), tcreated.begin(), tcreated.end());
         if (!root) return nullptr;
+        // The template's objects were indexed under the root's name before the copy is
+        // named after the template path.
+        tlc.resolve = TemplateResolver(tpaths, root->name_);
         if (!troot.contains("name")) {
             size_t slash = path.rfind('/');
             root->name_ = slash == std::string::npos ? path : path.substr(slash + 1);
         }
-        // Inside a template, paths start below its root; "" is the root itself.
-        std::string rootName = root->name_;
-        tlc.resolve = [&tpaths, rootName](std::string_view p) -> GameObject* {
-            std::string key = p.empty() || p == "." ? rootName : rootName + "/" + std::string(p);
-            auto it = tpaths.find(key);
-            return it == tpaths.end() ? nullptr : it->second;
-        };
         for (auto& d : tlc.deferred) {
             std::string err = d();
             if (!err.empty()) {
@@ -250,12 +257,7 @@ std::vector<GameObject*> Context::BuildObjects(const ContentFile& file, Transfor
     }
     if (error.empty()) {
         if (isTemplate && !roots.empty()) {
-            std::string rootName = roots[0]->name_;
-            lc.resolve = [&byPath, rootName](std::string_view p) -> GameObject* {
-                std::string key = p.empty() || p == "." ? rootName : rootName + "/" + std::string(p);
-                auto it = byPath.find(key);
-                return it == byPath.end() ? nullptr : it->second;
-            };
+            lc.resolve = TemplateResolver(byPath, roots[0]->name_);
         } else {
             lc.resolve = [&byPath](std::string_view p) -> GameObject* {
                 auto it = byPath.find(std::string(p));

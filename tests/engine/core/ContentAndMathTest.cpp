@@ -110,6 +110,40 @@ TEST_F(Content, TemplateInstancesInScenesTakeOverrides) {
     EXPECT_EQ(ctx->Find("Looker")->GetComponent<Configured>()->target->name(), "Lid");
 }
 
+TEST_F(Content, TemplateCyclesFailAtOnceNamingTheTemplate) {
+    // Two self-inclusions per level would build 2^depth objects before a depth limit noticed.
+    world.Content().AddTemplate("Loop/Twice", nlohmann::json::parse(
+        R"({"object": {"name": "T", "children": [{"template": "Loop/Twice"}, {"template": "Loop/Twice"}]}})"));
+    world.Content().AddTemplate("Loop/A", nlohmann::json::parse(
+        R"({"object": {"name": "A", "children": [{"template": "Loop/B"}]}})"));
+    world.Content().AddTemplate("Loop/B", nlohmann::json::parse(
+        R"({"object": {"name": "B", "children": [{"children": [{"template": "Loop/A"}]}]}})"));
+    for (const char* path : {"Loop/Twice", "Loop/A"}) {
+        size_t before = ctx->ObjectCount();
+        ctx->Log().ClearCaptured();
+        EXPECT_EQ(ctx->Instantiate(path), nullptr) << path;
+        EXPECT_TRUE(ctx->Log().Contains("itself")) << path;
+        EXPECT_TRUE(ctx->Log().Contains(path)) << path;
+        EXPECT_EQ(ctx->ObjectCount(), before) << path;
+    }
+}
+
+TEST_F(Content, UnnamedTemplateInASceneResolvesItsOwnReferences) {
+    // The copy is named after the template path; references inside the template still
+    // resolve against its own objects.
+    world.Content().AddTemplate("Props/Crate", nlohmann::json::parse(
+        R"({"object": {"components": [{"type": "Configured", "target": "Lid", "peer": ""}],
+            "children": [{"name": "Lid"}]}})"));
+    world.Content().AddScene("S", nlohmann::json::parse(R"({"objects": [{"template": "Props/Crate"}]})"));
+    ASSERT_TRUE(ctx->LoadSceneNow("S")) << ctx->Log().Captured().size();
+    GameObject* crate = ctx->Find("Crate");
+    ASSERT_NE(crate, nullptr);
+    auto* c = crate->GetComponent<Configured>();
+    ASSERT_TRUE(c->target);
+    EXPECT_EQ(c->target->name(), "Lid");
+    EXPECT_EQ(c->peer.Get(), c);
+}
+
 TEST(Math, EulerAnglesReadBackInZeroTo360) {
     struct Case {
         Vector3 in, out;
