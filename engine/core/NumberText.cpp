@@ -55,8 +55,10 @@ static bool LooksDecimal(std::string_view t) {
 
 std::optional<long long> ParseInt(std::string_view text) {
     text = Trim(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
+    // One sign at most, then digits: from_chars takes a '-' of its own, so "+-5" would pass.
+    size_t sign = !text.empty() && (text.front() == '+' || text.front() == '-') ? 1 : 0;
+    if (text.size() <= sign || text[sign] < '0' || text[sign] > '9') return std::nullopt;
+    if (text.front() == '+') text.remove_prefix(1);
     long long v = 0;
     auto r = std::from_chars(text.data(), text.data() + text.size(), v);
     if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;

@@ -215,8 +215,10 @@ TEST(NumberText, WritesShortestAndParsesOnlyFiniteDecimals) {
                           {"", {}},       {"abc", {}},       {"inf", {}},   {"nan", {}},      {"0x10", {}},
                           {"1,5", {}},    {"1e400", {}},     {".", {}},     {"5.", 5.0f}};
     for (auto& c : cases) EXPECT_EQ(ParseFloat(c.text), c.value) << c.text;
-    EXPECT_EQ(ParseInt("12"), 12);
-    EXPECT_EQ(ParseInt("12.5"), std::nullopt);
+    const std::pair<const char*, std::optional<long long>> ints[] = {
+        {"12", 12}, {" -7 ", -7}, {"+3", 3}, {"12.5", {}}, {"+-5", {}}, {"-+5", {}}, {"++5", {}}, {"+", {}},
+        {"0x10", {}}, {"99999999999999999999", {}}};
+    for (auto& [text, value] : ints) EXPECT_EQ(ParseInt(text), value) << text;
 }
 
 namespace {
