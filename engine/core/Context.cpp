@@ -358,6 +358,20 @@ void Context::RunDestroys() {
         else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(*c);
     }
     pendingDestroys_.clear();
+    ForgetDestroyed();
+}
+
+void Context::ForgetDestroyed() {
+    // One pass over each list for everything destroyed since the last call (a per-component
+    // scan would be quadratic in a scene teardown). The components are still allocated here:
+    // their objects are freed last.
+    for (auto& p : components_)
+        if (p && !p->life_->object) p = nullptr;
+    for (auto& p : pendingStarts_)
+        if (p && !p->life_->object) p = nullptr;
+    // Routines and delayed calls hold Refs to their owners, which now read null.
+    for (auto& st : routines_)
+        if (!st->finished && !st->owner) st->stopRequested = true;
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return g->life_->object == nullptr; });
 }
 
@@ -394,8 +408,9 @@ void Context::DestroyNow(GameObject& root) {
         auto& ch = g->transform().children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
     }
+    const std::vector<System*> systems = OrderedSystems();
     for (GameObject* g : subtree) {
-        for (System* s : OrderedSystems()) s->OnObjectDestroying(*this, *g);
+        for (System* s : systems) s->OnObjectDestroying(*this, *g);
         for (size_t i = 0; i < g->components_.size(); ++i) {
             Component* c = g->components_[i].get();
             if (c->enableNotified_) {
@@ -408,17 +423,10 @@ void Context::DestroyNow(GameObject& root) {
             if (c->awoken_) c->OnDestroy();
         }
     }
+    // Dead from here on; ForgetDestroyed drops them from the context's lists before they are
+    // freed with their objects.
     for (GameObject* g : subtree) {
-        for (auto& cu : g->components_) {
-            Component* c = cu.get();
-            StopRoutines(*c, {});
-            CancelInvokes(*c, {});
-            for (auto& p : components_)
-                if (p == c) p = nullptr;
-            for (auto& p : pendingStarts_)
-                if (p == c) p = nullptr;
-            c->life_->object = nullptr;
-        }
+        for (auto& cu : g->components_) cu->life_->object = nullptr;
         g->life_->object = nullptr;
     }
     // Unlink the root from a surviving parent; the subtree's objects are freed by RunDestroys.

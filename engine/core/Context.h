@@ -238,6 +238,7 @@ private:
     void ResumeRoutines();
     void RunDueInvokes();
     void RunDestroys();
+    void ForgetDestroyed();
     void RunSceneLoad();
     void ActivateScene(const std::string& name);
     void DestroyNow(GameObject& object);

@@ -285,7 +285,7 @@ std::vector<GameObject*> Context::BuildObjects(const ContentFile& file, Transfor
             if (g->life_->object && (!g->transform().parent() || g->transform().parent() == parent)) DestroyNow(*g);
         for (GameObject* g : created)
             if (g->life_->object) DestroyNow(*g);
-        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return g->life_->object == nullptr; });
+        ForgetDestroyed();
         if (errorOut) *errorOut = error;
         return {};
     }

@@ -311,3 +311,29 @@ TEST(RandomGenerator, WholeNumberRangesIncludeBothEnds) {
     RandomGenerator a(42), b(42);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(a.NextU64(), b.NextU64());
 }
+
+TEST_F(ObjectModel, DestroyingManyObjectsInOneFrameKeepsSurvivorsInOrderAndStopsTheirRoutines) {
+    std::vector<Ref<GameObject>> objects;
+    std::vector<RoutineHandle> routines;
+    for (int i = 0; i < 200; ++i) {
+        GameObject& go = ctx->CreateGameObject("o" + std::to_string(i));
+        auto& rec = go.AddComponent<Recorder>();
+        rec.label = "o" + std::to_string(i);
+        routines.push_back(rec.StartRoutine("Steps"));
+        rec.Invoke("Count", 5.0f);
+        objects.emplace_back(go);
+    }
+    ctx->StepFrame();
+    for (int i = 0; i < 200; ++i)
+        if (i % 3 != 0) ctx->Destroy(*objects[static_cast<size_t>(i)]);
+    ctx->StepFrame();
+    J().lines.clear();
+    ctx->StepFrame();
+    std::vector<std::string> expected;
+    for (int i = 0; i < 200; i += 3) expected.push_back("o" + std::to_string(i) + ".Update");
+    EXPECT_EQ(Only(J().lines, ".Update"), expected);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(static_cast<bool>(objects[static_cast<size_t>(i)]), i % 3 == 0) << i;
+        EXPECT_EQ(routines[static_cast<size_t>(i)].Running(), i % 3 == 0) << i;
+    }
+}
