@@ -25,7 +25,6 @@ Usage: battle [options]
                           (default: $XDG_CONFIG_HOME/battleroyale/keys or ~/.config/battleroyale/keys)
   --trace FILE            write the event trace as JSON lines to FILE
   --content DIR           content folder (default: the one built in)
-  --script FILE           input script for the local player
   --backend HOST:PORT     reach a running backendd over HTTP instead of the embedded backend
   --name NAME             in the lobby, enter NAME as the player's name (by default a name is
                           entered only on a first start: Player<k+1> for client k)
@@ -107,8 +106,6 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
             if (!value(o.traceFile)) return fail("--trace takes a file");
         } else if (a == "--content") {
             if (!value(o.contentDir)) return fail("--content takes a folder");
-        } else if (a == "--script") {
-            if (!value(o.script)) return fail("--script takes a file");
         } else if (a == "--backend") {
             if (!value(v) || v.rfind(':') == std::string::npos || v.rfind(':') == 0)
                 return fail("--backend takes HOST:PORT");

@@ -18,7 +18,6 @@ struct HostOptions {
     std::string keyDir;            // default: per-user key folder
     std::string traceFile;
     std::string contentDir;        // default: the built-in content folder
-    std::string script;            // input script for the local player (optional)
     std::string playerName;        // --name: the name the host enters in the lobby
     std::string backend;           // HOST:PORT of a running backendd; empty: the embedded backend
     std::string account;           // scripted account step in the lobby: empty (none) or "guest"
