@@ -13,7 +13,8 @@ struct RoomLimits {
     // Reliable frames queued for one peer and not yet taken by the transport. One more
     // disconnects the peer: a peer that cannot keep up would otherwise grow the queue without
     // end, and dropping reliable events would break the room's one order. Unreliable frames
-    // beyond the limit are dropped instead.
+    // beyond the limit are dropped instead. A joiner's replay of the room's cache does not
+    // count: maxCachedEventsPerRoom bounds it, and it may be longer than this queue.
     size_t maxOutboundFrames = 8192;
     // Frames accepted from one peer per second of server time (a fixed one-second window).
     // Frames beyond it are dropped and logged.

@@ -289,8 +289,12 @@ std::vector<PeerId> RoomServer::TakeDisconnects() {
 
 // --- sending -----------------------------------------------------------------------------------
 
-void RoomServer::SendEncoded(Peer& p, const std::vector<uint8_t>& bytes, Channel channel) {
+void RoomServer::SendEncoded(Peer& p, const std::vector<uint8_t>& bytes, Channel channel, bool counted) {
     if (p.dead) return;
+    if (!counted) {
+        p.queue.push_back(OutFrame{bytes, channel});
+        return;
+    }
     if (channel == Channel::Unreliable) {
         if (p.queue.size() >= limits_.maxOutboundFrames) {
             ++stats_.droppedUnreliable;
@@ -310,7 +314,7 @@ void RoomServer::SendEncoded(Peer& p, const std::vector<uint8_t>& bytes, Channel
     if (channel == Channel::Reliable) ++p.reliableQueued;
 }
 
-void RoomServer::Send(Peer& p, const Message& m, Channel channel) {
+void RoomServer::Send(Peer& p, const Message& m, Channel channel, bool counted) {
     std::string error;
     auto bytes = EncodeChecked(m, &error);
     if (!bytes || bytes->size() > limits_.maxFrameBytes) {
@@ -318,7 +322,7 @@ void RoomServer::Send(Peer& p, const Message& m, Channel channel) {
                                  std::to_string(p.id) + ": " + (bytes ? "frame too large" : error));
         return;
     }
-    SendEncoded(p, *bytes, channel);
+    SendEncoded(p, *bytes, channel, counted);
 }
 
 void RoomServer::Broadcast(Room& room, const Message& m, PeerId except, Channel channel) {
@@ -467,19 +471,23 @@ void RoomServer::EnterRoom(Peer& p, Room& room) {
     p.room = &room;
     p.actor = actor;
     Send(p, msg::JoinedRoom{room.Info(), actor, room.master, room.Actors()});
+    // The replay is bounded by the cache limit, not by the outbound queue.
+    const auto reliable = Channel::Reliable;
     for (auto& e : room.cache) {
         switch (e.kind) {
             case Room::CacheKind::Instantiate: {
                 const Group& g = room.groups.at(e.group);
-                Send(p, msg::Instantiated{g.path, g.ids, g.position, g.rotation, g.roomObject, g.owner,
-                                          g.creator});
+                Send(p,
+                     msg::Instantiated{g.path, g.ids, g.position, g.rotation, g.roomObject, g.owner,
+                                       g.creator},
+                     reliable, false);
                 break;
             }
             case Room::CacheKind::Rpc:
-                Send(p, e.rpc);
+                Send(p, e.rpc, reliable, false);
                 break;
             case Room::CacheKind::DestroySceneView:
-                Send(p, msg::Destroyed{e.viewId});
+                Send(p, msg::Destroyed{e.viewId}, reliable, false);
                 break;
         }
     }

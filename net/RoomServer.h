@@ -120,8 +120,10 @@ class RoomServer {
     void EnterRoom(Peer& p, Room& room);
     void RemoveFromRoom(Peer& p);
     void Refuse(Peer& p, const std::string& why);
-    void Send(Peer& p, const Message& m, Channel channel = Channel::Reliable);
-    void SendEncoded(Peer& p, const std::vector<uint8_t>& bytes, Channel channel);
+    // `counted`: whether the frame counts toward the peer's outbound limit (a joiner's cache
+    // replay does not: the cache has a bound of its own and may be longer than the queue).
+    void Send(Peer& p, const Message& m, Channel channel = Channel::Reliable, bool counted = true);
+    void SendEncoded(Peer& p, const std::vector<uint8_t>& bytes, Channel channel, bool counted = true);
     void Broadcast(Room& room, const Message& m, PeerId except = 0, Channel channel = Channel::Reliable);
     void Drop(PeerId peer, ErrorCode code, const std::string& why);
     void SendRoomList(Peer& p);

@@ -2,6 +2,8 @@
 // requests. Talks to RoomServer directly with raw frames, as a hostile peer would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "net/RoomServer.h"
 
 namespace net {
@@ -207,6 +209,34 @@ TEST(RoomLimitsTest, ForgedAndMalformedRequestsAreDroppedAndLogged) {
     // The room is intact.
     EXPECT_EQ(r.server.FindRoom("v", "R")->players, 2);
     EXPECT_EQ(r.server.MasterOf("v", "R"), 1);
+}
+
+TEST(RoomLimitsTest, LateJoinerGetsACacheLongerThanTheOutboundQueue) {
+    // The cache may hold more events than one peer's outbound queue; replaying it to a joiner
+    // is not a peer falling behind.
+    RoomLimits limits;
+    limits.maxOutboundFrames = 4;
+    limits.maxCachedEventsPerRoom = 10;
+    RawPeers r(limits);
+    r.Enter(1);
+    r.Send(1, msg::Instantiate{"A", {100001}, {}, {}, false});
+    for (int i = 0; i < 8; ++i) r.Send(1, msg::Rpc{100001, "M", RemoteTarget::AllBuffered, true, {i}});
+    ASSERT_EQ(r.server.CachedEventCount("v", "R"), 9u);
+    r.Take(1);
+    r.Enter(2);
+    EXPECT_TRUE(r.server.TakeDisconnects().empty());
+    EXPECT_EQ(r.server.FindRoom("v", "R")->players, 2);
+    auto out = r.Take(2);
+    auto joined = std::find_if(out.begin(), out.end(),
+                               [](const Message& m) { return std::holds_alternative<msg::JoinedRoom>(m); });
+    ASSERT_EQ(out.end() - joined, 10);
+    EXPECT_TRUE(std::holds_alternative<msg::Instantiated>(joined[1]));
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(std::holds_alternative<msg::RpcEvent>(joined[2 + i])) << i;
+    // The queue limit still holds for what follows the replay.
+    for (int i = 0; i < 4; ++i) r.Send(1, msg::Rpc{100001, "M", RemoteTarget::Others, false, {}});
+    EXPECT_TRUE(r.server.TakeDisconnects().empty());
+    r.Send(1, msg::Rpc{100001, "M", RemoteTarget::Others, false, {}});
+    EXPECT_EQ(r.server.TakeDisconnects(), std::vector<PeerId>{2});
 }
 
 }  // namespace
