@@ -356,6 +356,15 @@ void Context::RunDestroys() {
         if (!o) continue;
         if (auto* go = dynamic_cast<GameObject*>(o)) DestroyNow(*go);
         else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(*c);
+        if (i + 1 == pendingDestroys_.size()) {
+            // A child marked with its parent but moved out of the tree before the end of the
+            // frame goes too, rather than lingering marked and unreachable.
+            for (auto& g : objects_)
+                if (g->life_->object && g->destroyPending_ && !g->transform().parent() &&
+                    std::none_of(pendingDestroys_.begin(), pendingDestroys_.end(),
+                                 [&](const Ref<Object>& r) { return r.Get() == g.get(); }))
+                    pendingDestroys_.push_back(Ref<Object>(g.get()));
+        }
     }
     pendingDestroys_.clear();
     ForgetDestroyed();

@@ -23,9 +23,11 @@ public:
     float Value01();
     Vector3 InsideUnitSphere();
     Vector2 InsideUnitCircle();
+    // A uniformly chosen item; null for an empty list.
     template <class T>
-    const T& Choice(const std::vector<T>& items) {
-        return items[static_cast<size_t>(RangeInt(0, static_cast<int>(items.size()) - 1))];
+    const T* Choice(const std::vector<T>& items) {
+        if (items.empty()) return nullptr;
+        return &items[static_cast<size_t>(RangeInt(0, static_cast<int>(items.size()) - 1))];
     }
     // Scripted draws for tests: the next RangeInt calls return these (clamped to the range),
     // the next float draws return these.

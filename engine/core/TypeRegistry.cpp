@@ -10,7 +10,7 @@ const FieldInfo* ComponentTypeInfo::FindField(std::string_view field) const {
 
 void TypeRegistry::Insert(std::unique_ptr<MethodInfo> info) {
     MethodInfo* raw = info.get();
-    byName_.emplace(raw->name, raw);
+    byName_[raw->name].push_back(raw);
     byOwner_.emplace(raw->owner, raw);
     methods_.push_back(std::move(info));
 }
@@ -27,18 +27,10 @@ const ComponentTypeInfo* TypeRegistry::FindComponent(std::type_index type) const
 
 std::vector<const MethodInfo*> TypeRegistry::FindMethods(engine::Component& component, std::string_view name) const {
     std::vector<const MethodInfo*> out;
-    auto range = byName_.equal_range(std::string(name));
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->second->accepts(component)) out.push_back(it->second);
-    // Registration order, so overload choice is stable.
-    std::sort(out.begin(), out.end(), [this](const MethodInfo* a, const MethodInfo* b) {
-        auto index = [this](const MethodInfo* m) {
-            for (size_t i = 0; i < methods_.size(); ++i)
-                if (methods_[i].get() == m) return i;
-            return methods_.size();
-        };
-        return index(a) < index(b);
-    });
+    auto it = byName_.find(name);
+    if (it == byName_.end()) return out;
+    for (MethodInfo* m : it->second)
+        if (m->accepts(component)) out.push_back(m);
     return out;
 }
 
@@ -64,12 +56,14 @@ static bool ParamsMatch(const MethodInfo& m, std::span<const Value> args, bool c
 
 const MethodInfo* TypeRegistry::FindCallable(engine::Component& component, std::string_view name,
                                              std::span<const Value> args, bool convertNumbers) const {
-    auto candidates = FindMethods(component, name);
-    for (auto* m : candidates)
-        if (ParamsMatch(*m, args, false)) return m;
+    auto it = byName_.find(name);
+    if (it == byName_.end()) return nullptr;
+    // An exact match wins over one that needs number conversion.
+    for (MethodInfo* m : it->second)
+        if (ParamsMatch(*m, args, false) && m->accepts(component)) return m;
     if (convertNumbers)
-        for (auto* m : candidates)
-            if (ParamsMatch(*m, args, true)) return m;
+        for (MethodInfo* m : it->second)
+            if (ParamsMatch(*m, args, true) && m->accepts(component)) return m;
     return nullptr;
 }
 

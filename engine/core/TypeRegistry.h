@@ -153,7 +153,13 @@ private:
     std::unordered_map<std::string, ComponentTypeInfo*> componentsByName_;
     std::unordered_map<std::type_index, ComponentTypeInfo*> componentsByType_;
     std::vector<std::unique_ptr<MethodInfo>> methods_;
-    std::unordered_multimap<std::string, MethodInfo*> byName_;
+    // Heterogeneous lookup, so a call by name allocates nothing on the frame path.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+    };
+    // Per name, the registrations in registration order (overload choice is stable).
+    std::unordered_map<std::string, std::vector<MethodInfo*>, NameHash, std::equal_to<>> byName_;
     std::multimap<std::type_index, MethodInfo*> byOwner_;
 };
 

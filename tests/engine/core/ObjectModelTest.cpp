@@ -337,3 +337,22 @@ TEST_F(ObjectModel, DestroyingManyObjectsInOneFrameKeepsSurvivorsInOrderAndStops
         EXPECT_EQ(routines[static_cast<size_t>(i)].Running(), i % 3 == 0) << i;
     }
 }
+
+TEST_F(ObjectModel, AChildMovedOutOfADestroyedParentGoesWithIt) {
+    GameObject& parent = ctx->CreateGameObject("parent");
+    GameObject& child = ctx->CreateGameObject("child", &parent.transform());
+    Ref<GameObject> childRef(child);
+    ctx->Destroy(parent);
+    child.transform().SetParent(nullptr);
+    ctx->StepFrame();
+    EXPECT_FALSE(childRef);
+}
+
+TEST(RandomGenerator, ChoiceOfAnEmptyListIsNull) {
+    RandomGenerator rng(3);
+    std::vector<int> none;
+    EXPECT_EQ(rng.Choice(none), nullptr);
+    std::vector<int> one{7};
+    ASSERT_NE(rng.Choice(one), nullptr);
+    EXPECT_EQ(*rng.Choice(one), 7);
+}
