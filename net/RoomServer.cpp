@@ -331,11 +331,28 @@ void RoomServer::Broadcast(Room& room, const Message& m, PeerId except, Channel 
         Log(LogLevel::Error, "room: cannot broadcast " + std::string(MessageName(m)));
         return;
     }
+    BroadcastEncoded(room, *bytes, except, channel);
+}
+
+void RoomServer::BroadcastEncoded(Room& room, const std::vector<uint8_t>& bytes, PeerId except,
+                                  Channel channel) {
     for (auto& member : room.members) {
         if (member.peer == except) continue;
         auto it = peers_.find(member.peer);
-        if (it != peers_.end()) SendEncoded(*it->second, *bytes, channel);
+        if (it != peers_.end()) SendEncoded(*it->second, bytes, channel);
     }
+}
+
+std::optional<std::vector<uint8_t>> RoomServer::EncodeRelay(Peer& p, const Message& m) {
+    std::string error;
+    auto bytes = EncodeChecked(m, &error);
+    if (bytes && bytes->size() > limits_.maxFrameBytes) {
+        error = "relayed frame of " + std::to_string(bytes->size()) + " bytes over the limit of " +
+                std::to_string(limits_.maxFrameBytes);
+        bytes.reset();
+    }
+    if (!bytes) Refuse(p, std::string(MessageName(m)) + " cannot be relayed: " + error);
+    return bytes;
 }
 
 void RoomServer::Drop(PeerId peer, ErrorCode code, const std::string& why) {
@@ -572,7 +589,6 @@ void RoomServer::OnInstantiate(Peer& p, msg::Instantiate& m) {
         next = id + 1;
     }
     if (CacheFull(room, p)) return;
-    room.nextViewId[p.actor] = next;
     Group g;
     g.firstId = m.viewIds.front();
     g.path = m.path;
@@ -582,11 +598,13 @@ void RoomServer::OnInstantiate(Peer& p, msg::Instantiate& m) {
     g.roomObject = m.roomObject;
     g.owner = m.roomObject ? 0 : p.actor;
     g.creator = p.actor;
+    auto relay = EncodeRelay(
+        p, msg::Instantiated{g.path, g.ids, g.position, g.rotation, g.roomObject, g.owner, g.creator});
+    if (!relay) return;
+    room.nextViewId[p.actor] = next;
     for (int32_t id : g.ids) room.viewToGroup[id] = g.firstId;
     room.cache.push_back({Room::CacheKind::Instantiate, g.firstId, g.firstId, {}});
-    Broadcast(room,
-              msg::Instantiated{g.path, g.ids, g.position, g.rotation, g.roomObject, g.owner, g.creator},
-              p.id);
+    BroadcastEncoded(room, *relay, p.id, Channel::Reliable);
     room.groups[g.firstId] = std::move(g);
 }
 
@@ -632,8 +650,10 @@ void RoomServer::OnRpc(Peer& p, msg::Rpc& m) {
     e.senderWasMaster = room.master == p.actor;
     e.senderControlled = ControllerOf(room, m.viewId) == p.actor;
     e.args = std::move(m.args);
+    if (IsBuffered(m.target) && CacheFull(room, p)) return;
+    auto relay = EncodeRelay(p, e);
+    if (!relay) return;
     if (IsBuffered(m.target)) {
-        if (CacheFull(room, p)) return;
         int32_t group = IsSceneViewId(m.viewId) ? 0 : room.viewToGroup.at(m.viewId);
         room.cache.push_back({Room::CacheKind::Rpc, group, m.viewId, e});
     }
@@ -641,16 +661,17 @@ void RoomServer::OnRpc(Peer& p, msg::Rpc& m) {
         case RemoteTarget::All:
         case RemoteTarget::AllBuffered:
             // The sender ran it before sending; echo only when it says it did not.
-            Broadcast(room, e, m.ranLocally ? p.id : 0);
+            BroadcastEncoded(room, *relay, m.ranLocally ? p.id : 0, Channel::Reliable);
             break;
         case RemoteTarget::Others:
         case RemoteTarget::OthersBuffered:
-            Broadcast(room, e, p.id);
+            BroadcastEncoded(room, *relay, p.id, Channel::Reliable);
             break;
         case RemoteTarget::MasterClient: {
             if (room.master == p.actor && m.ranLocally) break;
             for (auto& member : room.members)
-                if (member.actor == room.master) Send(*peers_.at(member.peer), e);
+                if (member.actor == room.master)
+                    SendEncoded(*peers_.at(member.peer), *relay, Channel::Reliable);
             break;
         }
     }

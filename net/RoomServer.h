@@ -125,6 +125,10 @@ class RoomServer {
     void Send(Peer& p, const Message& m, Channel channel = Channel::Reliable, bool counted = true);
     void SendEncoded(Peer& p, const std::vector<uint8_t>& bytes, Channel channel, bool counted = true);
     void Broadcast(Room& room, const Message& m, PeerId except = 0, Channel channel = Channel::Reliable);
+    void BroadcastEncoded(Room& room, const std::vector<uint8_t>& bytes, PeerId except, Channel channel);
+    // The frame of a relayed event, or empty (refused and logged) when it breaks a bound: the
+    // room's stamp makes a relay longer than the request it answers.
+    std::optional<std::vector<uint8_t>> EncodeRelay(Peer& p, const Message& m);
     void Drop(PeerId peer, ErrorCode code, const std::string& why);
     void SendRoomList(Peer& p);
     void MarkListDirty(const std::string& version);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "net/RoomServer.h"
 
@@ -237,6 +238,47 @@ TEST(RoomLimitsTest, LateJoinerGetsACacheLongerThanTheOutboundQueue) {
     EXPECT_TRUE(r.server.TakeDisconnects().empty());
     r.Send(1, msg::Rpc{100001, "M", RemoteTarget::Others, false, {}});
     EXPECT_EQ(r.server.TakeDisconnects(), std::vector<PeerId>{2});
+}
+
+TEST(RoomLimitsTest, RequestWhoseRelayWouldExceedTheFrameLimitIsRefused) {
+    // The relayed form carries the room's stamp and is a few bytes longer than the request; a
+    // request that fits but whose relay does not must be refused, not cached and half-relayed.
+    struct Case {
+        const char* name;
+        std::function<Message(size_t pad)> request;
+    } cases[] = {
+        {"buffered call",
+         [](size_t pad) {
+             return msg::Rpc{100001, "M", RemoteTarget::AllBuffered, true, {std::string(pad, 'x')}};
+         }},
+        {"instantiation",
+         [](size_t pad) {
+             std::vector<int32_t> ids;
+             for (int32_t i = 0; i < static_cast<int32_t>(pad); ++i) ids.push_back(100002 + i);
+             return msg::Instantiate{"A", ids, {}, {}, false};
+         }},
+    };
+    for (auto& c : cases) {
+        RoomLimits limits;
+        limits.maxFrameBytes = 200;
+        RawPeers r(limits);
+        r.Enter(1);
+        r.Enter(2);
+        r.Send(1, msg::Instantiate{"A", {100001}, {}, {}, false});
+        r.Take(1);
+        r.Take(2);
+        size_t cached = r.server.CachedEventCount("v", "R");
+        size_t pad = 1;
+        while (Encode(c.request(pad + 1)).size() <= limits.maxFrameBytes) ++pad;
+        ASSERT_LE(Encode(c.request(pad)).size(), limits.maxFrameBytes) << c.name;
+        uint64_t refused = r.server.Stats().refusedRequests;
+        r.Send(1, c.request(pad));
+        EXPECT_EQ(r.server.Stats().oversizeFrames, 0u) << c.name;
+        EXPECT_EQ(r.server.Stats().refusedRequests, refused + 1) << c.name;
+        EXPECT_EQ(r.server.CachedEventCount("v", "R"), cached) << c.name;
+        EXPECT_EQ(r.server.OwnerOf("v", "R", 100002), -1) << c.name;
+        EXPECT_TRUE(r.Take(2).empty()) << c.name;
+    }
 }
 
 }  // namespace
