@@ -17,6 +17,11 @@ struct EnetRoomHost::Impl {
     double Now() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    // Reliable and unreliable commands ENet holds for the peer: queued, or sent and not yet
+    // acknowledged. ENet itself never bounds these lists.
+    static size_t Backlog(ENetPeer* peer) {
+        return enet_list_size(&peer->outgoingCommands) + enet_list_size(&peer->sentReliableCommands);
+    }
     static PeerId IdOf(ENetPeer* peer) {
         return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data));
     }
@@ -102,6 +107,9 @@ void EnetRoomHost::Service(uint32_t timeoutMilliseconds) {
     server_.Tick(m.Now());
     std::vector<OutFrame> frames;
     for (auto& [id, peer] : m.peers) {
+        // A peer that does not keep up leaves its frames in the room's queue, whose limit then
+        // drops it; moving them on would only grow ENet's lists without end.
+        if (Impl::Backlog(peer) >= settings_.limits.maxOutboundFrames) continue;
         frames.clear();
         server_.TakeOutgoing(id, frames);
         for (auto& f : frames) {

@@ -2,6 +2,9 @@
 // The UDP side of roomd: an ENet host in front of one RoomServer. Each Service call waits up
 // to the given time for traffic, feeds what arrived to the room (peer ids count up from 1 and
 // are never reused), runs the room's Tick, sends its answers and closes the peers it dropped.
+// A peer whose ENet backlog (queued plus unacknowledged commands) has reached the room's
+// outbound limit gets nothing more until it catches up, so the room's queue limit applies to
+// UDP peers too instead of ENet's lists growing without bound.
 #include <memory>
 #include <string>
 

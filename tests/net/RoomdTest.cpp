@@ -15,6 +15,7 @@
 
 #include "net/RoomClient.h"
 #include "net/enet/EnetClientTransport.h"
+#include "net/enet/EnetRoomHost.h"
 
 extern char** environ;
 
@@ -127,6 +128,51 @@ TEST(RoomdTest, JoinCallLeaveOverEnet) {
     b.client.Disconnect();
     EXPECT_EQ(a.events, (std::vector<std::string>{"joined", "entered:2", "left:2"}));
     for (auto& e : b.events) EXPECT_EQ(e.rfind("failed:", 0), std::string::npos) << e;
+}
+
+TEST(RoomdTest, UdpPeerThatStopsAcknowledgingIsDroppedAtTheOutboundLimit) {
+    // ENet queues whatever it is given; the room's outbound limit must still drop a peer that
+    // falls behind instead of the host's memory growing with the room's traffic.
+    EnetRoomHostSettings settings;
+    settings.port = 0;
+    settings.limits.maxOutboundFrames = 32;
+    settings.limits.livenessTimeoutSeconds = 600;
+    settings.peerTimeoutMilliseconds = 60000;
+    EnetRoomHost host(settings, {});
+    std::string error;
+    ASSERT_TRUE(host.Start(error)) << error;
+    Session a(host.Port()), b(host.Port());
+    auto start = std::chrono::steady_clock::now();
+    // Rounds of the host and the given sessions until `done`; false after a wall-clock guard.
+    auto run = [&](std::vector<Session*> sessions, const std::function<bool()>& done) {
+        for (int round = 0; round < 5000 && !done(); ++round) {
+            double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            for (auto* s : sessions) s->client.Dispatch(now);
+            for (auto* s : sessions) s->client.Flush(now);
+            host.Service(1);
+        }
+        return done();
+    };
+    ASSERT_TRUE(a.client.Connect("1.0"));
+    ASSERT_TRUE(b.client.Connect("1.0"));
+    ASSERT_TRUE(run({&a, &b}, [&] { return a.client.InLobby() && b.client.InLobby(); }));
+    ASSERT_TRUE(a.client.CreateRoom("R", {}));
+    ASSERT_TRUE(run({&a, &b}, [&] { return a.client.InRoom(); }));
+    ASSERT_TRUE(b.client.JoinRoom("R"));
+    ASSERT_TRUE(run({&a, &b}, [&] { return b.client.InRoom() && a.client.Players().size() == 2; }));
+    // b stops polling, so its ENet acknowledges nothing; a keeps calling.
+    int sent = 0;
+    EXPECT_TRUE(run({&a},
+                    [&] {
+                        if (sent < 2000) {
+                            for (int i = 0; i < 10; ++i)
+                                a.client.SendRpc(7, "M", RemoteTarget::Others, {int32_t{sent}}, false);
+                            sent += 10;
+                        }
+                        return host.Server().Stats().overflowDisconnects == 1;
+                    }))
+        << "sent " << sent;
+    EXPECT_TRUE(run({&a}, [&] { return a.client.Players().size() == 1; }));
 }
 
 }  // namespace
