@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/flow/PrefKeys.h"
 
 namespace game {
 
@@ -110,7 +111,7 @@ void LinkManager::DoInvoke(void (LinkManager::*method)(), float waitTime) {
 
 void LinkManager::OnJoinedLobby() {
     if (engine::Context::Current().ActiveScene().name == "LoadingScene") {
-        engine::PlayerPrefs::SetInt("isDisconnect", 0);
+        engine::PlayerPrefs::SetInt(PrefKeys::isDisconnect, 0);
         DoInvoke(&LinkManager::CreateOrJoinRoom, RetrySeconds);
         return;
     }
@@ -145,7 +146,7 @@ void LinkManager::OnConnectionFail(net::DisconnectCause cause) {
     CancelInvoke("CreateOrJoinRoom");
     engine::LogWarning(std::string("LinkManager: connection failed: ") + net::DisconnectCauseName(cause));
     if (cause == net::DisconnectCause::CannotConnect) return;  // never connected: the time-out decides
-    engine::PlayerPrefs::SetInt("isDisconnect", 1);
+    engine::PlayerPrefs::SetInt(PrefKeys::isDisconnect, 1);
     engine::Context& ctx = engine::Context::Current();
     if (ctx.ActiveScene().name != "BeginScene") ctx.LoadScene("BeginScene");
 }
@@ -157,7 +158,7 @@ void LinkManager::OnSceneLoaded(const engine::Scene& scene) {
 }
 
 void LinkManager::OnApplicationFocus(bool focus) {
-    if (focus) engine::PlayerPrefs::SetInt("isDisconnect", 0);
+    if (focus) engine::PlayerPrefs::SetInt(PrefKeys::isDisconnect, 0);
 }
 
 void LinkManager::BindRoomEvents() {
