@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "apps/battle/AccountSetup.h"
@@ -29,6 +30,17 @@ BattleHost::~BattleHost() {
 }
 
 bool BattleHost::SetUp(std::string* error) {
+    // Options built in code have not been through ParseHostOptions.
+    if (options_.mode != "offline" && options_.mode != "online") {
+        *error = "--mode takes offline or online";
+        return false;
+    }
+    if (options_.clients < 1 || options_.clients > 100) {
+        *error = "--clients takes a number from 1 to 100";
+        return false;
+    }
+    std::optional<std::vector<ShopScript::Action>> shopSteps;
+    if (!options_.shop.empty() && !(shopSteps = ShopScript::Parse(options_.shop, error))) return false;
     game::RegisterGameTypes(registry_);
     std::string folder = options_.contentDir.empty() ? std::string(BR_CONTENT_DIR) : options_.contentDir;
     content_ = engine::ContentLibrary::LoadFolder(folder, error);
@@ -71,7 +83,7 @@ bool BattleHost::SetUp(std::string* error) {
     }
     account_ = AccountScript(options_.account);
     account_.Resize(clients_.size());
-    if (!options_.shop.empty()) shop_ = ShopScript(*ShopScript::Parse(options_.shop, nullptr));
+    if (shopSteps) shop_ = ShopScript(std::move(*shopSteps));
     shop_.Resize(clients_.size());
     lobby_ = LobbyDriver(options_.mode == "online", options_.playerName);
     lobby_.Resize(clients_.size());

@@ -1,0 +1,101 @@
+// The `battle` command line, through the built executable: a bad option ends the run with exit
+// code 2 and a message naming the problem; --help prints the usage and exits 0.
+#include <stdio.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/apps/HostRunSupport.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Result {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr together
+};
+
+// Single-quotes `s` for the shell.
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+Result RunBattle(const std::vector<std::string>& args) {
+    std::string command = Quote(std::string(BR_BINARY_DIR) + "/apps/battle/battle");
+    for (const auto& a : args) command += " " + Quote(a);
+    command += " 2>&1";
+    Result r;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) r.output.append(buf, n);
+    int status = ::pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+struct BadCase {
+    std::vector<std::string> args;
+    std::string message;  // a part of the message
+};
+
+TEST(BattleCommandLine, BadOptionsExitWithCode2AndSayWhy) {
+    hosttest::TempFolder folder;
+    const std::string profile = folder / "profile";
+    const std::string keys = folder / "keys";
+    const std::vector<BadCase> cases = {
+        {{"--mode", "lan"}, "--mode takes offline or online"},
+        {{"--mode"}, "--mode takes offline or online"},
+        {{"--clients", "0"}, "--clients takes a number from 1 to 100"},
+        {{"--clients", "101"}, "--clients takes a number from 1 to 100"},
+        {{"--clients", "3x"}, "--clients takes a number from 1 to 100"},
+        {{"--seed", "-1"}, "--seed takes a non-negative number"},
+        {{"--frames", "ten"}, "--frames takes a non-negative number"},
+        {{"--max-seconds", "0"}, "--max-seconds takes a positive number"},
+        {{"--server", "localhost"}, "--server takes HOST:PORT"},
+        {{"--backend", ":8080"}, "--backend takes HOST:PORT"},
+        {{"--name", ""}, "--name takes a name"},
+        {{"--account", "admin"}, "--account takes guest"},
+        {{"--shop", "glider:x"}, "--shop: \"glider:x\""},
+        {{"--shop", "coins:9000,hat:1"}, "--shop: \"hat:1\""},
+        {{"--shop", ""}, "--shop: \"\""},
+        {{"--profile"}, "--profile takes a folder"},
+        {{"--trace"}, "--trace takes a file"},
+        {{"--bogus"}, "unknown option --bogus"},
+        // Found only when the host sets up.
+        {{"--mode", "online", "--server", "127.0.0.1:0"},
+         "--server takes HOST:PORT with a port from 1 to 65535"},
+        {{"--mode", "online", "--server", ":7000"}, "--server takes HOST:PORT with a port from 1 to 65535"},
+        {{"--backend", "127.0.0.1:70000"}, "--backend takes HOST:PORT with a port from 1 to 65535"},
+        {{"--content", folder / "no-such-folder"}, "content folder"},
+        {{"--trace", folder / "no-such-folder/trace.jsonl"}, "cannot write the trace file"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        // Never touch the user's own folders, even when a case gets past the parser.
+        args.insert(args.end(), {"--profile", profile, "--key-dir", keys, "--frames", "1", "--quiet"});
+        // A dangling option must stay last to be dangling.
+        if (c.args.size() == 1 && c.args[0] != "--bogus")
+            args = {"--profile", profile, "--key-dir", keys, c.args[0]};
+        Result r = RunBattle(args);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+        EXPECT_THAT(r.output, HasSubstr("battle: " + c.message));
+    }
+}
+
+TEST(BattleCommandLine, HelpPrintsTheUsageAndExits0) {
+    Result r = RunBattle({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_THAT(r.output, HasSubstr("Usage: battle [options]"));
+    EXPECT_THAT(r.output, HasSubstr("--shop STEPS"));
+}
+
+}  // namespace
