@@ -1,0 +1,68 @@
+// One frame of a context built in code: N objects, each with a component whose Update does a
+// little arithmetic on its transform, plus delayed calls (a repeating one on every tenth
+// component) and routines (one on every fifth, waiting a frame or a short time in turn).
+// Reported time: one StepFrame (1/30 s) of that context; "components" per frame as a rate.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Content.h"
+#include "engine/core/Context.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace {
+
+class Spinner : public engine::Component {
+  public:
+    float angle = 0;
+    int ticks = 0;
+    int steps = 0;
+    void Update() override {
+        angle += 90.0f * engine::Time::deltaTime();
+        if (angle > 360.0f) angle -= 360.0f;
+        transform().Translate(engine::Vector3(0.0f, 0.0f, 0.001f));
+    }
+    void Tick() { ++ticks; }
+    engine::Routine Pulse() {
+        for (;;) {
+            co_await engine::Wait::NextFrame();
+            ++steps;
+            co_await engine::Wait::Seconds(0.1f);
+            ++steps;
+        }
+    }
+};
+
+void RegisterBench(engine::TypeRegistry& reg) {
+    reg.Component<Spinner>("Spinner").Field("angle", &Spinner::angle);
+    reg.Method<&Spinner::Tick>("Tick");
+}
+
+void BM_EngineFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    engine::TypeRegistry reg;
+    RegisterBench(reg);
+    engine::ContextOptions opts;
+    opts.content = std::make_shared<engine::ContentLibrary>();
+    engine::Context ctx(reg, opts);
+    engine::ContextScope scope(ctx);
+    for (int i = 0; i < count; ++i) {
+        auto& spinner = ctx.CreateGameObject("spinner" + std::to_string(i)).AddComponent<Spinner>();
+        if (i % 10 == 0) spinner.InvokeRepeating("Tick", 0.05f, 0.1f);
+        if (i % 5 == 0) spinner.StartRoutine(spinner.Pulse());
+    }
+    ctx.StepFrame();  // Start runs here, outside the timing
+    for (auto _ : state) ctx.StepFrame();
+    state.counters["components"] = benchmark::Counter(
+        static_cast<double>(count) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_EngineFrame)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
