@@ -129,6 +129,23 @@ TEST_F(LinkManagerTest, JoinRetryEndsWithTheConnectionOrTheLoadingScene) {
     EXPECT_FALSE(link.IsInvoking("CreateOrJoinRoom"));
 }
 
+// The search belongs to the loading scene: a lobby reached from any other scene is left again,
+// without a room and without the lost-connection notice.
+TEST_F(LinkManagerTest, ALobbyJoinedOutsideTheLoadingSceneDisconnects) {
+    AddFlowScenes();
+    engine::Context& ctx = AddClient();
+    LinkManager& link = AddLinkManager(ctx);
+    ASSERT_TRUE(ctx.LoadSceneNow("BeginScene"));
+    link.StartConnectToPhoton();
+    ASSERT_NE(Service(0).Session().State(), net::ClientState::Disconnected);
+    Step(60);
+    EXPECT_FALSE(Service(0).Session().IsConnected());
+    EXPECT_FALSE(Service(0).Session().InRoom());
+    EXPECT_FALSE(link.IsInvoking("CreateOrJoinRoom"));
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("isDisconnect"));
+    EXPECT_EQ(ctx.ActiveScene().name, "BeginScene");
+}
+
 TEST_F(LinkManagerTest, HoldsRoomEventsUntilTheWaitingSceneAndSurvivesNoSubscriber) {
     AddFlowScenes();
     engine::Context& ctx = AddClient();
