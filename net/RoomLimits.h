@@ -17,7 +17,7 @@ struct RoomLimits {
     // count: maxCachedEventsPerRoom bounds it, and it may be longer than this queue.
     size_t maxOutboundFrames = 8192;
     // Frames accepted from one peer per second of server time (a fixed one-second window).
-    // Frames beyond it are dropped and logged.
+    // Frames beyond it are dropped and logged. A member's LeaveRoom is never dropped.
     uint32_t inboundFramesPerSecond = 2000;
     // Frames accepted from all peers of one room per second; beyond it, frames are dropped.
     uint32_t roomInboundFramesPerSecond = 40000;

@@ -107,7 +107,8 @@ struct RoomServer::Peer {
     size_t reliableQueued = 0;
 };
 
-RoomServer::RoomServer(RoomLimits limits, LogFn log) : limits_(limits), log_(std::move(log)) {}
+RoomServer::RoomServer(RoomLimits limits, LogFn log)
+    : limits_(limits), log_(std::move(log)), leaveFrame_(Encode(msg::LeaveRoom{})) {}
 RoomServer::~RoomServer() = default;
 
 void RoomServer::Log(LogLevel level, const std::string& text) const {
@@ -192,7 +193,8 @@ void RoomServer::Receive(PeerId peer, std::span<const uint8_t> frame, Channel ch
                                    std::to_string(limits_.maxFrameBytes) + "); dropped");
         return;
     }
-    if (!RateAllows(p, now)) return;
+    bool leaving = p.state == Peer::State::InRoom && std::ranges::equal(frame, leaveFrame_);
+    if (!leaving && !RateAllows(p, now)) return;
     DecodeResult d = Decode(frame, limits_.maxFrameBytes);
     if (!d.ok()) {
         ++stats_.malformedFrames;

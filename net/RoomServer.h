@@ -30,9 +30,9 @@
 //   ran All/AllBuffered itself (and MasterClient when it was master), so those are never
 //   echoed back to it.
 // - State mirrors are accepted only from the view's controller and relayed unreliably.
-// - Limits (RoomLimits): frame size, inbound rate per peer and per room, outbound queue per
-//   peer, liveness. Malformed frames and refused requests are dropped and logged; a request
-//   that has a failure reply (join, create) gets one.
+// - Limits (RoomLimits): frame size, inbound rate per peer and per room (a LeaveRoom from a
+//   member is exempt), outbound queue per peer, liveness. Malformed frames and refused
+//   requests are dropped and logged; a request that has a failure reply (join, create) gets one.
 #include <deque>
 #include <map>
 #include <memory>
@@ -149,6 +149,9 @@ class RoomServer {
     std::vector<PeerId> disconnects_;
     std::map<PeerId, std::deque<OutFrame>> farewell_;
     double now_ = 0;
+    // The one frame of a LeaveRoom (it has no body), recognised before decoding: leaving is
+    // never rate limited, or a flood by others could hold a client in its room.
+    std::vector<uint8_t> leaveFrame_;
 };
 
 }  // namespace net

@@ -119,6 +119,30 @@ TEST(RoomLimitsTest, InboundRatePerPeerAndPerRoom) {
     EXPECT_EQ(r.Count<msg::RpcEvent>(2), 1u);
 }
 
+TEST(RoomLimitsTest, LeavingIsNeverRateLimited) {
+    // A client whose LeaveRoom was dropped would wait in "leaving" for good; other peers that
+    // use up the room's rate must not be able to hold anyone in the room.
+    struct Case {
+        const char* name;
+        PeerId flooder;
+    } cases[] = {{"room rate used up by another peer", 1}, {"own rate used up", 2}};
+    for (auto& c : cases) {
+        RoomLimits limits;
+        limits.inboundFramesPerSecond = 5;
+        limits.roomInboundFramesPerSecond = 6;
+        RawPeers r(limits);
+        r.now = 3.0;
+        r.Enter(1);
+        r.Enter(2);
+        for (int i = 0; i < 8; ++i) r.Send(c.flooder, msg::Rpc{5, "M", RemoteTarget::Others, false, {}});
+        ASSERT_GT(r.server.Stats().rateLimitedFrames, 0u) << c.name;
+        r.Take(2);
+        r.Send(2, msg::LeaveRoom{});
+        EXPECT_EQ(r.Count<msg::LeftRoom>(2), 1u) << c.name;
+        EXPECT_EQ(r.server.FindRoom("v", "R")->players, 1) << c.name;
+    }
+}
+
 TEST(RoomLimitsTest, LivenessTimeoutIsExact) {
     RoomLimits limits;
     limits.livenessTimeoutSeconds = 10.0;
