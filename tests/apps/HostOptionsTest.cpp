@@ -78,12 +78,10 @@ TEST(BattleCommandLine, BadOptionsExitWithCode2AndSayWhy) {
         {{"--trace", folder / "no-such-folder/trace.jsonl"}, "cannot write the trace file"},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args = c.args;
-        // Never touch the user's own folders, even when a case gets past the parser.
-        args.insert(args.end(), {"--profile", profile, "--key-dir", keys, "--frames", "1", "--quiet"});
-        // A dangling option must stay last to be dangling.
-        if (c.args.size() == 1 && c.args[0] != "--bogus")
-            args = {"--profile", profile, "--key-dir", keys, c.args[0]};
+        // Never the user's own folders, even when a case gets past the parser; the case goes
+        // last, so a dangling option stays dangling.
+        std::vector<std::string> args = {"--profile", profile, "--key-dir", keys, "--frames", "1", "--quiet"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
         Result r = RunBattle(args);
         SCOPED_TRACE(::testing::PrintToString(c.args));
         EXPECT_EQ(r.exitCode, 2) << r.output;
