@@ -378,10 +378,11 @@ void GameOnThePadPanel::AutoFire() {
     // The online controller, else the offline one; without either, or without a playing
     // character, the switch changes nothing.
     MatchControllerBase* controller = SrealControlSyem::Instance().Get();
+    // TODO(offline controller): fall back to SingledModeContraled::Instance() once it lands.
     if (!controller || !autoFire) return;
     CharacterControl* character = controller->playingCharacter.Get();
     if (!character) return;
-    // The character's autoFire flag follows autoFire->isOn() once the character carries it.
+    character->autoFire = autoFire->isOn();
 }
 
 void GameOnThePadPanel::SuspendMorebn() {

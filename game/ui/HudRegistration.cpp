@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "game/ui/GameOnThePadPanel.h"
+#include "game/ui/Indicators.h"
 #include "game/ui/UiController.h"
 #include "game/ui/curWeapon.h"
 
@@ -97,6 +98,12 @@ void RegisterHud(engine::TypeRegistry& registry) {
         .Field("Image", &curWeapon::Image)
         .Field("spriteCur", &curWeapon::spriteCur)
         .Field("spriteBavk", &curWeapon::spriteBavk);
+
+    // Player, the character and the car are found at run time, not scene data.
+    registry.Component<Indicators>("Indicators")
+        .Field("healthBar", &Indicators::healthBar)
+        .Field("fuelBar", &Indicators::fuelBar)
+        .Field("fuelUI", &Indicators::fuelUI);
 
     registry.Component<UiController>("UiController")
         .Field("playerPanel", &UiController::playerPanel)
