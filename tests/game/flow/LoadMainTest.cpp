@@ -115,7 +115,9 @@ TEST_F(LoadMainTest, BarFollowsTheLoadAndActivatesAtOneHundredPercent) {
             EXPECT_EQ(loader.StatusText(), "LOADING SUCCESS");
             EXPECT_EQ(loader.NumText(), "[ " + std::to_string(static_cast<int>(bars.back() * 100)) + "% ]");
             // Activation stays held until the bar shows 100 %.
-            if (static_cast<int>(bars.back() * 100) < 100) EXPECT_FALSE(operation->allowSceneActivation);
+            if (static_cast<int>(bars.back() * 100) < 100) {
+                EXPECT_FALSE(operation->allowSceneActivation);
+            }
         }
     }
     ASSERT_EQ(ctx.ActiveScene().name, "WaitScene_Offline");
