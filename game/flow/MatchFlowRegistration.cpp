@@ -6,6 +6,7 @@
 #include "game/flow/GameControlReceiver.h"
 #include "game/flow/MatchControllerBase.h"
 #include "game/flow/Plane.h"
+#include "game/flow/SingledModeContraled.h"
 #include "game/flow/SrealControlSyem.h"
 #include "game/opponents/AIMotor.h"
 
@@ -53,6 +54,8 @@ void RegisterMatchFlow(engine::TypeRegistry& reg) {
     reg.Remote<&G::OnGetPlaneLeftRight>("OnGetPlaneLeftRight", ReceivePolicy::MasterOnly);
     reg.Remote<&G::OnGetTriggerID>("OnGetTriggerID", ReceivePolicy::MasterOnly);
     reg.Remote<&G::OnGetPlanePos>("OnGetPlanePos", ReceivePolicy::MasterOnly);
+
+    RegisterSingledModeContraled(reg);
 
     reg.Component<Plane>("Plane");
     reg.Remote<&Plane::SetFlyPointa>("SetFlyPointa", ReceivePolicy::MasterOnly);
