@@ -718,4 +718,32 @@ TEST(AccountSceneTest, LobbyGuestButtonSignsInThroughTheSceneWidgets) {
     EXPECT_FALSE(panel->LoginObj->activeSelf());
 }
 
+
+// The lobby's loading indicator (shown while a log-in or a purchase is under way) is a fixed
+// text like any other, so it reads in the player's language with the loading line's dots.
+TEST(AccountSceneTest, LobbyLoadingIndicatorReadsInThePlayersLanguage) {
+    std::string error;
+    auto content = engine::ContentLibrary::LoadFolder(BR_CONTENT_DIR, &error);
+    ASSERT_TRUE(content) << error;
+    const struct {
+        const char* language;
+        const char* shown;
+    } cases[] = {{"English", "Loading..."}, {"Japanese", "読み込み中..."}, {"Russian", "Загрузка..."}};
+    for (const auto& c : cases) {
+        testsupport::TestWorld world(game::RegisterGameTypes, content);
+        engine::Context& ctx = world.AddContext();
+        ctx.Log().SetCapture(true);
+        PlayerPrefs::SetString(Keys::LanguageType, c.language);
+        ASSERT_TRUE(ctx.LoadSceneNow("BeginScene"));
+        world.Step();
+        PlayFabController* controller = PlayFabController::_instance().Get();
+        ASSERT_TRUE(controller && controller->LoadingObj) << c.language;
+        controller->SetLoadingShown(true);
+        world.Step();
+        auto* text = controller->LoadingObj->GetComponent<engine::Text>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, c.shown) << c.language;
+    }
+}
+
 }  // namespace
