@@ -14,6 +14,7 @@
 #include "game/character/CharacterControl.h"
 #include "game/flow/PrefKeys.h"
 #include "game/flow/SendToAndroid.h"
+#include "game/flow/SingledModeContraled.h"
 #include "game/flow/SrealControlSyem.h"
 #include "game/ui/Localization.h"
 
@@ -378,7 +379,7 @@ void GameOnThePadPanel::AutoFire() {
     // The online controller, else the offline one; without either, or without a playing
     // character, the switch changes nothing.
     MatchControllerBase* controller = SrealControlSyem::Instance().Get();
-    // TODO(offline controller): fall back to SingledModeContraled::Instance() once it lands.
+    if (!controller) controller = SingledModeContraled::Instance().Get();
     if (!controller || !autoFire) return;
     CharacterControl* character = controller->playingCharacter.Get();
     if (!character) return;
