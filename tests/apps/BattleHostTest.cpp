@@ -164,8 +164,9 @@ TEST(BattleHostOnline, UnreachableRoomServerFallsBackOfflineAfterTheTimeOut) {
     ASSERT_GE(loading, 0);
     // 1 s to the decision, then the 10 s connect time-out starts the offline waiting scene's
     // load; it activates once the loading bar has filled.
+    // (The offline waiting room then preloads its match scene: only the first load counts.)
     auto loads = run.Of("scene_load_async", "0");
-    ASSERT_EQ(loads.size(), 1u);
+    ASSERT_GE(loads.size(), 1u);
     EXPECT_EQ(loads[0].value("scene", ""), "WaitScene_Offline");
     EXPECT_NEAR(loads[0].value("t", 0.0) - loading, 11.0, kFrame + kTraceTimeStep);
     EXPECT_GT(run.LoadTime("0", "WaitScene_Offline"), loads[0].value("t", 0.0));
