@@ -422,7 +422,7 @@ void GameOnThePadPanel::SetKillReport(const std::string& KillerName, const std::
         const std::string v = engine::EscapeRichText(VictimName);
         std::string line = "<color=#FFEC8B>" + k;
         if (KillType == 1) line += y;
-        line += "</color><color=red>" + r + "</color><color=#FFEC8B> " + v;
+        line += "</color><color=Red>" + r + "</color><color=#FFEC8B> " + v;
         if (KillType == 2) line += y;
         line += " </color>";
         killReport->text = std::move(line);

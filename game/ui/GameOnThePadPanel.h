@@ -27,8 +27,8 @@
 // - Names in the result line (the killer's name, from another player or a bot, and the
 //   player's own stored name) go through EscapeRichText, so a name cannot restyle the line or
 //   add to it; what the player reads is the name exactly.
-// - The kill-feed verb is coloured "red" in lower case: rich text knows colour names only in
-//   lower case, and "Red" would show as literal markup.
+// - The kill-feed verb is coloured "Red" as the game writes it (rich-text colour names match in
+//   any case).
 // - Counters and the countdown emit a trace event "hud" {widget, text} when the text they show
 //   changes, so a headless run shows what reached the HUD.
 //
