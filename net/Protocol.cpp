@@ -147,6 +147,30 @@ class Reader {
 
 // --- arguments -------------------------------------------------------------------------------
 
+// A counted list: the count (refused past `bound`), then each item. On reading, the count is
+// also refused when `minItemBytes` per item cannot fit in what is left of the frame.
+template <class T, class WriteItem>
+void WriteList(Writer& w, const std::vector<T>& items, size_t bound, WriteItem writeItem) {
+    if (w.Count(items.size(), bound))
+        for (const T& i : items) writeItem(i);
+}
+template <class T, class ReadItem>
+bool ReadList(Reader& r, std::vector<T>& items, size_t bound, size_t minItemBytes, ReadItem readItem) {
+    size_t n;
+    if (!r.Count(n, bound, minItemBytes)) return false;
+    items.resize(n);
+    for (auto& i : items)
+        if (!readItem(i)) return false;
+    return true;
+}
+
+void WriteIds(Writer& w, const std::vector<int32_t>& ids, size_t bound) {
+    WriteList(w, ids, bound, [&](int32_t i) { w.I32(i); });
+}
+bool ReadIds(Reader& r, std::vector<int32_t>& ids, size_t bound) {
+    return ReadList(r, ids, bound, 4, [&](int32_t& i) { return r.I32(i); });
+}
+
 void WriteArg(Writer& w, const Arg& a) {
     std::visit(
         [&](const auto& v) {
@@ -168,8 +192,7 @@ void WriteArg(Writer& w, const Arg& a) {
                 w.Str(v, MaxTextBytes);
             } else if constexpr (std::is_same_v<T, std::vector<int32_t>>) {
                 w.U8(uint8_t(ArgTag::IntArray));
-                if (w.Count(v.size(), MaxIntArrayItems))
-                    for (int32_t i : v) w.I32(i);
+                WriteIds(w, v, MaxIntArrayItems);
             } else if constexpr (std::is_same_v<T, engine::Vector3>) {
                 w.U8(uint8_t(ArgTag::Vector3));
                 w.V3(v);
@@ -181,105 +204,55 @@ void WriteArg(Writer& w, const Arg& a) {
         a);
 }
 
+// Reads a T with `read` and stores it in `out`; `out` is left as it was when the read fails.
+template <class T, class Read>
+bool ReadArgAs(Arg& out, Read read) {
+    T v{};
+    if (!read(v)) return false;
+    out = std::move(v);
+    return true;
+}
+
 bool ReadArg(Reader& r, Arg& out) {
     uint8_t tag;
     if (!r.U8(tag)) return false;
     switch (static_cast<ArgTag>(tag)) {
-        case ArgTag::Bool: {
-            bool v;
-            if (!r.Bool(v)) return false;
-            out = v;
-            return true;
-        }
-        case ArgTag::Byte: {
-            uint8_t v;
-            if (!r.U8(v)) return false;
-            out = v;
-            return true;
-        }
-        case ArgTag::Int: {
-            int32_t v;
-            if (!r.I32(v)) return false;
-            out = v;
-            return true;
-        }
-        case ArgTag::Float: {
-            float v;
-            if (!r.F32(v)) return false;
-            out = v;
-            return true;
-        }
-        case ArgTag::String: {
-            std::string v;
-            if (!r.Str(v, MaxTextBytes)) return false;
-            out = std::move(v);
-            return true;
-        }
-        case ArgTag::IntArray: {
-            size_t n;
-            if (!r.Count(n, MaxIntArrayItems, 4)) return false;
-            std::vector<int32_t> v(n);
-            for (auto& i : v)
-                if (!r.I32(i)) return false;
-            out = std::move(v);
-            return true;
-        }
-        case ArgTag::Vector3: {
-            engine::Vector3 v;
-            if (!r.V3(v)) return false;
-            out = v;
-            return true;
-        }
-        case ArgTag::Quaternion: {
-            engine::Quaternion v;
-            if (!r.Q(v)) return false;
-            out = v;
-            return true;
-        }
+        case ArgTag::Bool:
+            return ReadArgAs<bool>(out, [&](bool& v) { return r.Bool(v); });
+        case ArgTag::Byte:
+            return ReadArgAs<uint8_t>(out, [&](uint8_t& v) { return r.U8(v); });
+        case ArgTag::Int:
+            return ReadArgAs<int32_t>(out, [&](int32_t& v) { return r.I32(v); });
+        case ArgTag::Float:
+            return ReadArgAs<float>(out, [&](float& v) { return r.F32(v); });
+        case ArgTag::String:
+            return ReadArgAs<std::string>(out, [&](std::string& v) { return r.Str(v, MaxTextBytes); });
+        case ArgTag::IntArray:
+            return ReadArgAs<std::vector<int32_t>>(
+                out, [&](std::vector<int32_t>& v) { return ReadIds(r, v, MaxIntArrayItems); });
+        case ArgTag::Vector3:
+            return ReadArgAs<engine::Vector3>(out, [&](engine::Vector3& v) { return r.V3(v); });
+        case ArgTag::Quaternion:
+            return ReadArgAs<engine::Quaternion>(out, [&](engine::Quaternion& v) { return r.Q(v); });
     }
     return r.Fail("unknown argument type");
 }
 
 void WriteArgs(Writer& w, const std::vector<Arg>& args) {
-    if (w.Count(args.size(), MaxArgs))
-        for (auto& a : args) WriteArg(w, a);
+    WriteList(w, args, MaxArgs, [&](const Arg& a) { WriteArg(w, a); });
 }
 bool ReadArgs(Reader& r, std::vector<Arg>& args) {
-    size_t n;
-    if (!r.Count(n, MaxArgs, 2)) return false;
-    args.resize(n);
-    for (auto& a : args)
-        if (!ReadArg(r, a)) return false;
-    return true;
-}
-
-void WriteIds(Writer& w, const std::vector<int32_t>& ids, size_t bound) {
-    if (w.Count(ids.size(), bound))
-        for (int32_t i : ids) w.I32(i);
-}
-bool ReadIds(Reader& r, std::vector<int32_t>& ids, size_t bound) {
-    size_t n;
-    if (!r.Count(n, bound, 4)) return false;
-    ids.resize(n);
-    for (auto& i : ids)
-        if (!r.I32(i)) return false;
-    return true;
+    return ReadList(r, args, MaxArgs, 2, [&](Arg& a) { return ReadArg(r, a); });
 }
 
 void WriteMirror(Writer& w, const MirrorState& s) {
     w.V3(s.position);
     w.Q(s.rotation);
-    if (w.Count(s.values.size(), MaxMirrorValues))
-        for (float f : s.values) w.F32(f);
+    WriteList(w, s.values, MaxMirrorValues, [&](float f) { w.F32(f); });
 }
 bool ReadMirror(Reader& r, MirrorState& s) {
-    if (!r.V3(s.position) || !r.Q(s.rotation)) return false;
-    size_t n;
-    if (!r.Count(n, MaxMirrorValues, 4)) return false;
-    s.values.resize(n);
-    for (auto& f : s.values)
-        if (!r.F32(f)) return false;
-    return true;
+    return r.V3(s.position) && r.Q(s.rotation) &&
+           ReadList(r, s.values, MaxMirrorValues, 4, [&](float& f) { return r.F32(f); });
 }
 
 void WriteRoom(Writer& w, const RoomInfo& i) {
@@ -294,19 +267,20 @@ bool ReadRoom(Reader& r, RoomInfo& i) {
            r.U16(i.maxPlayers);
 }
 
-bool ReadCode(Reader& r, ErrorCode& c) {
+// A one-byte enum whose values run from 0 to `last`; anything above is refused with `why`.
+template <class E>
+bool ReadEnum(Reader& r, E& out, E last, const char* why) {
     uint8_t v;
     if (!r.U8(v)) return false;
-    if (v > uint8_t(ErrorCode::PolicyViolation)) return r.Fail("unknown error code");
-    c = static_cast<ErrorCode>(v);
+    if (v > uint8_t(last)) return r.Fail(why);
+    out = static_cast<E>(v);
     return true;
 }
+bool ReadCode(Reader& r, ErrorCode& c) {
+    return ReadEnum(r, c, ErrorCode::PolicyViolation, "unknown error code");
+}
 bool ReadTarget(Reader& r, RemoteTarget& t) {
-    uint8_t v;
-    if (!r.U8(v)) return false;
-    if (v > uint8_t(RemoteTarget::OthersBuffered)) return r.Fail("unknown target group");
-    t = static_cast<RemoteTarget>(v);
-    return true;
+    return ReadEnum(r, t, RemoteTarget::OthersBuffered, "unknown target group");
 }
 
 // --- messages --------------------------------------------------------------------------------
@@ -389,16 +363,10 @@ bool Body(Reader&, msg::Welcome&) {
     return true;
 }
 void Body(Writer& w, const msg::RoomList& m) {
-    if (w.Count(m.rooms.size(), MaxListedRooms))
-        for (auto& i : m.rooms) WriteRoom(w, i);
+    WriteList(w, m.rooms, MaxListedRooms, [&](const RoomInfo& i) { WriteRoom(w, i); });
 }
 bool Body(Reader& r, msg::RoomList& m) {
-    size_t n;
-    if (!r.Count(n, MaxListedRooms, 8)) return false;
-    m.rooms.resize(n);
-    for (auto& i : m.rooms)
-        if (!ReadRoom(r, i)) return false;
-    return true;
+    return ReadList(r, m.rooms, MaxListedRooms, 8, [&](RoomInfo& i) { return ReadRoom(r, i); });
 }
 void Body(Writer& w, const msg::JoinedRoom& m) {
     WriteRoom(w, m.room);
@@ -529,6 +497,16 @@ bool DecodeKind(size_t index, Reader& r, std::optional<Message>& out) {
     }
 }
 
+// Writes the frame; false when a field exceeded its bound (and was cut to it).
+bool EncodeInto(const Message& m, std::vector<uint8_t>& out) {
+    out.reserve(64);
+    Writer w(out);
+    w.U8(ProtocolVersion);
+    w.U8(static_cast<uint8_t>(m.index() + 1));
+    std::visit([&](const auto& body) { Body(w, body); }, m);
+    return !w.bad();
+}
+
 const char* const MessageNames[] = {
     "Hello",        "CreateRoom",    "JoinRoom",   "LeaveRoom",      "SetRoomOpen",
     "Instantiate",  "Destroy",       "Rpc",        "Mirror",         "Ping",
@@ -604,12 +582,7 @@ const char* MessageName(const Message& m) {
 
 std::optional<std::vector<uint8_t>> EncodeChecked(const Message& m, std::string* error) {
     std::vector<uint8_t> out;
-    out.reserve(64);
-    Writer w(out);
-    w.U8(ProtocolVersion);
-    w.U8(static_cast<uint8_t>(m.index() + 1));
-    std::visit([&](const auto& body) { Body(w, body); }, m);
-    if (w.bad()) {
+    if (!EncodeInto(m, out)) {
         if (error) *error = std::string(MessageName(m)) + ": a field exceeds its bound";
         return std::nullopt;
     }
@@ -618,11 +591,7 @@ std::optional<std::vector<uint8_t>> EncodeChecked(const Message& m, std::string*
 
 std::vector<uint8_t> Encode(const Message& m) {
     std::vector<uint8_t> out;
-    out.reserve(64);
-    Writer w(out);
-    w.U8(ProtocolVersion);
-    w.U8(static_cast<uint8_t>(m.index() + 1));
-    std::visit([&](const auto& body) { Body(w, body); }, m);
+    EncodeInto(m, out);
     return out;
 }
 
