@@ -1,10 +1,10 @@
 #include "apps/battle/LobbyDriver.h"
 
+#include "apps/battle/ScenePath.h"
 #include "engine/core/Application.h"
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/flow/PrefKeys.h"
@@ -13,14 +13,7 @@
 namespace battle {
 
 engine::GameObject* LobbyDriver::FindPath(engine::Context& ctx, std::string_view path) {
-    size_t slash = path.find('/');
-    std::string_view root = path.substr(0, slash);
-    for (engine::GameObject* go : ctx.RootObjects()) {
-        if (go->name() != root || go->IsDestroyPending()) continue;
-        if (slash == std::string_view::npos) return go;
-        if (engine::Transform* t = go->transform().Find(path.substr(slash + 1))) return &t->gameObject();
-    }
-    return nullptr;
+    return ObjectAt(ctx, path);
 }
 
 void LobbyDriver::Report(engine::Context& ctx, const std::string& text) {
@@ -28,9 +21,7 @@ void LobbyDriver::Report(engine::Context& ctx, const std::string& text) {
 }
 
 void LobbyDriver::Press(engine::Context& ctx, const char* path, const std::string& what) {
-    engine::GameObject* go = FindPath(ctx, path);
-    engine::Button* button = go ? go->GetComponent<engine::Button>() : nullptr;
-    if (!button || !button->Click()) {
+    if (!ClickAt(ctx, path)) {
         engine::LogError(std::string("lobby driver: cannot press ") + path);
         return;
     }
@@ -63,16 +54,14 @@ void LobbyDriver::Step(size_t index, engine::Context& ctx) {
             c.phase = Phase::Named;
             if (!c.enterName) return;
             std::string name = name_.empty() ? "Player" + std::to_string(index + 1) : name_;
-            engine::GameObject* go = FindPath(ctx, kNameField);
-            engine::InputField* field = go ? go->GetComponent<engine::InputField>() : nullptr;
+            engine::InputField* field = ComponentAt<engine::InputField>(ctx, kNameField);
             if (!field) {
                 engine::LogError("lobby driver: the lobby has no name field");
                 return;
             }
             field->SetText(name);
             Press(ctx, kConfirmButton, "Confirm with the name \"" + name + "\"");
-            engine::GameObject* tip = FindPath(ctx, kTipText);
-            if (engine::Text* text = tip ? tip->GetComponent<engine::Text>() : nullptr)
+            if (engine::Text* text = ComponentAt<engine::Text>(ctx, kTipText))
                 Report(ctx, "tip \"" + text->VisibleText() + "\"");
             return;
         }

@@ -1,12 +1,12 @@
 #include "apps/battle/ShopScript.h"
 
+#include "apps/battle/ScenePath.h"
 #include "engine/core/Application.h"
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NumberText.h"
 #include "engine/host/HostBridge.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/flow/PrefKeys.h"
 #include "game/ui/MangerCaseSteded.h"
@@ -23,32 +23,13 @@ constexpr const char* kSkins = "LobbyCanvas/GliderPanel";
 constexpr const char* kGliders = "LobbyCanvas/GliderPanel/GliderShop";
 constexpr const char* kParachutes = "LobbyCanvas/ParachutePanel";
 
-// An object of the active scene by path from a root object, inactive ones included.
-engine::GameObject* At(engine::Context& ctx, std::string_view path) {
-    size_t slash = path.find('/');
-    std::string_view root = path.substr(0, slash);
-    for (engine::GameObject* go : ctx.RootObjects()) {
-        if (go->name() != root || go->IsDestroyPending()) continue;
-        if (slash == std::string_view::npos) return go;
-        if (engine::Transform* t = go->transform().Find(path.substr(slash + 1))) return &t->gameObject();
-    }
-    return nullptr;
-}
-
 bool Shown(engine::Context& ctx, const std::string& path) {
-    engine::GameObject* go = At(ctx, path);
+    engine::GameObject* go = ObjectAt(ctx, path);
     return go && go->activeInHierarchy();
 }
 
-bool Press(engine::Context& ctx, const std::string& path) {
-    engine::GameObject* go = At(ctx, path);
-    engine::Button* button = go ? go->GetComponent<engine::Button>() : nullptr;
-    return button && button->Click();
-}
-
 std::string TextAt(engine::Context& ctx, const std::string& path) {
-    engine::GameObject* go = At(ctx, path);
-    engine::Text* text = go ? go->GetComponent<engine::Text>() : nullptr;
+    engine::Text* text = ComponentAt<engine::Text>(ctx, path);
     return text ? text->VisibleText() : std::string();
 }
 
@@ -126,7 +107,7 @@ void ShopScript::Step(size_t index, engine::Context& ctx) {
         case Phase::GrantPosted:
             // The host's grant arrived at this frame's dispatch; leave the coin panel.
             Report(ctx, "coins " + TextAt(ctx, std::string(kCoins) + "/MoneyText"));
-            if (!Press(ctx, std::string(kCoins) + "/BackButton")) {
+            if (!ClickAt(ctx, std::string(kCoins) + "/BackButton")) {
                 Fail(ctx, client, "the coin panel's back button cannot be pressed");
                 return;
             }
@@ -152,10 +133,10 @@ void ShopScript::Step(size_t index, engine::Context& ctx) {
             return;
         case Phase::Closing:
             // Back to the main menu, where the lobby's play buttons are.
-            if (Shown(ctx, kParachutes)) Press(ctx, std::string(kParachutes) + "/CharacterButton");
-            if (Shown(ctx, kGliders)) Press(ctx, std::string(kGliders) + "/CharacterButton");
-            if (Shown(ctx, kSkins)) Press(ctx, std::string(kSkins) + "/BackButton");
-            if (Shown(ctx, kCoins)) Press(ctx, std::string(kCoins) + "/BackButton");
+            if (Shown(ctx, kParachutes)) ClickAt(ctx, std::string(kParachutes) + "/CharacterButton");
+            if (Shown(ctx, kGliders)) ClickAt(ctx, std::string(kGliders) + "/CharacterButton");
+            if (Shown(ctx, kSkins)) ClickAt(ctx, std::string(kSkins) + "/BackButton");
+            if (Shown(ctx, kCoins)) ClickAt(ctx, std::string(kCoins) + "/BackButton");
             client.phase = Phase::Done;
             return;
         case Phase::Done:
@@ -174,8 +155,8 @@ bool ShopScript::RunAction(engine::Context& ctx, Client& client, const Action& a
         return true;
     }
     if (action.kind == "coins") {
-        if (!Press(ctx, std::string(kMain) + "/FreeCoinsButton") ||
-            !Press(ctx, std::string(kCoins) + "/FreeCoinsButton"))
+        if (!ClickAt(ctx, std::string(kMain) + "/FreeCoinsButton") ||
+            !ClickAt(ctx, std::string(kCoins) + "/FreeCoinsButton"))
             return Fail(ctx, client, "the coin panel cannot be opened");
         // What the host application does once the player earned the coins.
         engine::HostBridge::Of(ctx).Post("GetDiamondPanel", "MenuAndroidSed",
@@ -183,41 +164,40 @@ bool ShopScript::RunAction(engine::Context& ctx, Client& client, const Action& a
         client.phase = Phase::GrantPosted;
         return true;
     }
-    if (!Shown(ctx, kSkins) && !Press(ctx, std::string(kMain) + "/SkinsButton"))
+    if (!Shown(ctx, kSkins) && !ClickAt(ctx, std::string(kMain) + "/SkinsButton"))
         return Fail(ctx, client, "the skins button cannot be pressed");
     std::string panel, item, caption;
     if (action.kind == "character") {
-        if (Shown(ctx, kParachutes)) Press(ctx, std::string(kParachutes) + "/CharacterButton");
-        if (Shown(ctx, kGliders)) Press(ctx, std::string(kGliders) + "/CharacterButton");
-        engine::GameObject* go = At(ctx, kSkins);
-        auto* shop = go ? go->GetComponent<game::RoyelBodyCotl>() : nullptr;
+        if (Shown(ctx, kParachutes)) ClickAt(ctx, std::string(kParachutes) + "/CharacterButton");
+        if (Shown(ctx, kGliders)) ClickAt(ctx, std::string(kGliders) + "/CharacterButton");
+        auto* shop = ComponentAt<game::RoyelBodyCotl>(ctx, kSkins);
         if (!shop) return Fail(ctx, client, "the lobby has no character panel");
         // One tap per step, as many as it takes (the browsing skips 6 and stops at the ends).
         for (int taps = 0; shop->index != action.value && taps < 64; ++taps) {
             int before = shop->index;
-            Press(ctx, std::string(kSkins) + (shop->index < action.value ? "/NextButton" : "/PrevButton"));
+            ClickAt(ctx, std::string(kSkins) + (shop->index < action.value ? "/NextButton" : "/PrevButton"));
             if (shop->index == before) break;
         }
         if (shop->index != action.value)
             return Fail(ctx, client, "character " + engine::FormatInt(action.value) + " cannot be shown");
         panel = kSkins;
         item = "character " + engine::FormatInt(action.value);
-        if (!Press(ctx, panel + "/BuyButton"))
+        if (!ClickAt(ctx, panel + "/BuyButton"))
             return Fail(ctx, client, "the character button cannot be pressed");
         caption = TextAt(ctx, panel + "/BuyButton/Caption");
     } else {
         const bool glider = action.kind == "glider";
         panel = glider ? kGliders : kParachutes;
-        if (glider && Shown(ctx, kParachutes)) Press(ctx, std::string(kParachutes) + "/CharacterButton");
-        if (!glider && Shown(ctx, kGliders)) Press(ctx, std::string(kGliders) + "/CharacterButton");
+        if (glider && Shown(ctx, kParachutes)) ClickAt(ctx, std::string(kParachutes) + "/CharacterButton");
+        if (!glider && Shown(ctx, kGliders)) ClickAt(ctx, std::string(kGliders) + "/CharacterButton");
         if (!Shown(ctx, panel) &&
-            !Press(ctx, std::string(kSkins) + (glider ? "/GliderTab" : "/ParachuteTab")))
+            !ClickAt(ctx, std::string(kSkins) + (glider ? "/GliderTab" : "/ParachuteTab")))
             return Fail(ctx, client, "the " + action.kind + " panel cannot be opened");
         item = action.kind + " " + engine::FormatInt(action.value);
-        if (!Press(ctx,
-                   panel + "/Items/" + (glider ? "Glider" : "Parachute") + engine::FormatInt(action.value)))
+        if (!ClickAt(ctx,
+                     panel + "/Items/" + (glider ? "Glider" : "Parachute") + engine::FormatInt(action.value)))
             return Fail(ctx, client, "the panel has no " + item);
-        if (!Press(ctx, panel + "/BuyUseButton"))
+        if (!ClickAt(ctx, panel + "/BuyUseButton"))
             return Fail(ctx, client, "the " + item + " button cannot be pressed");
         caption = TextAt(ctx, panel + "/BuyUseButton/StateText");
     }
