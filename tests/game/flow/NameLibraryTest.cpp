@@ -12,6 +12,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/GameTypes.h"
 #include "game/flow/NameLibrarySystem.h"
+#include "tests/support/SceneHelpers.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -38,11 +39,7 @@ std::shared_ptr<engine::ContentLibrary> SmallLibraries() {
 
 // The game's own libraries, as the scenes name them.
 std::shared_ptr<engine::ContentLibrary> GameLibraries() {
-    std::string error;
-    std::shared_ptr<engine::ContentLibrary> content =
-        engine::ContentLibrary::LoadFolder(BR_CONTENT_DIR, &error);
-    EXPECT_TRUE(content) << error;
-    if (!content) content = std::make_shared<engine::ContentLibrary>();
+    std::shared_ptr<engine::ContentLibrary> content = testsupport::LoadContentOrEmpty(BR_CONTENT_DIR);
     content->AddTemplate("NameLibrary", {{"object",
                                           {{"name", "NameLibrary"},
                                            {"components",

@@ -25,6 +25,7 @@
 #include "game/flow/SrealControlSyem.h"
 #include "net/NetworkService.h"
 #include "net/RoomHub.h"
+#include "tests/support/SceneHelpers.h"
 
 namespace matchtest {
 
@@ -53,12 +54,7 @@ class OnlineMatchFixture : public ::testing::Test {
     OnlineMatchFixture() : hub(net::RoomLimits{}, 5) {
         game::RegisterGameTypes(registry);
         registry.Component<JoinDriver>("MatchTestJoinDriver");
-        std::string error;
-        content = engine::ContentLibrary::LoadFolder(BR_CONTENT_DIR, &error);
-        if (!content) {
-            ADD_FAILURE() << "content: " << error;
-            content = std::make_shared<engine::ContentLibrary>();
-        }
+        content = testsupport::LoadContentOrEmpty(BR_CONTENT_DIR);
         content->AddScene("MatchTestLobby", nlohmann::json::parse(R"({"objects": [
               {"name": "GameControlReceiver", "components": [
                   {"type": "MatchTestJoinDriver"},
@@ -125,11 +121,7 @@ class OnlineMatchFixture : public ::testing::Test {
         }
     }
     bool StepUntil(const std::function<bool()>& condition, int maxFrames) {
-        for (int f = 0; f < maxFrames; ++f) {
-            if (condition()) return true;
-            Step();
-        }
-        return condition();
+        return testsupport::StepUntil(condition, maxFrames, [this] { Step(); });
     }
 
     // Client i connects, creates (or joins) the room and stands in the waiting room.

@@ -22,6 +22,7 @@
 #include "game/flow/SendToAndroid.h"
 #include "game/flow/SingledModeContraled.h"
 #include "game/ui/GameOnThePadPanel.h"
+#include "tests/support/SceneHelpers.h"
 
 namespace {
 
@@ -32,12 +33,7 @@ class OfflineMatchTest : public ::testing::Test {
   protected:
     OfflineMatchTest() {
         game::RegisterGameTypes(registry);
-        std::string error;
-        content = engine::ContentLibrary::LoadFolder(BR_CONTENT_DIR, &error);
-        if (!content) {
-            ADD_FAILURE() << "content: " << error;
-            content = std::make_shared<engine::ContentLibrary>();
-        }
+        content = testsupport::LoadContentOrEmpty(BR_CONTENT_DIR);
         engine::ContextOptions options;
         options.seed = 7;
         options.content = content;

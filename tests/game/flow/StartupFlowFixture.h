@@ -22,6 +22,7 @@
 #include "game/flow/LoadMain.h"
 #include "net/NetworkService.h"
 #include "net/RoomHub.h"
+#include "tests/support/SceneHelpers.h"
 
 namespace flowtest {
 
@@ -128,11 +129,7 @@ class StartupFlowFixture : public ::testing::Test {
     }
     // Steps until `condition` holds (true) or `maxFrames` pass (false).
     bool StepUntil(const std::function<bool()>& condition, int maxFrames) {
-        for (int f = 0; f < maxFrames; ++f) {
-            if (condition()) return true;
-            Step();
-        }
-        return condition();
+        return testsupport::StepUntil(condition, maxFrames, [this] { Step(); });
     }
 
     net::NetworkService& Service(size_t i) { return *net::NetworkService::Of(*clients.at(i)); }

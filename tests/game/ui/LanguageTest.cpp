@@ -24,6 +24,7 @@
 #include "game/flow/NameLibrarySystem.h"
 #include "game/ui/GameLanguageController.h"
 #include "game/ui/Localization.h"
+#include "tests/support/SceneHelpers.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -66,11 +67,7 @@ class LocaleEnvironment {
 };
 
 std::shared_ptr<engine::ContentLibrary> GameContent() {
-    std::string error;
-    std::shared_ptr<engine::ContentLibrary> content =
-        engine::ContentLibrary::LoadFolder(BR_CONTENT_DIR, &error);
-    EXPECT_TRUE(content) << error;
-    return content ? content : std::make_shared<engine::ContentLibrary>();
+    return testsupport::LoadContentOrEmpty(BR_CONTENT_DIR);
 }
 
 struct LanguageWorld {

@@ -34,6 +34,7 @@
 #include "game/ui/QuyuBuyPanel.h"
 #include "game/ui/RealKaitngShow.h"
 #include "game/ui/SliderControl.h"
+#include "tests/support/SceneHelpers.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -44,10 +45,7 @@ using game::RealKaitngShow;
 namespace PrefKeys = game::PrefKeys;
 
 std::shared_ptr<engine::ContentLibrary> GameContent() {
-    std::string error;
-    auto content = engine::ContentLibrary::LoadFolder(BR_CONTENT_DIR, &error);
-    EXPECT_TRUE(content) << error;
-    return content ? content : std::make_shared<engine::ContentLibrary>();
+    return testsupport::LoadContentOrEmpty(BR_CONTENT_DIR);
 }
 
 // One client with the shipped content; the profile starts empty (in memory).
@@ -68,17 +66,7 @@ class LobbyWorld {
     void Step(int frames = 1) { world_.Step(frames); }
 
     // An object by path from a root ("LobbyCanvas/MainPanel/StartGameButton"), inactive ones too.
-    engine::GameObject* At(std::string_view path) const {
-        size_t slash = path.find('/');
-        std::string_view root = path.substr(0, slash);
-        for (engine::GameObject* go : ctx.RootObjects()) {
-            if (go->name() != root || go->IsDestroyPending()) continue;
-            if (slash == std::string_view::npos) return go;
-            engine::Transform* t = go->transform().Find(path.substr(slash + 1));
-            return t ? &t->gameObject() : nullptr;
-        }
-        return nullptr;
-    }
+    engine::GameObject* At(std::string_view path) const { return testsupport::ObjectAt(ctx, path); }
     template <class T>
     T& Widget(std::string_view path) const {
         engine::GameObject* go = At(path);

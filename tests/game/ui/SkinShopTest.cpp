@@ -33,6 +33,7 @@
 #include "game/ui/RoyelBodyCotl.h"
 #include "game/ui/SkinShop.h"
 #include "game/ui/UnbrallaShowPanels.h"
+#include "tests/support/SceneHelpers.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -42,10 +43,7 @@ using game::SkinShop;
 namespace Keys = game::PrefKeys;
 
 std::shared_ptr<engine::ContentLibrary> GameContent() {
-    std::string error;
-    auto content = engine::ContentLibrary::LoadFolder(BR_CONTENT_DIR, &error);
-    EXPECT_TRUE(content) << error;
-    return content ? content : std::make_shared<engine::ContentLibrary>();
+    return testsupport::LoadContentOrEmpty(BR_CONTENT_DIR);
 }
 
 // A backend that records the updates and reads it is sent and never answers them.
@@ -99,17 +97,7 @@ class ShopWorld {
 
     void Step(int frames = 1) { world_.Step(frames); }
 
-    engine::GameObject* At(std::string_view path) const {
-        size_t slash = path.find('/');
-        std::string_view root = path.substr(0, slash);
-        for (engine::GameObject* go : ctx.RootObjects()) {
-            if (go->name() != root || go->IsDestroyPending()) continue;
-            if (slash == std::string_view::npos) return go;
-            engine::Transform* t = go->transform().Find(path.substr(slash + 1));
-            return t ? &t->gameObject() : nullptr;
-        }
-        return nullptr;
-    }
+    engine::GameObject* At(std::string_view path) const { return testsupport::ObjectAt(ctx, path); }
     template <class T>
     T& Widget(const std::string& path) const {
         engine::GameObject* go = At(path);
