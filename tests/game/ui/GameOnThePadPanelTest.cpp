@@ -20,28 +20,19 @@
 #include "game/flow/PrefKeys.h"
 #include "game/ui/GameOnThePadPanel.h"
 #include "game/ui/UiController.h"
+#include "tests/game/ui/HudOnlyContent.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
 
 using game::GameOnThePadPanel;
 
-std::shared_ptr<engine::ContentLibrary> HudContent() {
-    std::string error;
-    std::shared_ptr<engine::ContentLibrary> content =
-        engine::ContentLibrary::LoadFolder(BR_CONTENT_DIR, &error);
-    EXPECT_TRUE(content) << error;
-    if (!content) content = std::make_shared<engine::ContentLibrary>();
-    content->AddScene("HudOnly", nlohmann::json::parse(R"({"objects": [
-        {"name": "GameLanguageController", "components": [{"type": "GameLanguageController", "_font": [0, 1]}]},
-        {"template": "UI/GameOnThePadPanel"}]})"));
-    return content;
-}
+using uitest::HudOnlyContent;
 
 // One context showing the game's HUD template.
 struct HudWorld {
     explicit HudWorld(const std::string& language = "English")
-        : world(game::RegisterGameTypes, HudContent()), ctx(world.AddContext()) {
+        : world(game::RegisterGameTypes, HudOnlyContent()), ctx(world.AddContext()) {
         ctx.Log().SetCapture(true);
         ctx.Trace().SetSink(
             [this](const std::string& line) { trace.push_back(nlohmann::json::parse(line)); });
@@ -505,7 +496,7 @@ TEST(GameOnThePadPanel, NewestHudIsTheInstanceAndADestroyedOneIsGone) {
 
 TEST(GameOnThePadPanel, EveryWaitingAndMatchSceneHasTheHud) {
     for (const char* scene : {"WaitScene", "MainScene", "WaitScene_Offline", "MainScene_Offline"}) {
-        testsupport::TestWorld world(game::RegisterGameTypes, HudContent());
+        testsupport::TestWorld world(game::RegisterGameTypes, HudOnlyContent());
         engine::Context& ctx = world.AddContext();
         ctx.Log().SetCapture(true);
         ASSERT_TRUE(ctx.LoadSceneNow(scene)) << scene;

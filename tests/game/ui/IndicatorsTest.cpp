@@ -18,6 +18,7 @@
 #include "game/flow/SrealControlSyem.h"
 #include "game/ui/GameOnThePadPanel.h"
 #include "game/ui/Indicators.h"
+#include "tests/game/ui/HudOnlyContent.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -186,23 +187,12 @@ TEST(Indicators, WithoutACharacterTheBarsStayAsTheyAre) {
 
 // The HUD template's auto-fire toggle, whose content listener calls AutoFire.
 struct AutoFireWorld {
-    AutoFireWorld() : world(game::RegisterGameTypes, HudContent()), ctx(world.AddContext()) {
+    AutoFireWorld() : world(game::RegisterGameTypes, uitest::HudOnlyContent()), ctx(world.AddContext()) {
         ctx.Log().SetCapture(true);
         EXPECT_TRUE(ctx.LoadSceneNow("HudOnly"));
         world.Step();
         hud = game::GameOnThePadPanel::Instance().Get();
         EXPECT_TRUE(hud && hud->autoFire);
-    }
-    static std::shared_ptr<engine::ContentLibrary> HudContent() {
-        std::string error;
-        std::shared_ptr<engine::ContentLibrary> content =
-            engine::ContentLibrary::LoadFolder(BR_CONTENT_DIR, &error);
-        EXPECT_TRUE(content) << error;
-        if (!content) content = std::make_shared<engine::ContentLibrary>();
-        content->AddScene("HudOnly", nlohmann::json::parse(R"({"objects": [
-            {"name": "GameLanguageController", "components": [{"type": "GameLanguageController", "_font": [0, 1]}]},
-            {"template": "UI/GameOnThePadPanel"}]})"));
-        return content;
     }
     game::SrealControlSyem& AddOnlineController() {
         return ctx.CreateGameObject("SrealControlSyem").AddComponent<game::SrealControlSyem>();
