@@ -236,6 +236,12 @@ GameObject& Context::CreateGameObject(std::string name, Transform* parent) {
 void Context::OnComponentAttached(Component& c) {
     components_.push_back(&c);
     GameObject& go = *c.gameObject_;
+    if (go.destroyPending_) {
+        // Added to an object on its way out (from OnDestroy, say): it goes with the object
+        // without ever waking.
+        c.destroyPending_ = true;
+        return;
+    }
     if (go.constructing_ || !go.activeInHierarchy()) return;
     c.awoken_ = true;
     c.Awake();
@@ -706,10 +712,22 @@ bool Context::LoadSceneNow(std::string_view name) {
 
 void Context::ActivateScene(const std::string& name) {
     ++buildDepth_;  // teardown and creation callbacks count as a build
-    // Teardown of everything not kept.
-    for (auto& o : objects_)
-        if (o->life_->object && !o->destroyPending_ && !o->transform().parent() && o->sceneHandle_ != -1) Destroy(*o);
-    RunDestroys();
+    // Teardown of everything not kept, also of what OnDestroy callbacks create on the way (a
+    // few rounds at most; a callback that keeps creating objects is cut off and logged).
+    for (int round = 0;; ++round) {
+        bool any = false;
+        for (auto& o : objects_)
+            if (o->life_->object && !o->destroyPending_ && !o->transform().parent() && o->sceneHandle_ != -1) {
+                Destroy(*o);
+                any = true;
+            }
+        if (!any) break;
+        if (round == 8) {
+            LogError("scene teardown: objects keep being created while the old scene is destroyed");
+            break;
+        }
+        RunDestroys();
+    }
 
     const ContentFile* file = content_->Scene(name);
     activeScene_.name = name;

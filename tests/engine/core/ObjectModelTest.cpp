@@ -356,3 +356,23 @@ TEST(RandomGenerator, ChoiceOfAnEmptyListIsNull) {
     ASSERT_NE(rng.Choice(one), nullptr);
     EXPECT_EQ(*rng.Choice(one), 7);
 }
+
+TEST_F(ObjectModel, WhatOnDestroyCreatesDuringASceneTeardownDoesNotSurviveIntoTheNewScene) {
+    struct Spawner : Component {
+        void OnDestroy() override {
+            GameObject& left = GetContext().CreateGameObject("leftover");
+            left.AddComponent<Recorder>().label = "leftover";
+            // Adding to the dying object itself never wakes the new component.
+            gameObject().AddComponent<Recorder>().label = "late";
+        }
+    };
+    world.Content().AddScene("Old", nlohmann::json::parse(R"({"objects": [{"name": "spawner"}]})"));
+    world.Content().AddScene("New", nlohmann::json::parse(R"({"objects": [{"name": "fresh"}]})"));
+    ctx->LoadSceneNow("Old");
+    ctx->Find("spawner")->AddComponent<Spawner>();
+    ctx->LoadScene("New");
+    ctx->StepFrame();
+    EXPECT_EQ(ctx->Find("leftover"), nullptr);
+    EXPECT_NE(ctx->Find("fresh"), nullptr);
+    EXPECT_TRUE(Only(J().lines, "late.").empty());
+}
