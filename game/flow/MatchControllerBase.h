@@ -12,7 +12,7 @@
 // - Template fields (playerPrefabs, enemyPrefabs, paradropPre, ...) are resource paths; a
 //   controller rebuilds the path it creates from the template's name (ResourceName), as the
 //   scenes name a model and the folder prefix says which variant ("PlayerPrefab/" + name).
-// - Fields the scene may not set (the spec's private ones: left, right, lookPos, paraDistance)
+// - Fields the scene may not set (the private ones: left, right, lookPos, paraDistance)
 //   are protected and not registered as configurable.
 // - The alive count is shown through the HUD whenever it is written (AliveCount(float)); the
 //   plain field stays public because other subsystems read it.
