@@ -152,6 +152,13 @@ size_t RoomServer::CachedEventCount(const std::string& version, const std::strin
     return r ? r->cache.size() : 0;
 }
 
+size_t RoomServer::LobbyCount() const {
+    std::set<std::string> versions;
+    for (auto& [v, list] : rooms_) versions.insert(v);
+    for (auto& [v, dirty] : listDirty_) versions.insert(v);
+    return versions.size();
+}
+
 size_t RoomServer::QueuedFrames(PeerId peer) const {
     auto it = peers_.find(peer);
     return it == peers_.end() ? 0 : it->second->queue.size();
@@ -266,6 +273,8 @@ void RoomServer::Tick(double now) {
         for (auto& [id, p] : peers_)
             if (p->state == Peer::State::Lobby && p->version == version) SendRoomList(*p);
     }
+    // A sent update needs no entry; the next change makes a new one.
+    std::erase_if(listDirty_, [](const auto& entry) { return !entry.second; });
 }
 
 void RoomServer::TakeOutgoing(PeerId peer, std::vector<OutFrame>& out) {
@@ -525,6 +534,7 @@ void RoomServer::RemoveFromRoom(Peer& p) {
     if (room->members.empty()) {
         auto& list = rooms_[version];
         std::erase_if(list, [&](const std::unique_ptr<Room>& r) { return r.get() == room; });
+        if (list.empty()) rooms_.erase(version);  // one entry per version string would pile up
         MarkListDirty(version);
         return;
     }

@@ -100,6 +100,8 @@ class RoomServer {
     int32_t OwnerOf(const std::string& version, const std::string& room, int32_t viewId) const;
     size_t CachedEventCount(const std::string& version, const std::string& room) const;
     size_t QueuedFrames(PeerId peer) const;
+    // Versions the server keeps lobby state for (their rooms or a pending list update).
+    size_t LobbyCount() const;
 
   private:
     struct Peer;

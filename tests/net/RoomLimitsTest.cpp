@@ -156,6 +156,35 @@ TEST(RoomLimitsTest, LivenessTimeoutIsExact) {
     EXPECT_EQ(r.server.RoomCount(), 0u);
 }
 
+// Each version string leaves a lobby entry while its rooms or list updates exist; a stream of
+// clients with distinct versions must not grow the server for good.
+TEST(RoomLimitsTest, LobbyEntriesGoWithTheirLastRoomAndPeer) {
+    RoomLimits limits;
+    RawPeers r(limits);
+    for (PeerId p = 1; p <= 5; ++p) {
+        r.Connect(p);
+        r.Send(p, msg::Hello{"v" + std::to_string(p)});
+        r.Send(p, msg::CreateRoom{"R", 0, true, true});
+        r.server.Tick(r.now);
+        r.server.PeerDisconnected(p);
+        r.server.Tick(r.now);
+    }
+    EXPECT_EQ(r.server.RoomCount(), 0u);
+    EXPECT_EQ(r.server.LobbyCount(), 0u);
+    // A version whose entries went still lists its rooms to its lobby.
+    r.Connect(10);
+    r.Send(10, msg::Hello{"v1"});
+    r.Connect(11);
+    r.Send(11, msg::Hello{"v1"});
+    r.Send(11, msg::CreateRoom{"S", 0, true, true});
+    r.Take(10);
+    r.server.Tick(r.now);
+    auto got = r.Take(10);
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<msg::RoomList>(got[0]));
+    EXPECT_EQ(std::get<msg::RoomList>(got[0]).rooms.size(), 1u);
+}
+
 TEST(RoomLimitsTest, MaxPlayersAndCacheCap) {
     RoomLimits limits;
     limits.maxPlayersPerRoom = 2;
