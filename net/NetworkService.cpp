@@ -251,6 +251,8 @@ bool NetworkService::Deliver(NetworkView& view, const std::string& method, const
     for (auto& c : view.gameObject().components()) components.push_back(c.get());
     bool ran = false, known = false;
     for (engine::Component* c : components) {
+        // A receiver that left the room (or disconnected) ended the call for this client.
+        if (!session_.InRoom()) break;
         if (c->IsDestroyPending()) continue;
         const engine::MethodInfo* info = registry.FindCallable(*c, method, args, false);
         if (!info) {

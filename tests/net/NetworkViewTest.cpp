@@ -33,6 +33,22 @@ class Receiver : public engine::Component {
 };
 Journal* Receiver::journal = nullptr;
 
+// Takes a hit by leaving the room (or dropping the connection), before the object's other
+// components get the call.
+class Leaver : public engine::Component {
+  public:
+    static bool disconnect;
+    void Hit(int32_t, std::string) {
+        Receiver::journal->lines.push_back(GetContext().Options().label + ":Leave");
+        auto* service = NetworkService::Of(GetContext());
+        if (disconnect)
+            service->Disconnect();
+        else
+            service->LeaveRoom();
+    }
+};
+bool Leaver::disconnect = false;
+
 class NetworkViewTest : public ::testing::Test {
   protected:
     NetworkViewTest()
@@ -43,6 +59,8 @@ class NetworkViewTest : public ::testing::Test {
               r.Remote<&Receiver::Begin>("Begin", engine::ReceivePolicy::MasterOnly);
               r.Remote<&Receiver::UpdateHP>("UpdateHP", engine::ReceivePolicy::ControllerOnly);
               r.Method<&Receiver::NotRemote>("NotRemote");
+              r.Component<Leaver>("Leaver");
+              r.Remote<&Leaver::Hit>("Hit", engine::ReceivePolicy::AnySender);
           }) {
         Receiver::journal = &journal;
         world.Content().AddTemplate(
@@ -50,6 +68,10 @@ class NetworkViewTest : public ::testing::Test {
             nlohmann::json::parse(
                 R"({"object": {"components": [{"type": "NetworkView", "observeTransform": true},
                                           {"type": "Receiver"}]}})"));
+        world.Content().AddTemplate(
+            "Scene/Quitter",
+            nlohmann::json::parse(R"({"object": {"components": [{"type": "NetworkView", "viewID": 7},
+                                                             {"type": "Leaver"}, {"type": "Receiver"}]}})"));
         for (int i = 0; i < 3; ++i) {
             engine::Context& c = world.AddContext(1, std::to_string(i));
             c.Install(std::make_unique<NetworkService>(c, hub.TransportFactory()));
@@ -178,6 +200,32 @@ TEST_F(NetworkViewTest, NetworkDestroyAndLeavingRemoveCopies) {
     Frame(2);
     EXPECT_EQ(S(2).FindView(200002), nullptr);
     EXPECT_NE(S(0).FindView(200002), nullptr);
+}
+
+// A receiver that leaves the room, or disconnects, inside a remote call: the object's other
+// components do not get the rest of that call. A scene view, since leaving keeps it.
+TEST_F(NetworkViewTest, CallStopsOnceTheReceiverIsNoLongerInTheRoom) {
+    std::vector<engine::GameObject*> quitters;
+    for (size_t i = 0; i < 3; ++i) {
+        engine::ContextScope scope(world.Ctx(i));
+        quitters.push_back(world.Ctx(i).Instantiate("Scene/Quitter"));
+        ASSERT_NE(quitters.back(), nullptr);
+    }
+    for (bool disconnect : {false, true}) {
+        Leaver::disconnect = disconnect;
+        JoinAll();
+        Take();
+        {
+            engine::ContextScope scope(world.Ctx(1));
+            ASSERT_TRUE(S(1).CallRPC(*quitters[1]->GetComponent<NetworkView>(), &Leaver::Hit,
+                                     RemoteTarget::Others, int32_t{1}, std::string("x")));
+        }
+        Frame(2);
+        EXPECT_THAT(Take(), ElementsAre("0:Leave", "2:Leave")) << disconnect;
+        for (size_t i = 0; i < 3; ++i) S(i).Disconnect();
+        Frame(2);
+    }
+    Leaver::disconnect = false;
 }
 
 TEST_F(NetworkViewTest, ObservedViewsMirrorTheControllersPose) {
