@@ -195,6 +195,7 @@ void NetworkService::OnInstantiated(const msg::Instantiated& m) {
     // Only what the content knows may be created for a peer.
     if (!context_.Content().HasTemplate(m.path)) {
         engine::LogWarning("room: instantiation of unknown template \"" + m.path + "\" refused");
+        session_.ForgetInstantiated(m.viewIds.front());
         return;
     }
     bool mismatch = false;
@@ -218,6 +219,7 @@ void NetworkService::OnInstantiated(const msg::Instantiated& m) {
         engine::LogWarning("room: instantiation of " + m.path + " does not match its views; removed");
         context_.Destroy(*object);
     }
+    if (!object || mismatch) session_.ForgetInstantiated(m.viewIds.front());
 }
 
 void NetworkService::OnDestroyed(int32_t viewId) {

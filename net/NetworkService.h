@@ -10,7 +10,8 @@
 // - Instantiate creates the local copy before returning, with view ids (from the local actor's
 //   range) and owner set before Awake/OnEnable, and announces it to the room. Room objects:
 //   master only. A peer's instantiation is created only from a template path the content
-//   knows; its views must match the ids sent, or the copy is removed.
+//   knows; its views must match the ids sent, or the copy is removed. A refused one leaves no
+//   record in the session (no owner, not known).
 // - Destroy (network) is allowed to the owner or the master; the local copy goes at the end of
 //   this frame, the room drops its cached creation and buffered calls and the other copies go.
 //   An object destroyed only locally stays known to the room; calls to it are dropped here.

@@ -61,6 +61,7 @@ struct ClientSettings {
     double connectTimeoutSeconds = 10.0;
 };
 
+
 // Callbacks; each may be empty. All run inside Dispatch.
 struct RoomCallbacks {
     std::function<void()> connected;
@@ -150,6 +151,9 @@ class RoomClient {
     int32_t OwnerOf(int32_t viewId) const;
     int32_t CreatorOf(int32_t viewId) const;
     bool IsKnownInstantiated(int32_t viewId) const { return views_.count(viewId) > 0; }
+    // Drops this client's record of a peer's object (all its views) without telling the room:
+    // the view layer refused to create it, so nothing here may report it.
+    void ForgetInstantiated(int32_t viewId) { RemoveGroup(viewId); }
     // The local player owns the view, or it has no owner and this client is master.
     bool IsMine(int32_t viewId) const;
 

@@ -202,6 +202,27 @@ TEST_F(NetworkViewTest, NetworkDestroyAndLeavingRemoveCopies) {
     EXPECT_NE(S(0).FindView(200002), nullptr);
 }
 
+// A peer's instantiation this client refuses (unknown template, views that do not match the
+// ids sent) leaves no record: the view is neither known nor owned here.
+TEST_F(NetworkViewTest, RefusedInstantiationLeavesNoRecord) {
+    JoinAll();
+    struct Case {
+        std::string path;
+        std::vector<int32_t> ids;
+    } cases[] = {{"Nowhere/Thing", {200001}}, {"PlayerPrefab/Man", {200002, 200003}}};
+    for (auto& c : cases) {
+        // Sent through the session, past the sender's own template check.
+        ASSERT_TRUE(S(1).Session().Instantiate(c.path, c.ids, {}, {}, false)) << c.path;
+        Frame(2);
+        for (int32_t id : c.ids) {
+            EXPECT_FALSE(S(0).Session().IsKnownInstantiated(id)) << c.path << " " << id;
+            EXPECT_EQ(S(0).Session().OwnerOf(id), 0) << c.path << " " << id;
+            EXPECT_EQ(S(0).FindView(id), nullptr) << c.path << " " << id;
+        }
+    }
+    Take();
+}
+
 // A receiver that leaves the room, or disconnects, inside a remote call: the object's other
 // components do not get the rest of that call. A scene view, since leaving keeps it.
 TEST_F(NetworkViewTest, CallStopsOnceTheReceiverIsNoLongerInTheRoom) {
