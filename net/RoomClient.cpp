@@ -85,7 +85,7 @@ bool RoomClient::Connect(const std::string& version) {
     ResetConnection();
     version_ = version;
     state_ = ClientState::Connecting;
-    connectStarted_ = now_;
+    connectStarted_.reset();
     transport_->Open();
     SendMessage(msg::Hello{version});
     return true;
@@ -324,10 +324,11 @@ void RoomClient::Poll(double now) {
 void RoomClient::Dispatch(double now) {
     now_ = now;
     if (state_ == ClientState::Disconnected) return;
+    if (state_ == ClientState::Connecting && !connectStarted_) connectStarted_ = now;
     Poll(now);
     if (!lostQueued_) {
         if (state_ == ClientState::Connecting && !transportUp_ &&
-            now - connectStarted_ > settings_.connectTimeoutSeconds) {
+            now - *connectStarted_ > settings_.connectTimeoutSeconds) {
             queue_.push_back(Lost{DisconnectCause::CannotConnect});
             lostQueued_ = true;
         } else if (transportUp_ && now - lastHeard_ > settings_.serverTimeoutSeconds) {

@@ -25,6 +25,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -60,7 +61,6 @@ struct ClientSettings {
     double serverTimeoutSeconds = 10.0;  // silence from the server after which the link counts as lost
     double connectTimeoutSeconds = 10.0;
 };
-
 
 // Callbacks; each may be empty. All run inside Dispatch.
 struct RoomCallbacks {
@@ -197,7 +197,9 @@ class RoomClient {
     bool lostQueued_ = false;
     ErrorCode serverError_ = ErrorCode::None;
     double now_ = 0;
-    double connectStarted_ = 0;
+    // Set at the first dispatch after Connect: the clock Connect could read is the last
+    // dispatch's, which may lie far back (or be zero before the first one).
+    std::optional<double> connectStarted_;
     double lastHeard_ = 0;
     double lastPingSent_ = -1e300;
     int pingMs_ = 0;

@@ -341,6 +341,52 @@ TEST_F(RoomTest, ConnectionFailedOnlyWhenTheConnectionEndsUnasked) {
     EXPECT_THAT(Take(1), ElementsAre("failed:CannotConnect"));
 }
 
+// A link the test drives by hand: it connects when told, delivers what the test pushes and
+// keeps what the client sent, so a lost or late answer can be staged exactly.
+struct ScriptedLink {
+    bool connectOnOpen = true;
+    std::vector<TransportEvent> inbox;
+    std::vector<Message> sent;
+    void Push(const Message& m) { inbox.push_back({TransportEvent::Kind::Frame, Channel::Reliable, Encode(m)}); }
+    RoomClient::TransportFactory Factory() {
+        struct Transport : ClientTransport {
+            ScriptedLink* link;
+            explicit Transport(ScriptedLink* l) : link(l) {}
+            void Open() override {
+                if (link->connectOnOpen) link->inbox.push_back({TransportEvent::Kind::Connected});
+            }
+            void Send(std::vector<uint8_t> frame, Channel) override {
+                if (auto d = Decode(frame); d.ok() && !std::holds_alternative<msg::Ping>(*d.message))
+                    link->sent.push_back(*d.message);
+            }
+            void Poll(std::vector<TransportEvent>& out) override {
+                for (auto& e : link->inbox) out.push_back(std::move(e));
+                link->inbox.clear();
+            }
+            void Close() override {}
+        };
+        return [this] { return std::make_unique<Transport>(this); };
+    }
+};
+
+// The connect time-out counts from the first dispatch after Connect: a clock that does not
+// start at zero must not fail the attempt at once.
+TEST(RoomClientTimeoutTest, ConnectTimeoutCountsFromTheFirstDispatch) {
+    ScriptedLink link;
+    link.connectOnOpen = false;  // a server that never answers
+    RoomClient client(link.Factory());
+    std::vector<std::string> ev;
+    client.Callbacks().connectionFailed = [&](DisconnectCause c) { ev.push_back(DisconnectCauseName(c)); };
+    ASSERT_TRUE(client.Connect("1.0"));
+    client.Dispatch(5000.0);
+    client.Dispatch(5009.9);
+    EXPECT_TRUE(ev.empty());
+    EXPECT_EQ(client.State(), ClientState::Connecting);
+    client.Dispatch(5010.1);
+    EXPECT_THAT(ev, ElementsAre("CannotConnect"));
+    EXPECT_FALSE(client.IsConnected());
+}
+
 TEST_F(RoomTest, StateMirrorsComeOnlyFromTheControllerAndInSequence) {
     Room(3);
     int32_t view = C(1).AllocateViewId();
