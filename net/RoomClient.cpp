@@ -145,6 +145,8 @@ bool RoomClient::CreateRoom(const std::string& name, const RoomOptions& options)
     }
     SendMessage(msg::CreateRoom{name, options.maxPlayers, options.isVisible, options.isOpen});
     state_ = ClientState::Joining;
+    joinStarted_ = now_;
+    joinIsCreate_ = true;
     return true;
 }
 
@@ -155,6 +157,8 @@ bool RoomClient::JoinRoom(const std::string& name) {
     }
     SendMessage(msg::JoinRoom{name});
     state_ = ClientState::Joining;
+    joinStarted_ = now_;
+    joinIsCreate_ = false;
     return true;
 }
 
@@ -349,6 +353,15 @@ void RoomClient::Dispatch(double now) {
         queue_.pop_front();
         Apply(in);
     }
+    // Only once nothing is held: the answer may be among the held events.
+    if (state_ == ClientState::Joining && queue_.empty() &&
+        now - joinStarted_ > settings_.joinTimeoutSeconds) {
+        state_ = ClientState::InLobby;
+        const char* what = joinIsCreate_ ? "create" : "join";
+        Log(LogLevel::Warning, std::string("room client: ") + what + " unanswered; timed out");
+        auto& cb = joinIsCreate_ ? callbacks_.createRoomFailed : callbacks_.joinRoomFailed;
+        if (cb) cb(JoinTimeoutError, std::string(what) + " timed out");
+    }
 }
 
 void RoomClient::Flush(double now) {
@@ -387,6 +400,13 @@ void RoomClient::ApplyMessage(Message& m) {
                 roomList_ = std::move(body.rooms);
                 if (callbacks_.roomListUpdated) callbacks_.roomListUpdated();
             } else if constexpr (std::is_same_v<T, msg::JoinedRoom>) {
+                if (state_ == ClientState::InLobby) {
+                    // The answer to a join or create that timed out.
+                    Log(LogLevel::Info,
+                        "room client: joined room " + body.room.name + " after the time-out; leaving it");
+                    SendMessage(msg::LeaveRoom{});
+                    return;
+                }
                 if (state_ != ClientState::Joining) return unexpected();
                 ResetRoom();
                 room_ = body.room;

@@ -18,6 +18,9 @@
 //   InRoom, IsConnectedAndReady and IsMasterClient read false and the queued events of that
 //   connection (or room) are discarded. After the room confirms the leave, leftRoom and then
 //   joinedLobby are raised (the client is back in the lobby).
+// - A join or create the room leaves unanswered for joinTimeoutSeconds fails with
+//   JoinTimeoutError and the client is back in the lobby. Should the room's answer still come,
+//   the client leaves that room again (the room would otherwise keep a member nobody plays).
 // - The master test is false outside a room.
 // - View ids of what this client instantiates come from its actor's range (Protocol.h).
 // - State mirrors are sequenced per view and sender: an older one than the last accepted is
@@ -60,7 +63,14 @@ struct ClientSettings {
     double pingIntervalSeconds = 1.0;    // also keeps the server's liveness check satisfied
     double serverTimeoutSeconds = 10.0;  // silence from the server after which the link counts as lost
     double connectTimeoutSeconds = 10.0;
+    // A join or create the room has not answered after this long fails with JoinTimeoutError;
+    // a request the room dropped (its rate limit) is never answered.
+    double joinTimeoutSeconds = 10.0;
 };
+
+// The client's own code for a join or create that went unanswered. It lies outside the codes
+// the wire carries, so no server can send it.
+inline constexpr ErrorCode JoinTimeoutError = static_cast<ErrorCode>(100);
 
 // Callbacks; each may be empty. All run inside Dispatch.
 struct RoomCallbacks {
@@ -200,6 +210,10 @@ class RoomClient {
     // Set at the first dispatch after Connect: the clock Connect could read is the last
     // dispatch's, which may lie far back (or be zero before the first one).
     std::optional<double> connectStarted_;
+    // The last dispatch's clock when JoinRoom or CreateRoom was sent (only reachable from the
+    // lobby, which a dispatch entered, so that clock is current).
+    double joinStarted_ = 0;
+    bool joinIsCreate_ = false;
     double lastHeard_ = 0;
     double lastPingSent_ = -1e300;
     int pingMs_ = 0;

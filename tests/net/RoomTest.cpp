@@ -347,7 +347,9 @@ struct ScriptedLink {
     bool connectOnOpen = true;
     std::vector<TransportEvent> inbox;
     std::vector<Message> sent;
-    void Push(const Message& m) { inbox.push_back({TransportEvent::Kind::Frame, Channel::Reliable, Encode(m)}); }
+    void Push(const Message& m) {
+        inbox.push_back({TransportEvent::Kind::Frame, Channel::Reliable, Encode(m)});
+    }
     RoomClient::TransportFactory Factory() {
         struct Transport : ClientTransport {
             ScriptedLink* link;
@@ -368,6 +370,44 @@ struct ScriptedLink {
         return [this] { return std::make_unique<Transport>(this); };
     }
 };
+
+// A join or create whose request the room never answers (dropped by the room's rate limit,
+// say) must not hold the client in "joining"; an answer that comes after the time-out must not
+// leave it a member the client does not know of.
+TEST(RoomClientTimeoutTest, UnansweredJoinOrCreateTimesOutBackToTheLobby) {
+    for (bool create : {false, true}) {
+        ScriptedLink link;
+        ClientSettings settings;
+        settings.serverTimeoutSeconds = 1000;  // only the join may time out here
+        RoomClient client(link.Factory(), settings);
+        std::vector<std::string> ev;
+        client.Callbacks().joinRoomFailed = [&](ErrorCode c, const std::string&) {
+            ev.push_back("joinFailed:" + std::to_string(static_cast<int>(c)));
+        };
+        client.Callbacks().createRoomFailed = [&](ErrorCode c, const std::string&) {
+            ev.push_back("createFailed:" + std::to_string(static_cast<int>(c)));
+        };
+        ASSERT_TRUE(client.Connect("1.0"));
+        link.Push(msg::Welcome{});
+        client.Dispatch(100.0);
+        ASSERT_TRUE(client.InLobby());
+        ASSERT_TRUE(create ? client.CreateRoom("R", {}) : client.JoinRoom("R"));
+        link.sent.clear();
+        client.Dispatch(109.9);
+        EXPECT_EQ(client.State(), ClientState::Joining) << create;
+        EXPECT_TRUE(ev.empty());
+        client.Dispatch(110.1);
+        std::string code = std::to_string(static_cast<int>(JoinTimeoutError));
+        EXPECT_THAT(ev, ElementsAre((create ? "createFailed:" : "joinFailed:") + code)) << create;
+        EXPECT_TRUE(client.InLobby()) << create;
+        // The room's late answer: the client stays in the lobby and leaves that room.
+        link.Push(msg::JoinedRoom{RoomInfo{"R", true, true, 1, 10}, 1, 1, {1}});
+        client.Dispatch(111.0);
+        EXPECT_TRUE(client.InLobby()) << create;
+        ASSERT_EQ(link.sent.size(), 1u) << create;
+        EXPECT_TRUE(std::holds_alternative<msg::LeaveRoom>(link.sent[0])) << create;
+    }
+}
 
 // The connect time-out counts from the first dispatch after Connect: a clock that does not
 // start at zero must not fail the attempt at once.
