@@ -557,6 +557,8 @@ const char* ErrorCodeName(ErrorCode code) {
             return "ProtocolMismatch";
         case ErrorCode::PolicyViolation:
             return "PolicyViolation";
+        case ErrorCode::Timeout:
+            return "Timeout";
     }
     return "?";
 }

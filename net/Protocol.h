@@ -81,6 +81,7 @@ enum class ErrorCode : uint8_t {
     ServerFull = 7,
     ProtocolMismatch = 8,
     PolicyViolation = 9,
+    Timeout = 10,  // raised by the client itself (no answer in time); never on the wire
 };
 const char* ErrorCodeName(ErrorCode code);
 

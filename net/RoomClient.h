@@ -68,9 +68,9 @@ struct ClientSettings {
     double joinTimeoutSeconds = 10.0;
 };
 
-// The client's own code for a join or create that went unanswered. It lies outside the codes
-// the wire carries, so no server can send it.
-inline constexpr ErrorCode JoinTimeoutError = static_cast<ErrorCode>(100);
+// The client's own code for a join or create that went unanswered. The decoder accepts no
+// code past PolicyViolation, so no server can send it.
+inline constexpr ErrorCode JoinTimeoutError = ErrorCode::Timeout;
 
 // Callbacks; each may be empty. All run inside Dispatch.
 struct RoomCallbacks {
