@@ -131,9 +131,10 @@ void BattleHost::AddClient(int index) {
     app.keyFolder = options_.keyDir;
     std::error_code ec;
     fs::create_directories(app.persistentDataPath, ec);
-    // Preferences live in the profile folder, bound before the first scene reads them.
+    // Navigation meshes are baked once and shared by every client.
     if (!navCache_) navCache_ = std::make_shared<engine::NavMeshCache>();
     ctx->GetSystem<engine::NavSystem>().SetCache(navCache_);
+    // Preferences live in the profile folder, bound before the first scene reads them.
     if (!ctx->GetSystem<engine::PrefsStore>().OpenFolder(app.persistentDataPath))
         engine::LogError("cannot open the preferences in " + app.persistentDataPath + "; they stay in memory");
 
