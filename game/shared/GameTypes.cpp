@@ -2,12 +2,11 @@
 
 #include "engine/anim/Anim.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
-#include "net/NetworkService.h"
-#include "engine/core/TypeRegistry.h"
 #include "game/flow/FlowProfileRegistration.h"
 #include "game/flow/FlowStartupRegistration.h"
 #include "game/flow/MatchFlowRegistration.h"
