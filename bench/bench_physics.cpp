@@ -41,7 +41,8 @@ struct Scene {
         for (int i = 0; i < count; ++i) {
             float x = -190 + 380.0f * (i % side) / side, z = -190 + 380.0f * (i / side) / side;
             float h = 1 + (i % 7);
-            Box({x, h * 0.5f, z}, {2.0f + static_cast<float>(i % 3), h, 2.0f + static_cast<float>(i % 5)}, i % 4 == 0 ? 9 : 0);
+            Box({x, h * 0.5f, z}, {2.0f + static_cast<float>(i % 3), h, 2.0f + static_cast<float>(i % 5)},
+                i % 4 == 0 ? 9 : 0);
         }
     }
 };
@@ -77,7 +78,8 @@ void BM_StepCrowd(benchmark::State& state) {
         walkers.push_back(&go.AddComponent<CharacterController>());
     }
     for (int i = 0; i < 200; ++i) {
-        GameObject& go = s.Box({100.0f + 2 * (i % 15), 2.0f + (i / 15), 100.0f + 2 * ((i / 3) % 5)}, {1, 1, 1}, 0);
+        GameObject& go =
+            s.Box({100.0f + 2 * (i % 15), 2.0f + (i / 15), 100.0f + 2 * ((i / 3) % 5)}, {1, 1, 1}, 0);
         go.AddComponent<Rigidbody>();
     }
     PhysicsWorld& world = s.ctx->GetSystem<PhysicsWorld>();

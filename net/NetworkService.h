@@ -26,8 +26,8 @@
 //   locally at the end of the frame.
 // - Flush sends the state mirrors of observed views this client controls, at their rates.
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,7 +108,8 @@ class NetworkService final : public engine::Service {
     template <class T>
     bool ActorOwnsObjectWith(int32_t actor) const {
         for (auto& [id, view] : views_)
-            if (!view->IsDestroyPending() && view->OwnerId() == actor && view->gameObject().template GetComponent<T>())
+            if (!view->IsDestroyPending() && view->OwnerId() == actor &&
+                view->gameObject().template GetComponent<T>())
                 return true;
         return false;
     }

@@ -110,7 +110,9 @@ bool BattleHost::InstallRoomService(engine::Context& ctx, std::string* error) {
     return true;
 }
 
-void BattleHost::PlayLobby(size_t index) { lobby_.Step(index, *clients_[index]); }
+void BattleHost::PlayLobby(size_t index) {
+    lobby_.Step(index, *clients_[index]);
+}
 
 void BattleHost::AddClient(int index) {
     engine::ContextOptions co;
@@ -126,8 +128,8 @@ void BattleHost::AddClient(int index) {
     ctx->Log().SetEcho(!options_.quiet, engine::LogLevel::Warning);
 
     auto& app = engine::Application::State();
-    app.persistentDataPath = options_.clients > 1 ? options_.profileDir + "/client" + std::to_string(index)
-                                                  : options_.profileDir;
+    app.persistentDataPath =
+        options_.clients > 1 ? options_.profileDir + "/client" + std::to_string(index) : options_.profileDir;
     app.keyFolder = options_.keyDir;
     std::error_code ec;
     fs::create_directories(app.persistentDataPath, ec);
@@ -136,7 +138,8 @@ void BattleHost::AddClient(int index) {
     ctx->GetSystem<engine::NavSystem>().SetCache(navCache_);
     // Preferences live in the profile folder, bound before the first scene reads them.
     if (!ctx->GetSystem<engine::PrefsStore>().OpenFolder(app.persistentDataPath))
-        engine::LogError("cannot open the preferences in " + app.persistentDataPath + "; they stay in memory");
+        engine::LogError("cannot open the preferences in " + app.persistentDataPath +
+                         "; they stay in memory");
 
     clients_.push_back(std::move(ctx));
 }
@@ -145,7 +148,8 @@ void BattleHost::OnTraceLine(const std::string& line) {
     if (trace_.is_open()) trace_ << line << '\n';
     if (options_.quiet) return;
     // Only the events a player would notice reach the console.
-    if (line.find("\"kind\":\"scene_load\"") == std::string::npos && line.find("\"kind\":\"player_view\"") == std::string::npos)
+    if (line.find("\"kind\":\"scene_load\"") == std::string::npos &&
+        line.find("\"kind\":\"player_view\"") == std::string::npos)
         return;
     PrintForPlayer(nlohmann::json::parse(line, nullptr, false));
 }
@@ -197,7 +201,8 @@ int BattleHost::Run() {
 
     auto start = std::chrono::steady_clock::now();
     auto lastProgress = start;
-    long long total = options_.frames > 0 ? options_.frames : static_cast<long long>(options_.maxSeconds * 30);
+    long long total =
+        options_.frames > 0 ? options_.frames : static_cast<long long>(options_.maxSeconds * 30);
     while (!Finished()) {
         StepAll();
         auto now = std::chrono::steady_clock::now();
@@ -207,7 +212,8 @@ int BattleHost::Run() {
         }
         if (!options_.quiet && now - lastProgress > std::chrono::seconds(5)) {
             lastProgress = now;
-            std::fprintf(stderr, "progress: %lld/%lld frames (%.0f simulated s)\n", frames_, total, frames_ / 30.0);
+            std::fprintf(stderr, "progress: %lld/%lld frames (%.0f simulated s)\n", frames_, total,
+                         frames_ / 30.0);
         }
     }
     int code = 0;

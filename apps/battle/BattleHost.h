@@ -31,7 +31,7 @@ class NavMeshCache;
 namespace battle {
 
 class BattleHost {
-public:
+  public:
     explicit BattleHost(HostOptions options);
     ~BattleHost();
     // Runs to the end; returns the process exit code.
@@ -40,7 +40,7 @@ public:
     engine::Context& Client(size_t index) { return *clients_.at(index); }
     size_t ClientCount() const { return clients_.size(); }
 
-private:
+  private:
     bool SetUp(std::string* error);
     void AddClient(int index);
     bool InstallRoomService(engine::Context& ctx, std::string* error);
@@ -59,7 +59,7 @@ private:
     std::string serverHost_;
     uint16_t serverPort_ = 0;
     std::vector<std::unique_ptr<engine::Context>> clients_;
-    AccountScript account_;  // --account: the scripted account step in each lobby
+    AccountScript account_;         // --account: the scripted account step in each lobby
     LobbyDriver lobby_{false, {}};  // the player's taps in each client's lobby
     ShopScript shop_;               // --shop: the scripted skin-shop visit, before play
     std::ofstream trace_;

@@ -11,17 +11,17 @@ struct HostOptions {
     int clients = 1;               // online: simulated clients in this process
     std::string server;            // online: HOST:PORT of a running roomd; empty: in-process rooms
     uint64_t seed = 1;
-    int frames = 0;                // 0: until the game quits or maxSeconds pass
-    double maxSeconds = 1800;      // simulated-time guard for runs without --frames
+    int frames = 0;            // 0: until the game quits or maxSeconds pass
+    double maxSeconds = 1800;  // simulated-time guard for runs without --frames
     bool realtime = false;
-    std::string profileDir;        // default: per-user data folder
-    std::string keyDir;            // default: per-user key folder
+    std::string profileDir;  // default: per-user data folder
+    std::string keyDir;      // default: per-user key folder
     std::string traceFile;
-    std::string contentDir;        // default: the built-in content folder
-    std::string playerName;        // --name: the name the host enters in the lobby
-    std::string backend;           // HOST:PORT of a running backendd; empty: the embedded backend
-    std::string account;           // scripted account step in the lobby: empty (none) or "guest"
-    std::string shop;              // --shop: scripted skin-shop steps in the lobby (ShopScript.h)
+    std::string contentDir;  // default: the built-in content folder
+    std::string playerName;  // --name: the name the host enters in the lobby
+    std::string backend;     // HOST:PORT of a running backendd; empty: the embedded backend
+    std::string account;     // scripted account step in the lobby: empty (none) or "guest"
+    std::string shop;        // --shop: scripted skin-shop steps in the lobby (ShopScript.h)
     bool quiet = false;
     bool showHelp = false;
 };

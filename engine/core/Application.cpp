@@ -4,6 +4,8 @@
 
 namespace engine {
 
-ApplicationState& Application::State() { return Context::Current().Slot<ApplicationState>(); }
+ApplicationState& Application::State() {
+    return Context::Current().Slot<ApplicationState>();
+}
 
 }  // namespace engine

@@ -24,7 +24,7 @@ struct Collision;
 class Scene;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -81,7 +81,7 @@ public:
     const std::string& tag() const;
     bool CompareTag(std::string_view t) const;
 
-private:
+  private:
     friend class Context;
     friend class GameObject;
     GameObject* gameObject_ = nullptr;

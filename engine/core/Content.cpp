@@ -138,7 +138,9 @@ void ContentLibrary::AddTemplate(std::string path, nlohmann::json root) {
     templates_[path] = ContentFile{"templates/" + path + ".json", std::move(root)};
 }
 
-void ContentLibrary::AddText(std::string path, std::string text) { texts_[std::move(path)] = std::move(text); }
+void ContentLibrary::AddText(std::string path, std::string text) {
+    texts_[std::move(path)] = std::move(text);
+}
 
 void ContentLibrary::AddData(std::string path, nlohmann::json root) {
     texts_[path] = root.dump();

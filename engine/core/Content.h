@@ -39,7 +39,7 @@ struct ContentFile {
 };
 
 class ContentLibrary {
-public:
+  public:
     // Reads a content folder. Returns null and sets *error on a malformed file.
     static std::shared_ptr<ContentLibrary> LoadFolder(const std::string& folder, std::string* error);
 
@@ -60,7 +60,7 @@ public:
     void AddText(std::string path, std::string text);
     void AddData(std::string path, nlohmann::json root);
 
-private:
+  private:
     std::string folder_;
     std::map<std::string, ContentFile, std::less<>> scenes_;
     std::vector<std::string> buildOrder_;

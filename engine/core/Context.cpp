@@ -43,10 +43,16 @@ Context& Context::Current() {
     return *currentContext;
 }
 
-Context* Context::CurrentOrNull() { return currentContext; }
+Context* Context::CurrentOrNull() {
+    return currentContext;
+}
 
-ContextScope::ContextScope(Context& context) : previous_(currentContext) { currentContext = &context; }
-ContextScope::~ContextScope() { currentContext = previous_; }
+ContextScope::ContextScope(Context& context) : previous_(currentContext) {
+    currentContext = &context;
+}
+ContextScope::~ContextScope() {
+    currentContext = previous_;
+}
 
 Context::Context(const TypeRegistry& registry, ContextOptions options)
     : registry_(registry), options_(std::move(options)), random_(options_.seed) {
@@ -98,7 +104,9 @@ void Context::AddSystem(std::type_index type, std::unique_ptr<System> system) {
                      [](System* a, System* b) { return a->Order() < b->Order(); });
 }
 
-std::vector<System*> Context::OrderedSystems() const { return systemOrder_; }
+std::vector<System*> Context::OrderedSystems() const {
+    return systemOrder_;
+}
 
 // --- The frame ----------------------------------------------------------------------------------
 
@@ -115,8 +123,9 @@ void Context::StepFrame(std::optional<float> frameTime) {
     time_.clock += static_cast<double>(dt) * time_.timeScale;
     time_.time = static_cast<float>(time_.clock);
     time_.unscaledTime = static_cast<float>(time_.unscaledClock);
-    time_.smoothDeltaTime = time_.frameCount == 1 ? time_.deltaTime
-                                                   : time_.smoothDeltaTime + (time_.deltaTime - time_.smoothDeltaTime) * 0.2f;
+    time_.smoothDeltaTime = time_.frameCount == 1
+                                ? time_.deltaTime
+                                : time_.smoothDeltaTime + (time_.deltaTime - time_.smoothDeltaTime) * 0.2f;
 
     phase_ = Phase::FrameStart;
     for (System* s : OrderedSystems()) s->FrameStart(*this);
@@ -149,7 +158,8 @@ void Context::StepFrame(std::optional<float> frameTime) {
     phase_ = Phase::Destroy;
     for (auto& td : timedDestroys_)
         if (td.object && td.due <= time_.clock + 1e-6) Destroy(*td.object.Get());
-    std::erase_if(timedDestroys_, [this](const TimedDestroy& td) { return !td.object || td.due <= time_.clock + 1e-6; });
+    std::erase_if(timedDestroys_,
+                  [this](const TimedDestroy& td) { return !td.object || td.due <= time_.clock + 1e-6; });
     RunDestroys();
 
     phase_ = Phase::SceneLoad;
@@ -211,7 +221,8 @@ void Context::RunPendingStarts() {
         Component* c = pendingStarts_[i];
         if (!c) continue;
         c->startQueued_ = false;
-        if (c->started_ || c->IsDestroyPending() || !c->enabled_ || !c->gameObject_->activeInHierarchy()) continue;
+        if (c->started_ || c->IsDestroyPending() || !c->enabled_ || !c->gameObject_->activeInHierarchy())
+            continue;
         c->started_ = true;
         c->Start();
     }
@@ -360,8 +371,10 @@ void Context::RunDestroys() {
     for (size_t i = 0; i < pendingDestroys_.size(); ++i) {
         Object* o = pendingDestroys_[i].Get();
         if (!o) continue;
-        if (auto* go = dynamic_cast<GameObject*>(o)) DestroyNow(*go);
-        else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(*c);
+        if (auto* go = dynamic_cast<GameObject*>(o))
+            DestroyNow(*go);
+        else if (auto* c = dynamic_cast<Component*>(o))
+            DestroyComponentNow(*c);
         if (i + 1 == pendingDestroys_.size()) {
             // A child marked with its parent but moved out of the tree before the end of the
             // frame goes too, rather than lingering marked and unreachable.
@@ -467,20 +480,23 @@ void Context::DontDestroyOnLoad(GameObject& object) {
 
 GameObject* Context::Find(std::string_view name) const {
     for (auto& o : objects_)
-        if (o->life_->object && !o->destroyPending_ && o->name_ == name && o->activeInHierarchy()) return o.get();
+        if (o->life_->object && !o->destroyPending_ && o->name_ == name && o->activeInHierarchy())
+            return o.get();
     return nullptr;
 }
 
 GameObject* Context::FindWithTag(std::string_view tag) const {
     for (auto& o : objects_)
-        if (o->life_->object && !o->destroyPending_ && o->tag_ == tag && o->activeInHierarchy()) return o.get();
+        if (o->life_->object && !o->destroyPending_ && o->tag_ == tag && o->activeInHierarchy())
+            return o.get();
     return nullptr;
 }
 
 std::vector<GameObject*> Context::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (auto& o : objects_)
-        if (o->life_->object && !o->destroyPending_ && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
+        if (o->life_->object && !o->destroyPending_ && o->tag_ == tag && o->activeInHierarchy())
+            out.push_back(o.get());
     return out;
 }
 
@@ -500,8 +516,8 @@ void Context::ScheduleInvoke(Component& owner, std::string_view method, float de
     // forever within one frame; a millisecond floor bounds the catch-up.
     constexpr float kShortestRepeat = 0.001f;
     if (repeat > 0.0f && repeat < kShortestRepeat) repeat = kShortestRepeat;
-    invokes_.push_back(PendingInvoke{Ref<Component>(&owner), std::string(method), time_.clock + std::max(0.0f, delay),
-                                     repeat, nextOrder_++});
+    invokes_.push_back(PendingInvoke{Ref<Component>(&owner), std::string(method),
+                                     time_.clock + std::max(0.0f, delay), repeat, nextOrder_++});
 }
 
 void Context::CancelInvokes(const Component& owner, std::string_view method) {
@@ -522,7 +538,8 @@ void Context::RunDueInvokes() {
         PendingInvoke* next = nullptr;
         for (auto& inv : invokes_) {
             if (!inv.owner || inv.due > time_.clock + 1e-6) continue;
-            if (!next || inv.due < next->due || (inv.due == next->due && inv.order < next->order)) next = &inv;
+            if (!next || inv.due < next->due || (inv.due == next->due && inv.order < next->order))
+                next = &inv;
         }
         if (!next) break;
         Ref<Component> owner = next->owner;
@@ -565,7 +582,8 @@ static void ResumeOne(detail::RoutineState& st) {
 RoutineHandle Context::StartRoutine(Component& owner, Routine routine, std::string name) {
     if (!routine.Valid()) return {};
     if (owner.IsDestroyPending() || !owner.gameObject().activeInHierarchy()) {
-        LogWarning("StartRoutine: \"" + name + "\" not started: " + owner.gameObject().name() + " is inactive");
+        LogWarning("StartRoutine: \"" + name + "\" not started: " + owner.gameObject().name() +
+                   " is inactive");
         return {};
     }
     auto st = std::make_shared<detail::RoutineState>();
@@ -593,7 +611,8 @@ void Context::StopRoutine(const RoutineHandle& handle) {
 
 void Context::StopRoutines(const Component& owner, std::string_view name) {
     for (auto& st : routines_)
-        if (!st->finished && st->owner.Get() == &owner && (name.empty() || st->name == name)) st->stopRequested = true;
+        if (!st->finished && st->owner.Get() == &owner && (name.empty() || st->name == name))
+            st->stopRequested = true;
 }
 
 void Context::ResumeRoutines() {
@@ -611,14 +630,24 @@ void Context::ResumeRoutines() {
         bool ready = false;
         switch (w.kind) {
             case WaitRequest::Kind::None:
-            case WaitRequest::Kind::Frame: ready = true; break;
-            case WaitRequest::Kind::Seconds: ready = time_.clock >= st->waitStartClock + w.seconds - 1e-6; break;
+            case WaitRequest::Kind::Frame:
+                ready = true;
+                break;
+            case WaitRequest::Kind::Seconds:
+                ready = time_.clock >= st->waitStartClock + w.seconds - 1e-6;
+                break;
             case WaitRequest::Kind::RealSeconds:
                 ready = time_.unscaledClock >= st->waitStartUnscaled + w.seconds - 1e-6;
                 break;
-            case WaitRequest::Kind::Until: ready = !w.condition || w.condition(); break;
-            case WaitRequest::Kind::Routine: ready = !w.routine || w.routine->finished || w.routine->stopRequested; break;
-            case WaitRequest::Kind::Operation: ready = !w.operation || w.operation->IsDone(); break;
+            case WaitRequest::Kind::Until:
+                ready = !w.condition || w.condition();
+                break;
+            case WaitRequest::Kind::Routine:
+                ready = !w.routine || w.routine->finished || w.routine->stopRequested;
+                break;
+            case WaitRequest::Kind::Operation:
+                ready = !w.operation || w.operation->IsDone();
+                break;
         }
         if (!ready) continue;
         ResumeOne(*st);
@@ -717,7 +746,8 @@ void Context::ActivateScene(const std::string& name) {
     for (int round = 0;; ++round) {
         bool any = false;
         for (auto& o : objects_)
-            if (o->life_->object && !o->destroyPending_ && !o->transform().parent() && o->sceneHandle_ != -1) {
+            if (o->life_->object && !o->destroyPending_ && !o->transform().parent() &&
+                o->sceneHandle_ != -1) {
                 Destroy(*o);
                 any = true;
             }

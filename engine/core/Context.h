@@ -50,7 +50,7 @@ class Context;
 // A per-context subsystem with hooks into the frame (physics world, navigation, animators,
 // audio, input, preferences). Created on first use with Context::GetSystem<T>().
 class System {
-public:
+  public:
     virtual ~System() = default;
     virtual void FrameStart(Context&) {}
     virtual void FixedStep(Context&, float /*dt*/) {}
@@ -77,7 +77,7 @@ struct ContextOptions {
 };
 
 class Context {
-public:
+  public:
     Context(const TypeRegistry& registry, ContextOptions options = {});
     ~Context();
     Context(const Context&) = delete;
@@ -108,7 +108,19 @@ public:
     bool StepUntil(const std::function<bool()>& condition, int maxFrames);
     int FrameCount() const { return time_.frameCount; }
     // Which step of the frame is running (for asserting order in tests).
-    enum class Phase { Idle, FrameStart, Starts, Dispatch, Fixed, Update, Late, Flush, Destroy, SceneLoad, End };
+    enum class Phase {
+        Idle,
+        FrameStart,
+        Starts,
+        Dispatch,
+        Fixed,
+        Update,
+        Late,
+        Flush,
+        Destroy,
+        SceneLoad,
+        End
+    };
     Phase CurrentPhase() const { return phase_; }
 
     // --- Objects -----------------------------------------------------------------------------
@@ -222,7 +234,7 @@ public:
                                           const std::function<void(GameObject&)>& beforeAwake,
                                           std::string* error);
 
-private:
+  private:
     struct PendingInvoke {
         Ref<Component> owner;
         std::string method;
@@ -247,9 +259,9 @@ private:
     // Awake (once), OnEnable and a queued Start for the object's components; false when one of
     // them deactivated the object on the way.
     bool ActivateComponents(GameObject& object);
-    GameObject* BuildObject(const nlohmann::json& j, Transform* parent, LoadContext& lc, const std::string& prefix,
-                            std::vector<GameObject*>& created, std::map<std::string, GameObject*>& byPath,
-                            std::string& error, int depth);
+    GameObject* BuildObject(const nlohmann::json& j, Transform* parent, LoadContext& lc,
+                            const std::string& prefix, std::vector<GameObject*>& created,
+                            std::map<std::string, GameObject*>& byPath, std::string& error, int depth);
     void ApplyObjectHeader(GameObject& go, const nlohmann::json& j, LoadContext& lc, std::string& error);
     void ApplyComponents(GameObject& go, const nlohmann::json& list, LoadContext& lc, bool overrideExisting,
                          std::string& error);
@@ -296,13 +308,13 @@ private:
 
 // Makes a context current for a scope; restores the previous one after.
 class ContextScope {
-public:
+  public:
     explicit ContextScope(Context& context);
     ~ContextScope();
     ContextScope(const ContextScope&) = delete;
     ContextScope& operator=(const ContextScope&) = delete;
 
-private:
+  private:
     Context* previous_;
 };
 
@@ -321,7 +333,11 @@ inline GameObject* Instantiate(const Template& t, std::optional<Vector3> p = std
                                std::optional<Quaternion> r = std::nullopt, Transform* parent = nullptr) {
     return Context::Current().Instantiate(t, p, r, parent);
 }
-inline void Destroy(Object* object, float delay = 0) { Context::Current().Destroy(object, delay); }
-inline void Destroy(Object& object, float delay = 0) { Context::Current().Destroy(object, delay); }
+inline void Destroy(Object* object, float delay = 0) {
+    Context::Current().Destroy(object, delay);
+}
+inline void Destroy(Object& object, float delay = 0) {
+    Context::Current().Destroy(object, delay);
+}
 
 }  // namespace engine

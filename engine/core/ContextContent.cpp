@@ -5,8 +5,9 @@
 
 namespace engine {
 
-static const char* const kObjectKeys[] = {"name",     "tag",   "layer",      "active",   "position", "rotation",
-                                          "scale",    "components", "children", "template", "overrides"};
+static const char* const kObjectKeys[] = {"name",     "tag",      "layer",    "active",
+                                          "position", "rotation", "scale",    "components",
+                                          "children", "template", "overrides"};
 
 static bool KnownObjectKey(const std::string& key) {
     for (const char* k : kObjectKeys)
@@ -14,8 +15,11 @@ static bool KnownObjectKey(const std::string& key) {
     return false;
 }
 
-void Context::ApplyObjectHeader(GameObject& go, const nlohmann::json& j, LoadContext& lc, std::string& error) {
-    auto where = [&](const std::string& field) { return lc.file + ": object \"" + go.name() + "\": " + field + ": "; };
+void Context::ApplyObjectHeader(GameObject& go, const nlohmann::json& j, LoadContext& lc,
+                                std::string& error) {
+    auto where = [&](const std::string& field) {
+        return lc.file + ": object \"" + go.name() + "\": " + field + ": ";
+    };
     for (auto& [key, value] : j.items()) {
         if (!KnownObjectKey(key)) {
             error = where(key) + "unknown object field";
@@ -25,23 +29,27 @@ void Context::ApplyObjectHeader(GameObject& go, const nlohmann::json& j, LoadCon
     std::string err;
     if (j.contains("name")) {
         std::string n;
-        if (!(err = FieldCodec<std::string>::Read(j["name"], n, lc)).empty()) return void(error = where("name") + err);
+        if (!(err = FieldCodec<std::string>::Read(j["name"], n, lc)).empty())
+            return void(error = where("name") + err);
         go.name_ = n;
     }
     if (j.contains("tag")) {
         std::string t;
-        if (!(err = FieldCodec<std::string>::Read(j["tag"], t, lc)).empty()) return void(error = where("tag") + err);
+        if (!(err = FieldCodec<std::string>::Read(j["tag"], t, lc)).empty())
+            return void(error = where("tag") + err);
         go.tag_ = t;
     }
     if (j.contains("layer")) {
         int layer = 0;
-        if (!(err = FieldCodec<int>::Read(j["layer"], layer, lc)).empty()) return void(error = where("layer") + err);
+        if (!(err = FieldCodec<int>::Read(j["layer"], layer, lc)).empty())
+            return void(error = where("layer") + err);
         if (layer < 0 || layer > 31) return void(error = where("layer") + "must be 0..31");
         go.layer_ = layer;
     }
     if (j.contains("active")) {
         bool a = true;
-        if (!(err = FieldCodec<bool>::Read(j["active"], a, lc)).empty()) return void(error = where("active") + err);
+        if (!(err = FieldCodec<bool>::Read(j["active"], a, lc)).empty())
+            return void(error = where("active") + err);
         go.activeSelf_ = a;
     }
     Transform& t = go.transform();
@@ -59,14 +67,17 @@ void Context::ApplyObjectHeader(GameObject& go, const nlohmann::json& j, LoadCon
     }
     if (j.contains("scale")) {
         Vector3 s;
-        if (!(err = FieldCodec<Vector3>::Read(j["scale"], s, lc)).empty()) return void(error = where("scale") + err);
+        if (!(err = FieldCodec<Vector3>::Read(j["scale"], s, lc)).empty())
+            return void(error = where("scale") + err);
         t.localScale_ = s;
     }
 }
 
-void Context::ApplyComponents(GameObject& go, const nlohmann::json& list, LoadContext& lc, bool overrideExisting,
-                              std::string& error) {
-    auto where = [&](const std::string& field) { return lc.file + ": object \"" + go.name() + "\": " + field + ": "; };
+void Context::ApplyComponents(GameObject& go, const nlohmann::json& list, LoadContext& lc,
+                              bool overrideExisting, std::string& error) {
+    auto where = [&](const std::string& field) {
+        return lc.file + ": object \"" + go.name() + "\": " + field + ": ";
+    };
     if (!list.is_array()) return void(error = where("components") + "expected a list");
     for (auto& entry : list) {
         // The type is named by "type", or by "component" when the component has a field
@@ -88,7 +99,8 @@ void Context::ApplyComponents(GameObject& go, const nlohmann::json& list, LoadCo
         for (auto& [key, value] : entry.items()) {
             if (key == typeKey) continue;
             if (key == "enabled") {
-                if (!value.is_boolean()) return void(error = where(type + ".enabled") + "expected true or false");
+                if (!value.is_boolean())
+                    return void(error = where(type + ".enabled") + "expected true or false");
                 comp->enabled_ = value.get<bool>();
                 continue;
             }
@@ -102,8 +114,8 @@ void Context::ApplyComponents(GameObject& go, const nlohmann::json& list, LoadCo
 
 // Resolves a template's reference paths: they start below its root, and "" (or ".") is the
 // root itself. `rootName` is the root's name as its objects were indexed.
-static std::function<GameObject*(std::string_view)> TemplateResolver(const std::map<std::string, GameObject*>& byPath,
-                                                                     std::string rootName) {
+static std::function<GameObject*(std::string_view)> TemplateResolver(
+    const std::map<std::string, GameObject*>& byPath, std::string rootName) {
     return [&byPath, rootName = std::move(rootName)](std::string_view p) -> GameObject* {
         std::string key = p.empty() || p == "." ? rootName : rootName + "/" + std::string(p);
         auto it = byPath.find(key);
@@ -111,15 +123,16 @@ static std::function<GameObject*(std::string_view)> TemplateResolver(const std::
     };
 }
 
-static void IndexSubtree(GameObject& go, const std::string& path, std::map<std::string, GameObject*>& byPath) {
+static void IndexSubtree(GameObject& go, const std::string& path,
+                         std::map<std::string, GameObject*>& byPath) {
     byPath.emplace(path, &go);
     for (Transform* c : go.transform().children())
         IndexSubtree(c->gameObject(), path + "/" + c->gameObject().name(), byPath);
 }
 
-GameObject* Context::BuildObject(const nlohmann::json& j, Transform* parent, LoadContext& lc, const std::string& prefix,
-                                 std::vector<GameObject*>& created, std::map<std::string, GameObject*>& byPath,
-                                 std::string& error, int depth) {
+GameObject* Context::BuildObject(const nlohmann::json& j, Transform* parent, LoadContext& lc,
+                                 const std::string& prefix, std::vector<GameObject*>& created,
+                                 std::map<std::string, GameObject*>& byPath, std::string& error, int depth) {
     if (!j.is_object()) {
         error = lc.file + ": an object entry must be a JSON object";
         return nullptr;
@@ -202,7 +215,8 @@ GameObject* Context::BuildObject(const nlohmann::json& j, Transform* parent, Loa
         }
         IndexSubtree(*go, prefix + go->name_, byPath);
     } else {
-        std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
+        std::string name =
+            j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
         objects_.push_back(std::make_unique<GameObject>(name));
         go = objects_.back().get();
         go->constructing_ = true;
@@ -221,7 +235,8 @@ GameObject* Context::BuildObject(const nlohmann::json& j, Transform* parent, Loa
             return nullptr;
         }
         for (auto& child : j["children"])
-            if (!BuildObject(child, &go->transform(), lc, prefix + go->name_ + "/", created, byPath, error, depth + 1))
+            if (!BuildObject(child, &go->transform(), lc, prefix + go->name_ + "/", created, byPath, error,
+                             depth + 1))
                 return nullptr;
     }
     return go;
@@ -282,7 +297,8 @@ std::vector<GameObject*> Context::BuildObjects(const ContentFile& file, Transfor
             g->constructing_ = false;
         }
         for (GameObject* g : created)
-            if (g->life_->object && (!g->transform().parent() || g->transform().parent() == parent)) DestroyNow(*g);
+            if (g->life_->object && (!g->transform().parent() || g->transform().parent() == parent))
+                DestroyNow(*g);
         for (GameObject* g : created)
             if (g->life_->object) DestroyNow(*g);
         ForgetDestroyed();

@@ -17,7 +17,7 @@ class Component;
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     // Returns a token for Unsubscribe.
@@ -60,7 +60,7 @@ public:
         if (depth_ == 0) Prune();
     }
 
-private:
+  private:
     struct Entry {
         Ref<Object> subscriber;
         Handler handler;

@@ -32,7 +32,7 @@ struct Template {
 
 // Passed to codecs while one content file is applied.
 class LoadContext {
-public:
+  public:
     std::string file;
     // Finds an object of the file being loaded by path: names separated by '/', from the
     // file's top level ("Canvas/Panel/Button"); null when absent.
@@ -112,11 +112,15 @@ struct FieldCodec<Vector3> {
 template <>
 struct FieldCodec<Quaternion> {
     static std::string Read(const nlohmann::json& j, Quaternion& out, LoadContext&) {
-        if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return "expected Euler [x, y, z] or [x, y, z, w]";
+        if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+            return "expected Euler [x, y, z] or [x, y, z, w]";
         for (auto& e : j)
             if (!e.is_number()) return "expected numbers";
-        if (j.size() == 3) out = Quaternion::Euler(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-        else out = Quaternion{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()}.Normalized();
+        if (j.size() == 3)
+            out = Quaternion::Euler(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+        else
+            out = Quaternion{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()}
+                      .Normalized();
         return {};
     }
 };

@@ -40,7 +40,9 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     GetContext().OnComponentAttached(*c);
 }
 
-void GameObject::SendMessage(std::string_view method) const { SendMessage(method, Value()); }
+void GameObject::SendMessage(std::string_view method) const {
+    SendMessage(method, Value());
+}
 
 void GameObject::SendMessage(std::string_view method, const Value& argument) const {
     if (!activeInHierarchy()) return;
@@ -59,7 +61,9 @@ void GameObject::SendMessage(std::string_view method, const Value& argument) con
     }
 }
 
-void GameObject::BroadcastMessage(std::string_view method) const { BroadcastMessage(method, Value()); }
+void GameObject::BroadcastMessage(std::string_view method) const {
+    BroadcastMessage(method, Value());
+}
 
 void GameObject::BroadcastMessage(std::string_view method, const Value& argument) const {
     if (!activeInHierarchy()) return;

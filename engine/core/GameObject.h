@@ -16,7 +16,7 @@
 namespace engine {
 
 class GameObject final : public Object {
-public:
+  public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
 
@@ -95,7 +95,7 @@ public:
     // The scene this object was created in (the kept-objects scene after DontDestroyOnLoad).
     int sceneHandle() const { return sceneHandle_; }
 
-private:
+  private:
     friend class Context;
     friend class Transform;
     void Attach(std::unique_ptr<Component> component);

@@ -8,10 +8,14 @@ namespace engine {
 
 std::string_view LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -20,8 +24,8 @@ void Logger::Write(LogLevel level, std::string_view text) {
     if (level < minimum_) return;
     if (capture_) captured_.push_back(LogLine{level, std::string(text)});
     if (echo_ && level >= echoFrom_)
-        std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogLevelName(level).size()), LogLevelName(level).data(),
-                     static_cast<int>(text.size()), text.data());
+        std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogLevelName(level).size()),
+                     LogLevelName(level).data(), static_cast<int>(text.size()), text.data());
     for (size_t i = 0; i < sinks_.size(); ++i) sinks_[i].sink(level, text);
 }
 
@@ -46,8 +50,8 @@ void Log(LogLevel level, std::string_view text) {
         return;
     }
     if (level >= LogLevel::Warning)
-        std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogLevelName(level).size()), LogLevelName(level).data(),
-                     static_cast<int>(text.size()), text.data());
+        std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogLevelName(level).size()),
+                     LogLevelName(level).data(), static_cast<int>(text.size()), text.data());
 }
 
 }  // namespace engine

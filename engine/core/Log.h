@@ -20,7 +20,7 @@ struct LogLine {
 };
 
 class Logger {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     void Write(LogLevel level, std::string_view text);
@@ -41,7 +41,7 @@ public:
         echoFrom_ = from;
     }
 
-private:
+  private:
     struct SinkEntry {
         int id;
         Sink sink;
@@ -57,9 +57,17 @@ private:
 
 // The current context's logger, or a fallback writing to stderr.
 void Log(LogLevel level, std::string_view text);
-inline void LogDebug(std::string_view text) { Log(LogLevel::Debug, text); }
-inline void LogInfo(std::string_view text) { Log(LogLevel::Info, text); }
-inline void LogWarning(std::string_view text) { Log(LogLevel::Warning, text); }
-inline void LogError(std::string_view text) { Log(LogLevel::Error, text); }
+inline void LogDebug(std::string_view text) {
+    Log(LogLevel::Debug, text);
+}
+inline void LogInfo(std::string_view text) {
+    Log(LogLevel::Info, text);
+}
+inline void LogWarning(std::string_view text) {
+    Log(LogLevel::Warning, text);
+}
+inline void LogError(std::string_view text) {
+    Log(LogLevel::Error, text);
+}
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 namespace engine {
 
 class MotionBody {
-public:
+  public:
     virtual ~MotionBody() = default;
     // Moves by `delta` (world, metres), colliding as the body does.
     virtual void MoveBody(Vector3 delta) = 0;

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-std::string FormatInt(long long value) { return std::to_string(value); }
+std::string FormatInt(long long value) {
+    return std::to_string(value);
+}
 
 std::string FormatFloat(float value) {
     if (!std::isfinite(value)) return "0";
@@ -76,7 +78,11 @@ static std::optional<T> ParseReal(std::string_view text) {
     return v;
 }
 
-std::optional<float> ParseFloat(std::string_view text) { return ParseReal<float>(text); }
-std::optional<double> ParseDouble(std::string_view text) { return ParseReal<double>(text); }
+std::optional<float> ParseFloat(std::string_view text) {
+    return ParseReal<float>(text);
+}
+std::optional<double> ParseDouble(std::string_view text) {
+    return ParseReal<double>(text);
+}
 
 }  // namespace engine

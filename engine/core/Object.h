@@ -22,7 +22,7 @@ struct ObjectLife {
 };
 
 class Object {
-public:
+  public:
     Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -36,7 +36,7 @@ public:
     bool IsDestroyPending() const { return destroyPending_; }
     const std::shared_ptr<ObjectLife>& Life() const { return life_; }
 
-private:
+  private:
     friend class Context;
     friend class GameObject;
     Context* context_;
@@ -46,7 +46,7 @@ private:
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) {  // NOLINT: implicit from a live object is the common case
@@ -78,7 +78,7 @@ public:
         return Ref<U>(dynamic_cast<U*>(Get()));
     }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<ObjectLife> life_;
 };

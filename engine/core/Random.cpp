@@ -78,10 +78,20 @@ Vector2 RandomGenerator::InsideUnitCircle() {
     }
 }
 
-int Random::Range(int lo, int hiInclusive) { return Context::Current().Random().RangeInt(lo, hiInclusive); }
-float Random::Range(float lo, float hi) { return Context::Current().Random().RangeFloat(lo, hi); }
-float Random::value() { return Context::Current().Random().Value01(); }
-Vector3 Random::insideUnitSphere() { return Context::Current().Random().InsideUnitSphere(); }
-Vector2 Random::insideUnitCircle() { return Context::Current().Random().InsideUnitCircle(); }
+int Random::Range(int lo, int hiInclusive) {
+    return Context::Current().Random().RangeInt(lo, hiInclusive);
+}
+float Random::Range(float lo, float hi) {
+    return Context::Current().Random().RangeFloat(lo, hi);
+}
+float Random::value() {
+    return Context::Current().Random().Value01();
+}
+Vector3 Random::insideUnitSphere() {
+    return Context::Current().Random().InsideUnitSphere();
+}
+Vector2 Random::insideUnitCircle() {
+    return Context::Current().Random().InsideUnitCircle();
+}
 
 }  // namespace engine

@@ -12,7 +12,7 @@
 namespace engine {
 
 class RandomGenerator {
-public:
+  public:
     explicit RandomGenerator(uint64_t seed = 1) { Seed(seed); }
     void Seed(uint64_t seed);
     uint64_t NextU64();
@@ -31,12 +31,14 @@ public:
     }
     // Scripted draws for tests: the next RangeInt calls return these (clamped to the range),
     // the next float draws return these.
-    void ScriptInts(std::vector<int> values) { scriptedInts_.insert(scriptedInts_.end(), values.begin(), values.end()); }
+    void ScriptInts(std::vector<int> values) {
+        scriptedInts_.insert(scriptedInts_.end(), values.begin(), values.end());
+    }
     void ScriptFloats(std::vector<float> values) {
         scriptedFloats_.insert(scriptedFloats_.end(), values.begin(), values.end());
     }
 
-private:
+  private:
     uint64_t s_[4];
     std::deque<int> scriptedInts_;
     std::deque<float> scriptedFloats_;

@@ -19,7 +19,9 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-bool RoutineHandle::Running() const { return state && !state->finished && !state->stopRequested; }
+bool RoutineHandle::Running() const {
+    return state && !state->finished && !state->stopRequested;
+}
 
 WaitAwaiter WaitFor(const RoutineHandle& routine) {
     WaitRequest r;

@@ -20,7 +20,7 @@ namespace engine {
 
 // Something a routine can wait on; its completion is polled once a frame.
 class AsyncOperationBase {
-public:
+  public:
     virtual ~AsyncOperationBase() = default;
     virtual bool IsDone() const = 0;
 };
@@ -39,11 +39,13 @@ struct WaitRequest {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitRequest wait;
         std::shared_ptr<detail::RoutineState> state;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -68,7 +70,7 @@ public:
     bool Valid() const { return static_cast<bool>(handle_); }
     Handle Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     void Reset() {
         if (handle_) handle_.destroy();
         handle_ = {};

@@ -17,7 +17,7 @@ struct Scene {
 // exactly 0.9 while activation is held (allowSceneActivation false); once allowed, the scene
 // activates at the scene-load step of a frame, and then progress reads 1 and isDone true.
 class AsyncSceneLoad : public AsyncOperationBase {
-public:
+  public:
     bool allowSceneActivation = true;
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
@@ -25,7 +25,7 @@ public:
     bool cancelled() const { return cancelled_; }
     const std::string& sceneName() const { return sceneName_; }
 
-private:
+  private:
     friend class Context;
     std::string sceneName_;
     float progress_ = 0;

@@ -10,7 +10,7 @@ namespace engine {
 class Context;
 
 class Service {
-public:
+  public:
     virtual ~Service() = default;
     // Stable name, used to look the service up ("room", "backend", "host", "downloads").
     virtual std::string_view ServiceName() const = 0;

@@ -7,18 +7,18 @@
 namespace engine {
 
 struct TimeState {
-    float deltaTime = 0;          // scaled frame time; fixedDeltaTime inside FixedUpdate
+    float deltaTime = 0;  // scaled frame time; fixedDeltaTime inside FixedUpdate
     float unscaledDeltaTime = 0;
-    float time = 0;               // scaled time at the start of this frame
+    float time = 0;  // scaled time at the start of this frame
     float unscaledTime = 0;
     float fixedDeltaTime = 0.02f;
     float smoothDeltaTime = 0;
     float timeScale = 1;
     int targetFrameRate = -1;
     int frameCount = 0;
-    double clock = 0;             // scaled seconds, precise
+    double clock = 0;  // scaled seconds, precise
     double unscaledClock = 0;
-    double fixedClock = 0;        // scaled time consumed by fixed steps
+    double fixedClock = 0;  // scaled time consumed by fixed steps
     bool inFixedStep = false;
 };
 

@@ -14,7 +14,7 @@
 namespace engine {
 
 class TraceWriter {
-public:
+  public:
     using Sink = std::function<void(const std::string& line)>;
     bool Enabled() const { return static_cast<bool>(sink_); }
     void SetSink(Sink sink) { sink_ = std::move(sink); }
@@ -25,7 +25,7 @@ public:
         clock_ = clock;
     }
 
-private:
+  private:
     Sink sink_;
     std::string client_;
     const double* clock_ = nullptr;

@@ -18,7 +18,9 @@ Vector3 Transform::lossyScale() const {
     return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
-void Transform::SetPosition(Vector3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(Vector3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
 
 void Transform::SetRotation(Quaternion q) {
     q = q.Normalized();
@@ -43,8 +45,10 @@ void Transform::Translate(Vector3 delta, bool worldSpace) {
 
 void Transform::Rotate(Vector3 eulerDegrees, bool worldSpace) {
     Quaternion q = Quaternion::Euler(eulerDegrees);
-    if (worldSpace) SetRotation(q * rotation());
-    else localRotation_ = (localRotation_ * q).Normalized();
+    if (worldSpace)
+        SetRotation(q * rotation());
+    else
+        localRotation_ = (localRotation_ * q).Normalized();
 }
 
 void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {

@@ -12,7 +12,7 @@
 namespace engine {
 
 class Transform final : public Component {
-public:
+  public:
     Vector3 localPosition() const { return localPosition_; }
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
@@ -66,7 +66,7 @@ public:
     void SetAsFirstSibling();
     void DetachChildren();
 
-private:
+  private:
     friend class GameObject;
     friend class Context;
     Vector3 localPosition_{};

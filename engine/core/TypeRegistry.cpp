@@ -25,7 +25,8 @@ const ComponentTypeInfo* TypeRegistry::FindComponent(std::type_index type) const
     return it == componentsByType_.end() ? nullptr : it->second;
 }
 
-std::vector<const MethodInfo*> TypeRegistry::FindMethods(engine::Component& component, std::string_view name) const {
+std::vector<const MethodInfo*> TypeRegistry::FindMethods(engine::Component& component,
+                                                         std::string_view name) const {
     std::vector<const MethodInfo*> out;
     auto it = byName_.find(name);
     if (it == byName_.end()) return out;
@@ -46,7 +47,8 @@ static bool ParamsMatch(const MethodInfo& m, std::span<const Value> args, bool c
             continue;
         }
         auto numeric = [](ValueType t) {
-            return t == ValueType::Bool || t == ValueType::Byte || t == ValueType::Int || t == ValueType::Float;
+            return t == ValueType::Bool || t == ValueType::Byte || t == ValueType::Int ||
+                   t == ValueType::Float;
         };
         if (convert && numeric(want) && numeric(have)) continue;
         return false;

@@ -71,21 +71,22 @@ class TypeRegistry;
 
 template <class T>
 class ComponentRegistration {
-public:
+  public:
     ComponentRegistration(ComponentTypeInfo& info) : info_(info) {}
     // `member` may belong to T or to a base class of T.
     template <class F, class Owner>
     ComponentRegistration& Field(std::string name, F Owner::*member) {
-        static_assert(std::is_base_of_v<Owner, T>, "the field must be a member of the component or its bases");
+        static_assert(std::is_base_of_v<Owner, T>,
+                      "the field must be a member of the component or its bases");
         if (info_.FindField(name)) return *this;  // declared again by a repeated registration
-        info_.fields.push_back(FieldInfo{
-            name, [member](Component& c, const nlohmann::json& j, LoadContext& lc) -> std::string {
-                return FieldCodec<F>::Read(j, static_cast<Owner&>(static_cast<T&>(c)).*member, lc);
-            }});
+        info_.fields.push_back(
+            FieldInfo{name, [member](Component& c, const nlohmann::json& j, LoadContext& lc) -> std::string {
+                          return FieldCodec<F>::Read(j, static_cast<Owner&>(static_cast<T&>(c)).*member, lc);
+                      }});
         return *this;
     }
 
-private:
+  private:
     ComponentTypeInfo& info_;
 };
 
@@ -104,7 +105,7 @@ struct MemberTraits<R (C::*)(A...) const> : MemberTraits<R (C::*)(A...)> {};
 }  // namespace detail
 
 class TypeRegistry {
-public:
+  public:
     // Registers a component type under its content name (the class name).
     template <class T>
     ComponentRegistration<T> Component(std::string name);
@@ -126,8 +127,8 @@ public:
     // Every method of that name whose class `component` is; overloads in registration order.
     std::vector<const MethodInfo*> FindMethods(engine::Component& component, std::string_view name) const;
     // The method of that name whose parameters match `args` exactly (or convertibly when asked).
-    const MethodInfo* FindCallable(engine::Component& component, std::string_view name, std::span<const Value> args,
-                                   bool convertNumbers) const;
+    const MethodInfo* FindCallable(engine::Component& component, std::string_view name,
+                                   std::span<const Value> args, bool convertNumbers) const;
     // The registration of a member pointer; null when it was never registered.
     template <class M>
     const MethodInfo* FindByPointer(M pointer) const {
@@ -144,7 +145,7 @@ public:
     }
     const std::vector<std::unique_ptr<MethodInfo>>& Methods() const { return methods_; }
 
-private:
+  private:
     template <auto Fn>
     void Add(std::string name, bool remote, ReceivePolicy policy);
     void Insert(std::unique_ptr<MethodInfo> info);

@@ -45,12 +45,14 @@ void TypeRegistry::Add(std::string name, bool remote, ReceivePolicy policy) {
     [&]<size_t... I>(std::index_sequence<I...>) {
         (info->params.push_back(ValueTypeOf<std::tuple_element_t<I, Args>>()), ...);
         (info->customTypes.push_back(std::type_index(typeid(std::tuple_element_t<I, Args>))), ...);
-    }(std::make_index_sequence<N>{});
+    }
+    (std::make_index_sequence<N>{});
     info->returnsRoutine = std::is_same_v<typename Traits::Return, Routine>;
     info->remote = remote;
     info->policy = policy;
     info->accepts = [](engine::Component& c) { return dynamic_cast<C*>(&c) != nullptr; };
-    info->invoke = [](engine::Component& c, std::span<const Value> args, bool convert, Routine* routine) -> bool {
+    info->invoke = [](engine::Component& c, std::span<const Value> args, bool convert,
+                      Routine* routine) -> bool {
         C* self = dynamic_cast<C*>(&c);
         if (!self || args.size() != N) return false;
         Args converted{};
@@ -75,8 +77,11 @@ void TypeRegistry::Add(std::string name, bool remote, ReceivePolicy policy) {
 namespace engine::detail {
 template <class T>
 T* ResolveRefTarget(GameObject& object) {
-    if constexpr (std::is_same_v<T, GameObject>) return &object;
-    else if constexpr (std::is_same_v<T, Transform>) return &object.transform();
-    else return object.GetComponent<T>();
+    if constexpr (std::is_same_v<T, GameObject>)
+        return &object;
+    else if constexpr (std::is_same_v<T, Transform>)
+        return &object.transform();
+    else
+        return object.GetComponent<T>();
 }
 }  // namespace engine::detail

@@ -4,16 +4,26 @@ namespace engine {
 
 const char* ValueTypeName(ValueType type) {
     switch (type) {
-        case ValueType::None: return "none";
-        case ValueType::Bool: return "bool";
-        case ValueType::Byte: return "byte";
-        case ValueType::Int: return "int";
-        case ValueType::Float: return "float";
-        case ValueType::String: return "string";
-        case ValueType::IntArray: return "int[]";
-        case ValueType::Vector3: return "vector3";
-        case ValueType::Quaternion: return "quaternion";
-        case ValueType::Custom: return "custom";
+        case ValueType::None:
+            return "none";
+        case ValueType::Bool:
+            return "bool";
+        case ValueType::Byte:
+            return "byte";
+        case ValueType::Int:
+            return "int";
+        case ValueType::Float:
+            return "float";
+        case ValueType::String:
+            return "string";
+        case ValueType::IntArray:
+            return "int[]";
+        case ValueType::Vector3:
+            return "vector3";
+        case ValueType::Quaternion:
+            return "quaternion";
+        case ValueType::Custom:
+            return "custom";
     }
     return "?";
 }
@@ -25,8 +35,10 @@ bool Value::operator==(const Value& o) const {
     return std::visit(
         [&](const auto& a) -> bool {
             using A = std::decay_t<decltype(a)>;
-            if constexpr (std::is_same_v<A, std::any> || std::is_same_v<A, std::monostate>) return false;
-            else return a == std::get<A>(o.v_);
+            if constexpr (std::is_same_v<A, std::any> || std::is_same_v<A, std::monostate>)
+                return false;
+            else
+                return a == std::get<A>(o.v_);
         },
         v_);
 }

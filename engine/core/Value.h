@@ -14,14 +14,25 @@
 
 namespace engine {
 
-enum class ValueType : uint8_t { None, Bool, Byte, Int, Float, String, IntArray, Vector3, Quaternion, Custom };
+enum class ValueType : uint8_t {
+    None,
+    Bool,
+    Byte,
+    Int,
+    Float,
+    String,
+    IntArray,
+    Vector3,
+    Quaternion,
+    Custom
+};
 
 const char* ValueTypeName(ValueType type);
 
 class Value {
-public:
-    using Storage = std::variant<std::monostate, bool, uint8_t, int32_t, float, std::string, std::vector<int32_t>,
-                                 Vector3, Quaternion, std::any>;
+  public:
+    using Storage = std::variant<std::monostate, bool, uint8_t, int32_t, float, std::string,
+                                 std::vector<int32_t>, Vector3, Quaternion, std::any>;
     Value() = default;
     Value(bool v) : v_(v) {}
     Value(uint8_t v) : v_(v) {}
@@ -53,7 +64,7 @@ public:
     }
     bool operator==(const Value& o) const;
 
-private:
+  private:
     Storage v_;
 };
 
@@ -61,22 +72,33 @@ private:
 template <class T>
 constexpr ValueType ValueTypeOf() {
     using U = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<U, bool>) return ValueType::Bool;
-    else if constexpr (std::is_same_v<U, uint8_t>) return ValueType::Byte;
-    else if constexpr (std::is_same_v<U, int32_t>) return ValueType::Int;
-    else if constexpr (std::is_same_v<U, float>) return ValueType::Float;
-    else if constexpr (std::is_same_v<U, std::string>) return ValueType::String;
-    else if constexpr (std::is_same_v<U, std::vector<int32_t>>) return ValueType::IntArray;
-    else if constexpr (std::is_same_v<U, Vector3>) return ValueType::Vector3;
-    else if constexpr (std::is_same_v<U, Quaternion>) return ValueType::Quaternion;
-    else return ValueType::Custom;
+    if constexpr (std::is_same_v<U, bool>)
+        return ValueType::Bool;
+    else if constexpr (std::is_same_v<U, uint8_t>)
+        return ValueType::Byte;
+    else if constexpr (std::is_same_v<U, int32_t>)
+        return ValueType::Int;
+    else if constexpr (std::is_same_v<U, float>)
+        return ValueType::Float;
+    else if constexpr (std::is_same_v<U, std::string>)
+        return ValueType::String;
+    else if constexpr (std::is_same_v<U, std::vector<int32_t>>)
+        return ValueType::IntArray;
+    else if constexpr (std::is_same_v<U, Vector3>)
+        return ValueType::Vector3;
+    else if constexpr (std::is_same_v<U, Quaternion>)
+        return ValueType::Quaternion;
+    else
+        return ValueType::Custom;
 }
 
 template <class T>
 Value ToValue(T&& v) {
     using U = std::remove_cvref_t<T>;
-    if constexpr (ValueTypeOf<U>() == ValueType::Custom) return Value::Custom<U>(std::forward<T>(v));
-    else return Value(U(std::forward<T>(v)));
+    if constexpr (ValueTypeOf<U>() == ValueType::Custom)
+        return Value::Custom<U>(std::forward<T>(v));
+    else
+        return Value(U(std::forward<T>(v)));
 }
 
 // Converts a Value to the receiver's parameter type. With `convertNumbers`, bool, byte, int
@@ -101,13 +123,20 @@ bool FromValue(const Value& v, T& out, bool convertNumbers) {
                       want == ValueType::Float) {
             if (!convertNumbers) return false;
             double d;
-            if (auto* b = v.TryGet<bool>()) d = *b ? 1 : 0;
-            else if (auto* y = v.TryGet<uint8_t>()) d = *y;
-            else if (auto* i = v.TryGet<int32_t>()) d = *i;
-            else if (auto* f = v.TryGet<float>()) d = *f;
-            else return false;
-            if constexpr (want == ValueType::Bool) out = d != 0;
-            else out = static_cast<U>(d);
+            if (auto* b = v.TryGet<bool>())
+                d = *b ? 1 : 0;
+            else if (auto* y = v.TryGet<uint8_t>())
+                d = *y;
+            else if (auto* i = v.TryGet<int32_t>())
+                d = *i;
+            else if (auto* f = v.TryGet<float>())
+                d = *f;
+            else
+                return false;
+            if constexpr (want == ValueType::Bool)
+                out = d != 0;
+            else
+                out = static_cast<U>(d);
             return true;
         }
         return false;

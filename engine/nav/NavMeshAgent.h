@@ -21,17 +21,17 @@ struct AgentState;
 }
 
 class NavMeshAgent : public Component {
-public:
+  public:
     NavMeshAgent();
     ~NavMeshAgent() override;
 
-    float speed = 3.5f;          // m/s
-    float angularSpeed = 120.0f; // deg/s
-    float acceleration = 8.0f;   // m/s^2
-    float stoppingDistance = 0;  // m
+    float speed = 3.5f;           // m/s
+    float angularSpeed = 120.0f;  // deg/s
+    float acceleration = 8.0f;    // m/s^2
+    float stoppingDistance = 0;   // m
     float radius = 0.5f;
     float height = 2.0f;
-    float baseOffset = 0;        // transform height above the mesh surface
+    float baseOffset = 0;  // transform height above the mesh surface
     bool autoBraking = true;
     bool updatePosition = true;
     bool updateRotation = true;
@@ -56,11 +56,11 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class NavSystem;
     Vector3 destination_{};
     Vector3 velocity_{};
-    Vector3 position_{};     // on the mesh surface
+    Vector3 position_{};  // on the mesh surface
     Vector3 pathEnd_{};
     Vector3 lastWritten_{};  // transform position last written by the agent
     float remaining_ = 0;    // path length along the corners, as of the last plan or move

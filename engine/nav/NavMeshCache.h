@@ -13,14 +13,14 @@ namespace engine {
 class NavMeshData;
 
 class NavMeshCache {
-public:
+  public:
     // The mesh of `key`, baking it with `bake` when absent (a failed bake is not cached).
-    std::shared_ptr<const NavMeshData> GetOrBake(const std::string& key,
-                                                 const std::function<std::shared_ptr<const NavMeshData>()>& bake);
+    std::shared_ptr<const NavMeshData> GetOrBake(
+        const std::string& key, const std::function<std::shared_ptr<const NavMeshData>()>& bake);
     size_t Size() const;
     int BakeCount() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::map<std::string, std::shared_ptr<const NavMeshData>> meshes_;
     int bakes_ = 0;

@@ -23,7 +23,7 @@ namespace engine {
 
 // An immutable baked mesh, shared between contexts.
 class NavMeshData {
-public:
+  public:
     ~NavMeshData() {
         if (mesh) dtFreeNavMesh(mesh);
     }
@@ -115,7 +115,8 @@ void AddMesh(Geometry& g, const MeshCollider& mc) {
     if (!mc.IsValid()) return;
     const Transform& t = mc.transform();
     for (size_t i = 0; i + 2 < mc.triangles.size(); i += 3)
-        g.AddTriangle(t.TransformPoint(mc.vertices[mc.triangles[i]]), t.TransformPoint(mc.vertices[mc.triangles[i + 1]]),
+        g.AddTriangle(t.TransformPoint(mc.vertices[mc.triangles[i]]),
+                      t.TransformPoint(mc.vertices[mc.triangles[i + 1]]),
                       t.TransformPoint(mc.vertices[mc.triangles[i + 2]]));
 }
 
@@ -126,10 +127,17 @@ Geometry Collect(Context& ctx, int layerMask) {
         int layer = c->gameObject().layer();
         if (layer < 0 || layer > 31 || (static_cast<unsigned>(layerMask) & (1u << layer)) == 0) continue;
         switch (c->shape()) {
-            case ColliderShape::Box: AddBox(g, *static_cast<BoxCollider*>(c)); break;
-            case ColliderShape::Terrain: AddTerrain(g, *static_cast<TerrainCollider*>(c)); break;
-            case ColliderShape::Mesh: AddMesh(g, *static_cast<MeshCollider*>(c)); break;
-            default: break;
+            case ColliderShape::Box:
+                AddBox(g, *static_cast<BoxCollider*>(c));
+                break;
+            case ColliderShape::Terrain:
+                AddTerrain(g, *static_cast<TerrainCollider*>(c));
+                break;
+            case ColliderShape::Mesh:
+                AddMesh(g, *static_cast<MeshCollider*>(c));
+                break;
+            default:
+                break;
         }
     }
     g.ComputeBounds();
@@ -191,7 +199,8 @@ bool BuildTile(const Geometry& g, const std::vector<int>& triIndices, const NavS
             rcFreePolyMeshDetail(dmesh);
         }
     } o;
-    if (!rcCreateHeightfield(&rc, *o.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return false;
+    if (!rcCreateHeightfield(&rc, *o.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return false;
     std::vector<int> tris;
     tris.reserve(triIndices.size() * 3);
     for (int t : triIndices) tris.insert(tris.end(), {g.tris[t * 3], g.tris[t * 3 + 1], g.tris[t * 3 + 2]});
@@ -199,19 +208,22 @@ bool BuildTile(const Geometry& g, const std::vector<int>& triIndices, const NavS
     int nv = static_cast<int>(g.verts.size() / 3);
     std::vector<unsigned char> areas(nt, 0);
     rcMarkWalkableTriangles(&rc, cfg.walkableSlopeAngle, g.verts.data(), nv, tris.data(), nt, areas.data());
-    if (!rcRasterizeTriangles(&rc, g.verts.data(), nv, tris.data(), areas.data(), nt, *o.solid, cfg.walkableClimb))
+    if (!rcRasterizeTriangles(&rc, g.verts.data(), nv, tris.data(), areas.data(), nt, *o.solid,
+                              cfg.walkableClimb))
         return false;
     rcFilterLowHangingWalkableObstacles(&rc, cfg.walkableClimb, *o.solid);
     rcFilterLedgeSpans(&rc, cfg.walkableHeight, cfg.walkableClimb, *o.solid);
     rcFilterWalkableLowHeightSpans(&rc, cfg.walkableHeight, *o.solid);
-    if (!rcBuildCompactHeightfield(&rc, cfg.walkableHeight, cfg.walkableClimb, *o.solid, *o.chf)) return false;
+    if (!rcBuildCompactHeightfield(&rc, cfg.walkableHeight, cfg.walkableClimb, *o.solid, *o.chf))
+        return false;
     if (!rcErodeWalkableArea(&rc, cfg.walkableRadius, *o.chf)) return false;
     if (!rcBuildDistanceField(&rc, *o.chf)) return false;
     if (!rcBuildRegions(&rc, *o.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
     if (!rcBuildContours(&rc, *o.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *o.cset)) return false;
     if (o.cset->nconts == 0) return false;
     if (!rcBuildPolyMesh(&rc, *o.cset, cfg.maxVertsPerPoly, *o.pmesh)) return false;
-    if (!rcBuildPolyMeshDetail(&rc, *o.pmesh, *o.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *o.dmesh))
+    if (!rcBuildPolyMeshDetail(&rc, *o.pmesh, *o.chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                               *o.dmesh))
         return false;
     if (o.pmesh->npolys == 0) return false;
     for (int i = 0; i < o.pmesh->npolys; ++i) {
@@ -273,12 +285,17 @@ std::shared_ptr<const NavMeshData> Bake(const Geometry& g, const NavSettings& s)
             lo[1] = std::min(lo[1], v[2]);
             hi[1] = std::max(hi[1], v[2]);
         }
-        int x0 = std::clamp(static_cast<int>(std::floor((lo[0] - border - g.bmin[0]) / tileWorld)), 0, tilesX - 1);
-        int x1 = std::clamp(static_cast<int>(std::floor((hi[0] + border - g.bmin[0]) / tileWorld)), 0, tilesX - 1);
-        int z0 = std::clamp(static_cast<int>(std::floor((lo[1] - border - g.bmin[2]) / tileWorld)), 0, tilesZ - 1);
-        int z1 = std::clamp(static_cast<int>(std::floor((hi[1] + border - g.bmin[2]) / tileWorld)), 0, tilesZ - 1);
+        int x0 =
+            std::clamp(static_cast<int>(std::floor((lo[0] - border - g.bmin[0]) / tileWorld)), 0, tilesX - 1);
+        int x1 =
+            std::clamp(static_cast<int>(std::floor((hi[0] + border - g.bmin[0]) / tileWorld)), 0, tilesX - 1);
+        int z0 =
+            std::clamp(static_cast<int>(std::floor((lo[1] - border - g.bmin[2]) / tileWorld)), 0, tilesZ - 1);
+        int z1 =
+            std::clamp(static_cast<int>(std::floor((hi[1] + border - g.bmin[2]) / tileWorld)), 0, tilesZ - 1);
         for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) byTile[static_cast<size_t>(z) * tilesX + x].push_back(static_cast<int>(t));
+            for (int x = x0; x <= x1; ++x)
+                byTile[static_cast<size_t>(z) * tilesX + x].push_back(static_cast<int>(t));
     }
     for (int z = 0; z < tilesZ; ++z)
         for (int x = 0; x < tilesX; ++x) {
@@ -303,15 +320,18 @@ void ToDt(Vector3 v, float* out) {
     out[1] = v.y;
     out[2] = v.z;
 }
-Vector3 FromDt(const float* v) { return {v[0], v[1], v[2]}; }
+Vector3 FromDt(const float* v) {
+    return {v[0], v[1], v[2]};
+}
 
 }  // namespace
 
 std::string NavSettings::Key() const {
     char buf[256];
-    std::snprintf(buf, sizeof buf, "%g/%g/%g/%g/%g/%g/%g/%g/%g/%g/%g/%g/%d/%d", cellSize, cellHeight, agentHeight,
-                  agentRadius, agentMaxClimb, agentMaxSlope, regionMinSize, regionMergeSize, edgeMaxLength,
-                  edgeMaxError, detailSampleDistance, detailSampleMaxError, tileSize, layerMask);
+    std::snprintf(buf, sizeof buf, "%g/%g/%g/%g/%g/%g/%g/%g/%g/%g/%g/%g/%d/%d", cellSize, cellHeight,
+                  agentHeight, agentRadius, agentMaxClimb, agentMaxSlope, regionMinSize, regionMergeSize,
+                  edgeMaxLength, edgeMaxError, detailSampleDistance, detailSampleMaxError, tileSize,
+                  layerMask);
     return buf;
 }
 
@@ -340,7 +360,8 @@ struct NavSystem::Impl {
     // The nearest mesh point, searching wider when nothing is close.
     bool NearestWide(Vector3 p, dtPolyRef* ref, Vector3* nearest) const {
         for (float scale : {1.0f, 5.0f, 25.0f, 125.0f}) {
-            float ext[3] = {kDefaultExtents[0] * scale, kDefaultExtents[1] * scale, kDefaultExtents[2] * scale};
+            float ext[3] = {kDefaultExtents[0] * scale, kDefaultExtents[1] * scale,
+                            kDefaultExtents[2] * scale};
             if (Nearest(p, ext, ref, nearest)) return true;
         }
         return false;
@@ -390,7 +411,9 @@ bool NavSystem::EnsureMesh() {
     return true;
 }
 
-size_t NavSystem::PolygonCount() const { return impl_->data ? impl_->data->polygons : 0; }
+size_t NavSystem::PolygonCount() const {
+    return impl_->data ? impl_->data->polygons : 0;
+}
 
 bool NavSystem::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance) {
     hit = {};
@@ -423,7 +446,8 @@ float NavSystem::PathLength(Vector3 from, Vector3 to) {
     int nc = 0;
     impl_->query->findStraightPath(s, e, path, n, corners, nullptr, nullptr, &nc, kMaxPath);
     float len = 0;
-    for (int i = 1; i < nc; ++i) len += Vector3::Distance(FromDt(&corners[(i - 1) * 3]), FromDt(&corners[i * 3]));
+    for (int i = 1; i < nc; ++i)
+        len += Vector3::Distance(FromDt(&corners[(i - 1) * 3]), FromDt(&corners[i * 3]));
     return len;
 }
 
@@ -442,7 +466,9 @@ void NavSystem::AddAgent(NavMeshAgent& agent) {
         impl_->agents.push_back(&agent);
 }
 
-void NavSystem::RemoveAgent(NavMeshAgent& agent) { std::erase(impl_->agents, &agent); }
+void NavSystem::RemoveAgent(NavMeshAgent& agent) {
+    std::erase(impl_->agents, &agent);
+}
 
 bool NavSystem::PlaceAgent(NavMeshAgent& agent, Vector3 position) {
     if (!EnsureMesh()) return false;
@@ -461,7 +487,8 @@ float NavSystem::CornerLength(NavMeshAgent& agent) {
     float corners[kMaxCorners * 3];
     unsigned char flags[kMaxCorners];
     dtPolyRef polys[kMaxCorners];
-    int nc = agent.state_->corridor.findCorners(corners, flags, polys, kMaxCorners, impl_->query, &impl_->filter);
+    int nc =
+        agent.state_->corridor.findCorners(corners, flags, polys, kMaxCorners, impl_->query, &impl_->filter);
     float len = 0;
     Vector3 prev = agent.position_;
     for (int i = 0; i < nc; ++i) {
@@ -496,7 +523,8 @@ bool NavSystem::PlanAgent(NavMeshAgent& agent) {
     if (path[n - 1] != endRef || !endRef) {
         float target[3], closest[3];
         ToDt(agent.destination_, target);
-        if (dtStatusFailed(m.query->closestPointOnPoly(path[n - 1], target, closest, nullptr))) ToDt(agent.position_, closest);
+        if (dtStatusFailed(m.query->closestPointOnPoly(path[n - 1], target, closest, nullptr)))
+            ToDt(agent.position_, closest);
         float half[3] = {4, 4, 4};
         dtPolyRef around[64];
         int na = 0;
@@ -518,7 +546,8 @@ bool NavSystem::PlanAgent(NavMeshAgent& agent) {
         if (best != path[n - 1]) {
             dtPolyRef alt[kMaxPath];
             int nAlt = 0;
-            dtStatus status = m.query->findPath(st.poly, best, start, bestPos, &m.filter, alt, &nAlt, kMaxPath);
+            dtStatus status =
+                m.query->findPath(st.poly, best, start, bestPos, &m.filter, alt, &nAlt, kMaxPath);
             if (dtStatusSucceed(status) && nAlt > 0 && alt[nAlt - 1] == best) {
                 std::copy(alt, alt + nAlt, path);
                 n = nAlt;
@@ -549,7 +578,8 @@ void NavSystem::AfterUpdate(Context&, float dt) {
         if (a->gameObject().poseMirrored()) {
             // A remote copy: the network mirror moves it. The agent only follows, so that a copy
             // taking control starts from the last mirrored pose.
-            if (!(t.position() == a->lastWritten_) && PlaceAgent(*a, t.position() - Vector3{0, a->baseOffset, 0}))
+            if (!(t.position() == a->lastWritten_) &&
+                PlaceAgent(*a, t.position() - Vector3{0, a->baseOffset, 0}))
                 a->lastWritten_ = t.position();
             a->velocity_ = {};
             continue;
@@ -570,7 +600,8 @@ void NavSystem::AfterUpdate(Context&, float dt) {
         float corners[kMaxCorners * 3];
         unsigned char flags[kMaxCorners];
         dtPolyRef polys[kMaxCorners];
-        int nc = a->hasPath_ ? st.corridor.findCorners(corners, flags, polys, kMaxCorners, m.query, &m.filter) : 0;
+        int nc =
+            a->hasPath_ ? st.corridor.findCorners(corners, flags, polys, kMaxCorners, m.query, &m.filter) : 0;
         Vector3 desired{};
         float remaining = 0;
         bool finalCorner = nc > 0 && (flags[nc - 1] & DT_STRAIGHTPATH_END);
@@ -586,7 +617,8 @@ void NavSystem::AfterUpdate(Context&, float dt) {
             float speed = std::max(a->speed, 0.0f);
             float stopAt = std::max(a->stoppingDistance, 0.0f);
             if (finalCorner && a->autoBraking && a->acceleration > 0)
-                speed = std::min(speed, std::sqrt(2.0f * a->acceleration * std::max(remaining - stopAt, 0.0f)));
+                speed =
+                    std::min(speed, std::sqrt(2.0f * a->acceleration * std::max(remaining - stopAt, 0.0f)));
             if (finalCorner && remaining <= std::max(stopAt, 1e-3f)) {
                 speed = 0;
                 st.arrived = true;
@@ -659,7 +691,9 @@ void NavMeshAgent::OnDisable() {
     hasPath_ = false;
 }
 
-bool NavMeshAgent::isOnNavMesh() const { return state_ && state_->poly != 0 && isActiveAndEnabled(); }
+bool NavMeshAgent::isOnNavMesh() const {
+    return state_ && state_->poly != 0 && isActiveAndEnabled();
+}
 
 bool NavMeshAgent::SetDestination(Vector3 target) {
     if (!target.IsFinite()) {

@@ -14,7 +14,7 @@ namespace engine {
 class NavMeshAgent;
 
 class NavSystem final : public System {
-public:
+  public:
     NavSystem();
     ~NavSystem() override;
 
@@ -41,7 +41,7 @@ public:
     bool PlaceAgent(NavMeshAgent& agent, Vector3 position);
     bool PlanAgent(NavMeshAgent& agent);
 
-private:
+  private:
     float CornerLength(NavMeshAgent& agent);
     struct Impl;
     std::unique_ptr<Impl> impl_;

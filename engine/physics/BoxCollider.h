@@ -5,7 +5,7 @@
 namespace engine {
 
 class BoxCollider : public Collider {
-public:
+  public:
     BoxCollider() : Collider(ColliderShape::Box) {}
     Vector3 center{};
     Vector3 size{1, 1, 1};

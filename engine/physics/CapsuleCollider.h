@@ -6,7 +6,7 @@
 namespace engine {
 
 class CapsuleCollider : public Collider {
-public:
+  public:
     CapsuleCollider() : Collider(ColliderShape::Capsule) {}
     Vector3 center{};
     float radius = 0.5f;

@@ -30,7 +30,9 @@ float CharacterController::ScaledRadius() const {
     return radius * std::max(std::fabs(s.x), std::fabs(s.z));
 }
 
-float CharacterController::ScaledHeight() const { return height * std::fabs(transform().lossyScale().y); }
+float CharacterController::ScaledHeight() const {
+    return height * std::fabs(transform().lossyScale().y);
+}
 
 Bounds CharacterController::LocalBounds() const {
     float half = std::max(height * 0.5f, radius);

@@ -27,7 +27,7 @@ inline constexpr int Below = 4;
 }  // namespace CollisionFlags
 
 class CharacterController : public Collider, public MotionBody {
-public:
+  public:
     CharacterController() : Collider(ColliderShape::Character) {}
 
     float radius = 0.5f;
@@ -56,7 +56,7 @@ public:
     float ScaledRadius() const;
     float ScaledHeight() const;
 
-private:
+  private:
     friend class PhysicsWorld;
     int flags_ = 0;
     Vector3 velocity_{};

@@ -24,7 +24,8 @@ Bounds Collider::bounds() const {
     Vector3 e = Vector3::Scale(local.extents, Vector3{std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
     // Extents of the rotated box: sum of the absolute rotated axes.
     Vector3 ax = r * Vector3{e.x, 0, 0}, ay = r * Vector3{0, e.y, 0}, az = r * Vector3{0, 0, e.z};
-    Vector3 w{std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x), std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
+    Vector3 w{std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x),
+              std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
               std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z)};
     return {c, w};
 }

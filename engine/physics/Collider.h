@@ -34,7 +34,7 @@ struct Bounds {
 enum class ColliderShape { Box, Sphere, Capsule, Terrain, Mesh, Character, Wheel };
 
 class Collider : public Component {
-public:
+  public:
     // A trigger reports overlaps (OnTriggerEnter/Stay/Exit) and never blocks or is hit by queries.
     bool isTrigger = false;
 
@@ -49,10 +49,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-protected:
+  protected:
     explicit Collider(ColliderShape shape) : shape_(shape) {}
 
-private:
+  private:
     friend class PhysicsWorld;
     ColliderShape shape_;
     physics_detail::Entry* entry_ = nullptr;

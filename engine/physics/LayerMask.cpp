@@ -8,7 +8,9 @@ int LayerMask::NameToLayer(std::string_view name) {
     return Context::Current().GetSystem<PhysicsWorld>().NameToLayer(name);
 }
 
-std::string LayerMask::LayerToName(int layer) { return Context::Current().GetSystem<PhysicsWorld>().LayerName(layer); }
+std::string LayerMask::LayerToName(int layer) {
+    return Context::Current().GetSystem<PhysicsWorld>().LayerName(layer);
+}
 
 int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     PhysicsWorld& world = Context::Current().GetSystem<PhysicsWorld>();

@@ -10,7 +10,7 @@
 namespace engine {
 
 class MeshCollider : public Collider {
-public:
+  public:
     MeshCollider() : Collider(ColliderShape::Mesh) {}
     std::vector<Vector3> vertices;
     std::vector<int> triangles;

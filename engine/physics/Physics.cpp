@@ -4,10 +4,16 @@
 
 namespace engine {
 
-static PhysicsWorld& World() { return Context::Current().GetSystem<PhysicsWorld>(); }
+static PhysicsWorld& World() {
+    return Context::Current().GetSystem<PhysicsWorld>();
+}
 
-Vector3 Physics::gravity() { return World().gravity(); }
-void Physics::SetGravity(Vector3 g) { World().SetGravity(g); }
+Vector3 Physics::gravity() {
+    return World().gravity();
+}
+void Physics::SetGravity(Vector3 g) {
+    World().SetGravity(g);
+}
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
     return World().Raycast(origin, direction, &hit, maxDistance, layerMask);
@@ -17,7 +23,8 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int 
     return World().Raycast(origin, direction, nullptr, maxDistance, layerMask);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask) {
+std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                            int layerMask) {
     return World().RaycastAll(origin, direction, maxDistance, layerMask);
 }
 
@@ -31,8 +38,8 @@ bool Physics::Linecast(Vector3 start, Vector3 end, RaycastHit& hit, int layerMas
     return World().Raycast(start, d, &hit, d.Magnitude(), layerMask);
 }
 
-bool Physics::Linecast(Vector3 start, Vector3 end, RaycastHit& hit, const std::vector<const GameObject*>& ignore,
-                       int layerMask) {
+bool Physics::Linecast(Vector3 start, Vector3 end, RaycastHit& hit,
+                       const std::vector<const GameObject*>& ignore, int layerMask) {
     Vector3 d = end - start;
     return World().Raycast(start, d, &hit, d.Magnitude(), layerMask, &ignore);
 }
@@ -50,8 +57,14 @@ bool Physics::CheckSphere(Vector3 center, float radius, int layerMask) {
     return !World().OverlapSphere(center, radius, layerMask).empty();
 }
 
-void Physics::IgnoreLayerCollision(int a, int b, bool ignore) { World().IgnoreLayerCollision(a, b, ignore); }
-bool Physics::GetIgnoreLayerCollision(int a, int b) { return World().GetIgnoreLayerCollision(a, b); }
-void Physics::SyncTransforms() { World().SyncTransforms(); }
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+    World().IgnoreLayerCollision(a, b, ignore);
+}
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
+    return World().GetIgnoreLayerCollision(a, b);
+}
+void Physics::SyncTransforms() {
+    World().SyncTransforms();
+}
 
 }  // namespace engine

@@ -102,8 +102,8 @@ struct Physics {
     static bool Linecast(Vector3 start, Vector3 end, int layerMask = DefaultRaycastLayers);
     static bool Linecast(Vector3 start, Vector3 end, RaycastHit& hit, int layerMask = DefaultRaycastLayers);
     // The same, passing through the colliders of the listed objects (and their children).
-    static bool Linecast(Vector3 start, Vector3 end, RaycastHit& hit, const std::vector<const GameObject*>& ignore,
-                         int layerMask = DefaultRaycastLayers);
+    static bool Linecast(Vector3 start, Vector3 end, RaycastHit& hit,
+                         const std::vector<const GameObject*>& ignore, int layerMask = DefaultRaycastLayers);
     // A sphere of `radius` swept from origin along direction; hit.point lies on the surface hit.
     static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
                            float maxDistance = Infinity, int layerMask = DefaultRaycastLayers);

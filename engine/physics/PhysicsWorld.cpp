@@ -31,17 +31,27 @@ namespace engine {
 
 namespace {
 
-btVector3 ToBt(Vector3 v) { return btVector3(v.x, v.y, v.z); }
-btQuaternion ToBt(Quaternion q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+btVector3 ToBt(Vector3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
+btQuaternion ToBt(Quaternion q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
 constexpr int kEntryTag = 1;
 constexpr int kBodyTag = 2;
 // Touching contacts: Bullet keeps points up to its breaking threshold; only these count.
 constexpr float kTouch = 0.005f;
 
-Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 }  // namespace
 
@@ -177,7 +187,8 @@ struct PhysicsWorld::Impl {
         Body* b0 = BodyOf(o0);
         Body* b1 = BodyOf(o1);
         if (!b0 && !b1) return false;
-        if ((b0 && (!b0->collides || b0->children.empty())) || (b1 && (!b1->collides || b1->children.empty())))
+        if ((b0 && (!b0->collides || b0->children.empty())) ||
+            (b1 && (!b1->collides || b1->children.empty())))
             return false;
         if (b0 && b1) {
             if (b0->kinematic && b1->kinematic) return false;
@@ -255,7 +266,8 @@ struct PhysicsWorld::Impl {
             }
             case ColliderShape::Terrain: {
                 auto& tc = static_cast<TerrainCollider&>(c);
-                p = {tc.size.x, tc.size.z, static_cast<float>(tc.sampleCountX), static_cast<float>(tc.sampleCountZ)};
+                p = {tc.size.x, tc.size.z, static_cast<float>(tc.sampleCountX),
+                     static_cast<float>(tc.sampleCountZ)};
                 float lo = 0, hi = 0;
                 if (tc.IsValid()) {
                     auto mm = std::minmax_element(tc.heights.begin(), tc.heights.end());
@@ -275,7 +287,8 @@ struct PhysicsWorld::Impl {
                 rot = tr;
                 break;
             }
-            case ColliderShape::Wheel: break;
+            case ColliderShape::Wheel:
+                break;
         }
     }
 
@@ -302,17 +315,22 @@ struct PhysicsWorld::Impl {
         Collider& c = *e.collider;
         switch (c.shape()) {
             case ColliderShape::Box:
-                e.shape = std::make_unique<btBoxShape>(btVector3(std::max(p[0], 1e-4f), std::max(p[1], 1e-4f),
-                                                                 std::max(p[2], 1e-4f)));
+                e.shape = std::make_unique<btBoxShape>(
+                    btVector3(std::max(p[0], 1e-4f), std::max(p[1], 1e-4f), std::max(p[2], 1e-4f)));
                 break;
-            case ColliderShape::Sphere: e.shape = std::make_unique<btSphereShape>(std::max(p[0], 1e-4f)); break;
+            case ColliderShape::Sphere:
+                e.shape = std::make_unique<btSphereShape>(std::max(p[0], 1e-4f));
+                break;
             case ColliderShape::Capsule: {
                 float r = std::max(p[0], 1e-4f);
                 float h = std::max(p[1] - 2 * r, 0.0f);
                 int axis = static_cast<int>(p[2]);
-                if (axis == 0) e.shape = std::make_unique<btCapsuleShapeX>(r, h);
-                else if (axis == 2) e.shape = std::make_unique<btCapsuleShapeZ>(r, h);
-                else e.shape = std::make_unique<btCapsuleShape>(r, h);
+                if (axis == 0)
+                    e.shape = std::make_unique<btCapsuleShapeX>(r, h);
+                else if (axis == 2)
+                    e.shape = std::make_unique<btCapsuleShapeZ>(r, h);
+                else
+                    e.shape = std::make_unique<btCapsuleShape>(r, h);
                 break;
             }
             case ColliderShape::Character: {
@@ -330,10 +348,10 @@ struct PhysicsWorld::Impl {
                 e.heightData = tc.heights;
                 float lo = p[4], hi = p[5];
                 if (hi - lo < 1e-3f) hi = lo + 1e-3f;
-                auto hf = std::make_unique<btHeightfieldTerrainShape>(tc.sampleCountX, tc.sampleCountZ,
-                                                                      e.heightData.data(), 1.0f, lo, hi, 1,
-                                                                      PHY_FLOAT, false);
-                hf->setLocalScaling(btVector3(tc.size.x / (tc.sampleCountX - 1), 1.0f, tc.size.z / (tc.sampleCountZ - 1)));
+                auto hf = std::make_unique<btHeightfieldTerrainShape>(
+                    tc.sampleCountX, tc.sampleCountZ, e.heightData.data(), 1.0f, lo, hi, 1, PHY_FLOAT, false);
+                hf->setLocalScaling(
+                    btVector3(tc.size.x / (tc.sampleCountX - 1), 1.0f, tc.size.z / (tc.sampleCountZ - 1)));
                 // Centre the heights the way Bullet expects: it puts (lo + hi) / 2 at the origin.
                 e.shape = std::move(hf);
                 break;
@@ -341,7 +359,8 @@ struct PhysicsWorld::Impl {
             case ColliderShape::Mesh: {
                 auto& mc = static_cast<MeshCollider&>(c);
                 if (!mc.IsValid()) {
-                    LogWarning("MeshCollider on " + c.gameObject().name() + ": bad triangle indices; left out");
+                    LogWarning("MeshCollider on " + c.gameObject().name() +
+                               ": bad triangle indices; left out");
                     return;
                 }
                 Vector3 ls{p[0], p[1], p[2]};
@@ -354,7 +373,8 @@ struct PhysicsWorld::Impl {
                 e.shape = std::make_unique<btBvhTriangleMeshShape>(e.meshData.get(), true);
                 break;
             }
-            case ColliderShape::Wheel: return;
+            case ColliderShape::Wheel:
+                return;
         }
         e.valid = true;
         e.object.setCollisionShape(e.shape.get());
@@ -365,9 +385,12 @@ struct PhysicsWorld::Impl {
         int flags = e.object.getCollisionFlags() &
                     ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
                       btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        if (e.role == Role::Character) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-        else if (e.role == Role::Static) flags |= btCollisionObject::CF_STATIC_OBJECT;
-        else flags |= btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (e.role == Role::Character)
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        else if (e.role == Role::Static)
+            flags |= btCollisionObject::CF_STATIC_OBJECT;
+        else
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
         e.object.setCollisionFlags(flags);
         // Asleep for Bullet: never integrated, AABB kept by SyncEntry; bodies wake their pairs.
         e.object.forceActivationState(ISLAND_SLEEPING);
@@ -388,7 +411,8 @@ struct PhysicsWorld::Impl {
         bool want = WantsWorld(e);
         if (want == e.inWorld) return;
         if (want) {
-            world.addCollisionObject(&e.object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+            world.addCollisionObject(&e.object, btBroadphaseProxy::DefaultFilter,
+                                     btBroadphaseProxy::AllFilter);
         } else {
             world.removeCollisionObject(&e.object);
             DropPairs(e.serial);  // a collider switched off leaves its triggers without an exit
@@ -542,8 +566,12 @@ struct PhysicsWorld::Impl {
             if (collides || !kinematic) {
                 world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
                 b.inWorld = true;
-                if (!collides) body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-                else body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                if (!collides)
+                    body.setCollisionFlags(body.getCollisionFlags() |
+                                           btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                else
+                    body.setCollisionFlags(body.getCollisionFlags() &
+                                           ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
             }
         }
         int k = rb.constraints;
@@ -593,7 +621,8 @@ struct PhysicsWorld::Impl {
             float keepAngular = std::max(0.0f, 1.0f - rb.angularDrag * dt);
             body.setLinearVelocity(body.getLinearVelocity() * keep);
             body.setAngularVelocity(body.getAngularVelocity() * keepAngular);
-            if (!rb.pendingForce_.IsFinite() || !rb.pendingTorque_.IsFinite()) rb.pendingForce_ = rb.pendingTorque_ = {};
+            if (!rb.pendingForce_.IsFinite() || !rb.pendingTorque_.IsFinite())
+                rb.pendingForce_ = rb.pendingTorque_ = {};
             if (rb.pendingForce_.SqrMagnitude() > 0) body.applyCentralForce(ToBt(rb.pendingForce_));
             if (rb.pendingTorque_.SqrMagnitude() > 0) body.applyTorque(ToBt(rb.pendingTorque_));
             if (rb.sleeping_ && body.isActive()) body.setActivationState(ISLAND_SLEEPING);
@@ -652,7 +681,8 @@ struct PhysicsWorld::Impl {
         switch (e.shape->getShapeType()) {
             case BOX_SHAPE_PROXYTYPE: {
                 btVector3 h = static_cast<const btBoxShape*>(e.shape.get())->getHalfExtentsWithMargin();
-                return std::fabs(p.x()) < h.x() - eps && std::fabs(p.y()) < h.y() - eps && std::fabs(p.z()) < h.z() - eps;
+                return std::fabs(p.x()) < h.x() - eps && std::fabs(p.y()) < h.y() - eps &&
+                       std::fabs(p.z()) < h.z() - eps;
             }
             case SPHERE_SHAPE_PROXYTYPE:
                 return p.length() < static_cast<const btSphereShape*>(e.shape.get())->getRadius() - eps;
@@ -664,7 +694,8 @@ struct PhysicsWorld::Impl {
                 q[axis] = std::clamp(static_cast<float>(p[axis]), -half, half);
                 return (p - q).length() < c->getRadius() - eps;
             }
-            default: return false;
+            default:
+                return false;
         }
     }
 
@@ -773,8 +804,9 @@ struct PhysicsWorld::Impl {
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             Entry* e = EntryOf(r.m_collisionObject);
             if (!e || Contains(*e, from)) return m_closestHitFraction;
-            btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                             : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            btVector3 n = normalInWorldSpace
+                              ? r.m_hitNormalLocal
+                              : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             if (all) {
                 for (auto& h : hits)
                     if (h.entry == e) {
@@ -831,8 +863,8 @@ struct PhysicsWorld::Impl {
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                                  const btCollisionObjectWrapper* w1, int, int) override {
             if (cp.getDistance() > kTouch) return 0;
-            const btCollisionObject* other = w0->getCollisionObject() == self ? w1->getCollisionObject()
-                                                                              : w0->getCollisionObject();
+            const btCollisionObject* other =
+                w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
             if (Entry* e = EntryOf(other))
                 if (std::find(found.begin(), found.end(), e) == found.end()) found.push_back(e);
             return 0;
@@ -862,8 +894,9 @@ struct PhysicsWorld::Impl {
             return true;
         }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-            btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                             : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            btVector3 n = normalInWorldSpace
+                              ? r.m_hitNormalLocal
+                              : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             Entry* e = EntryOf(r.m_hitCollisionObject);
             if (!e) return m_closestHitFraction;
             if (!all) {
@@ -937,7 +970,8 @@ struct PhysicsWorld::Impl {
                                          const btCollisionObjectWrapper*, int, int) override {
                     float d = cp.getDistance();
                     if (d >= -1e-4f) return 0;
-                    btVector3 n = w0->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+                    btVector3 n =
+                        w0->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
                     if (-d > deepest) {
                         deepest = -d;
                         push = n * -d;
@@ -994,7 +1028,8 @@ struct PhysicsWorld::Impl {
         float rise = std::max(delta.y, 0.0f);
         float fall = std::max(-delta.y, 0.0f);
         bool walking = horizontal.SqrMagnitude() > 1e-12f;
-        float stepUp = walking && wasGrounded && delta.y <= 0 ? std::min(std::max(cc.stepOffset, 0.0f), h) : 0.0f;
+        float stepUp =
+            walking && wasGrounded && delta.y <= 0 ? std::min(std::max(cc.stepOffset, 0.0f), h) : 0.0f;
 
         // Up: the rising part and the step height.
         float steppedUp = 0;
@@ -1068,9 +1103,13 @@ PhysicsWorld::~PhysicsWorld() {
         if (b->ref) b->rb->body_ = nullptr;
 }
 
-void PhysicsWorld::Shutdown(Context&) { impl_->shuttingDown = true; }
+void PhysicsWorld::Shutdown(Context&) {
+    impl_->shuttingDown = true;
+}
 
-Vector3 PhysicsWorld::gravity() const { return impl_->gravity; }
+Vector3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
 void PhysicsWorld::SetGravity(Vector3 g) {
     if (!g.IsFinite()) {
         LogWarning("Physics: non-finite gravity refused");
@@ -1105,8 +1144,10 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         return;
     }
     auto set = [&](int x, int y) {
-        if (ignore) impl_->ignoreMatrix[x] |= 1u << y;
-        else impl_->ignoreMatrix[x] &= ~(1u << y);
+        if (ignore)
+            impl_->ignoreMatrix[x] |= 1u << y;
+        else
+            impl_->ignoreMatrix[x] &= ~(1u << y);
     };
     set(a, b);
     set(b, a);
@@ -1115,19 +1156,22 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     for (auto& body : impl_->bodies)
         if (body->inWorld) {
             impl_->world.removeRigidBody(body->body.get());
-            impl_->world.addRigidBody(body->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+            impl_->world.addRigidBody(body->body.get(), btBroadphaseProxy::DefaultFilter,
+                                      btBroadphaseProxy::AllFilter);
         }
 }
 
-bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return !impl_->LayersCollide(a, b); }
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    return !impl_->LayersCollide(a, b);
+}
 
 void PhysicsWorld::SyncTransforms() {
     for (auto& e : impl_->entries)
         if (impl_->SyncEntry(*e, false)) e->stillSteps = 0;
 }
 
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance, int layerMask,
-                           const std::vector<const GameObject*>* ignore) {
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance,
+                           int layerMask, const std::vector<const GameObject*>* ignore) {
     impl_->SyncQueryPoses();
     Impl::RayCallback cb;
     cb.filter.mask = layerMask;
@@ -1142,7 +1186,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, f
     return true;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask) {
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                                 int layerMask) {
     impl_->SyncQueryPoses();
     Impl::RayCallback cb;
     cb.all = true;
@@ -1154,15 +1199,16 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
     std::vector<RaycastHit> out(cb.hits.size());
     Vector3 dir = direction.Normalized();
     for (size_t i = 0; i < cb.hits.size(); ++i)
-        Impl::FillHit(out[i], *cb.hits[i].entry, origin + dir * cb.hits[i].fraction, FromBt(cb.hits[i].normal),
-                      cb.hits[i].fraction);
+        Impl::FillHit(out[i], *cb.hits[i].entry, origin + dir * cb.hits[i].fraction,
+                      FromBt(cb.hits[i].normal), cb.hits[i].fraction);
     return out;
 }
 
-bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit* hit, float maxDistance,
-                              int layerMask) {
+bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit* hit,
+                              float maxDistance, int layerMask) {
     Vector3 dir = direction.Normalized();
-    if (!origin.IsFinite() || !(radius > 0) || !std::isfinite(radius) || dir.SqrMagnitude() == 0 || !(maxDistance > 0))
+    if (!origin.IsFinite() || !(radius > 0) || !std::isfinite(radius) || dir.SqrMagnitude() == 0 ||
+        !(maxDistance > 0))
         return false;
     impl_->SyncQueryPoses();
     float length = impl_->ClampLength(origin, maxDistance);
@@ -1172,7 +1218,8 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, R
     cb.filter.mask = layerMask;
     cb.dir = ToBt(dir);
     impl_->world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), ToBt(origin)),
-                                 btTransform(btQuaternion::getIdentity(), ToBt(origin + dir * length)), cb, 0);
+                                 btTransform(btQuaternion::getIdentity(), ToBt(origin + dir * length)), cb,
+                                 0);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(origin)));
@@ -1180,11 +1227,13 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, R
     for (auto& h : cb.hits) {
         // A collider the sphere already overlaps at the start is not reported.
         if (h.fraction * length <= 2 * radius && impl_->Overlaps(probe, *h.entry)) continue;
-        if (!best || h.fraction < best->fraction || (h.fraction == best->fraction && h.entry->serial < best->entry->serial))
+        if (!best || h.fraction < best->fraction ||
+            (h.fraction == best->fraction && h.entry->serial < best->entry->serial))
             best = &h;
     }
     if (!best) return false;
-    if (hit) Impl::FillHit(*hit, *best->entry, FromBt(best->point), FromBt(best->normal), best->fraction * length);
+    if (hit)
+        Impl::FillHit(*hit, *best->entry, FromBt(best->point), FromBt(best->normal), best->fraction * length);
     return true;
 }
 
@@ -1283,8 +1332,10 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
 
 void PhysicsWorld::OnObjectDestroying(Context&, GameObject& object) {
     for (auto& c : object.components()) {
-        if (auto* col = dynamic_cast<Collider*>(c.get())) RemoveCollider(*col);
-        else if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) RemoveBody(*rb);
+        if (auto* col = dynamic_cast<Collider*>(c.get()))
+            RemoveCollider(*col);
+        else if (auto* rb = dynamic_cast<Rigidbody*>(c.get()))
+            RemoveBody(*rb);
     }
 }
 
@@ -1292,9 +1343,15 @@ int PhysicsWorld::MoveCharacter(CharacterController& cc, Vector3 delta) {
     return impl_->MoveCharacter(cc, delta, cc.GetContext().Time().deltaTime);
 }
 
-size_t PhysicsWorld::ColliderCount() const { return impl_->entries.size(); }
-size_t PhysicsWorld::BodyCount() const { return impl_->bodies.size(); }
-int PhysicsWorld::StepCount() const { return impl_->steps; }
+size_t PhysicsWorld::ColliderCount() const {
+    return impl_->entries.size();
+}
+size_t PhysicsWorld::BodyCount() const {
+    return impl_->bodies.size();
+}
+int PhysicsWorld::StepCount() const {
+    return impl_->steps;
+}
 
 // --- The step ------------------------------------------------------------------------------------------
 
@@ -1326,8 +1383,10 @@ void PhysicsWorld::FixedStep(Context&, float dt) {
 
     // 1. Poses, roles and shapes of every collider; bodies take their colliders and state.
     for (auto& e : m.entries) {
-        if (m.SyncEntry(*e, true)) e->stillSteps = 0;
-        else if (e->stillSteps < Impl::kSettledSteps) ++e->stillSteps;
+        if (m.SyncEntry(*e, true))
+            e->stillSteps = 0;
+        else if (e->stillSteps < Impl::kSettledSteps)
+            ++e->stillSteps;
     }
     for (auto& b : m.bodies)
         if (b->dirty) m.RebuildBody(*b);
@@ -1358,7 +1417,8 @@ void PhysicsWorld::FixedStep(Context&, float dt) {
             auto resolve = [](const btCollisionObject* o, int childIndex) -> Entry* {
                 if (Entry* e = Impl::EntryOf(o)) return e;
                 if (Body* b = Impl::BodyOf(o))
-                    if (childIndex >= 0 && childIndex < static_cast<int>(b->children.size())) return b->children[childIndex];
+                    if (childIndex >= 0 && childIndex < static_cast<int>(b->children.size()))
+                        return b->children[childIndex];
                 if (Body* b = Impl::BodyOf(o))
                     if (!b->children.empty()) return b->children[0];
                 return nullptr;
@@ -1367,7 +1427,8 @@ void PhysicsWorld::FixedStep(Context&, float dt) {
             Entry* b = resolve(o1, cp.m_index1);
             if (!a || !b || a == b) continue;
             bool swap = a->serial > b->serial;
-            Impl::PairKey key = swap ? Impl::PairKey{b->serial, a->serial} : Impl::PairKey{a->serial, b->serial};
+            Impl::PairKey key =
+                swap ? Impl::PairKey{b->serial, a->serial} : Impl::PairKey{a->serial, b->serial};
             auto& slot = contacts[key];
             slot.second = swap ? std::make_pair(b, a) : std::make_pair(a, b);
             // Normal on B points from B to A; store it as seen by the first of the pair.
@@ -1381,9 +1442,7 @@ void PhysicsWorld::FixedStep(Context&, float dt) {
         if (m.touching.count(key)) continue;
         Entry* a = value.second.first;
         Entry* b = value.second.second;
-        auto velocityOf = [](Entry* e) {
-            return e->owner ? e->owner->preStepVelocity : Vector3{};
-        };
+        auto velocityOf = [](Entry* e) { return e->owner ? e->owner->preStepVelocity : Vector3{}; };
         auto make = [&](Entry* self, Entry* other, bool flip) {
             PendingEvent ev{PendingEvent::CollisionEnter, self->ref, other->ref, {}};
             Collider& oc = *other->collider;
@@ -1442,7 +1501,8 @@ void PhysicsWorld::FixedStep(Context&, float dt) {
     }
     for (auto& [key, pair] : pairsNow) {
         bool known = m.triggerPairs.count(key) > 0;
-        events.push_back({known ? PendingEvent::TriggerStay : PendingEvent::TriggerEnter, pair.trigger, pair.other, {}});
+        events.push_back(
+            {known ? PendingEvent::TriggerStay : PendingEvent::TriggerEnter, pair.trigger, pair.other, {}});
     }
     for (auto& [key, pair] : m.triggerPairs)
         if (!pairsNow.count(key) && pair.trigger && pair.other)
@@ -1464,9 +1524,12 @@ void PhysicsWorld::FixedStep(Context&, float dt) {
             case PendingEvent::TriggerStay:
             case PendingEvent::TriggerExit: {
                 auto call = [&](Component& c, Collider& arg) {
-                    if (ev.kind == PendingEvent::TriggerEnter) c.OnTriggerEnter(arg);
-                    else if (ev.kind == PendingEvent::TriggerStay) c.OnTriggerStay(arg);
-                    else c.OnTriggerExit(arg);
+                    if (ev.kind == PendingEvent::TriggerEnter)
+                        c.OnTriggerEnter(arg);
+                    else if (ev.kind == PendingEvent::TriggerStay)
+                        c.OnTriggerStay(arg);
+                    else
+                        c.OnTriggerExit(arg);
                 };
                 DeliverTo(*self, [&](Component& c) {
                     if (Collider* o = ev.other.Get()) call(c, *o);

@@ -13,7 +13,7 @@ namespace engine {
 class CharacterController;
 
 class PhysicsWorld final : public System {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld() override;
 
@@ -52,7 +52,7 @@ public:
     size_t BodyCount() const;
     int StepCount() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -39,11 +39,19 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
     WakeUp();
 }
 
-Vector3 Rigidbody::position() const { return transform().position(); }
-Quaternion Rigidbody::rotation() const { return transform().rotation(); }
-Vector3 Rigidbody::worldCenterOfMass() const { return transform().TransformPoint(centerOfMass); }
+Vector3 Rigidbody::position() const {
+    return transform().position();
+}
+Quaternion Rigidbody::rotation() const {
+    return transform().rotation();
+}
+Vector3 Rigidbody::worldCenterOfMass() const {
+    return transform().TransformPoint(centerOfMass);
+}
 
-static float SafeMass(float m) { return m > 1e-3f ? m : 1e-3f; }
+static float SafeMass(float m) {
+    return m > 1e-3f ? m : 1e-3f;
+}
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     if (!force.IsFinite()) {
@@ -52,15 +60,27 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     }
     if (isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: pendingForce_ += force; break;
-        case ForceMode::Acceleration: pendingForce_ += force * SafeMass(mass); break;
-        case ForceMode::Impulse: velocity_ += MaskLinear(force / SafeMass(mass)); velocityDirty_ = true; break;
-        case ForceMode::VelocityChange: velocity_ += MaskLinear(force); velocityDirty_ = true; break;
+        case ForceMode::Force:
+            pendingForce_ += force;
+            break;
+        case ForceMode::Acceleration:
+            pendingForce_ += force * SafeMass(mass);
+            break;
+        case ForceMode::Impulse:
+            velocity_ += MaskLinear(force / SafeMass(mass));
+            velocityDirty_ = true;
+            break;
+        case ForceMode::VelocityChange:
+            velocity_ += MaskLinear(force);
+            velocityDirty_ = true;
+            break;
     }
     WakeUp();
 }
 
-void Rigidbody::AddRelativeForce(Vector3 force, ForceMode mode) { AddForce(transform().TransformDirection(force), mode); }
+void Rigidbody::AddRelativeForce(Vector3 force, ForceMode mode) {
+    AddForce(transform().TransformDirection(force), mode);
+}
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode) {
     AddForce(force, mode);
@@ -76,10 +96,20 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     // Inertia of a unit solid sphere: I = 2/5 m r^2 with r = 1.
     float inertia = 0.4f * SafeMass(mass);
     switch (mode) {
-        case ForceMode::Force: pendingTorque_ += torque; break;
-        case ForceMode::Acceleration: pendingTorque_ += torque * inertia; break;
-        case ForceMode::Impulse: angularVelocity_ += MaskAngular(torque / inertia); velocityDirty_ = true; break;
-        case ForceMode::VelocityChange: angularVelocity_ += MaskAngular(torque); velocityDirty_ = true; break;
+        case ForceMode::Force:
+            pendingTorque_ += torque;
+            break;
+        case ForceMode::Acceleration:
+            pendingTorque_ += torque * inertia;
+            break;
+        case ForceMode::Impulse:
+            angularVelocity_ += MaskAngular(torque / inertia);
+            velocityDirty_ = true;
+            break;
+        case ForceMode::VelocityChange:
+            angularVelocity_ += MaskAngular(torque);
+            velocityDirty_ = true;
+            break;
     }
     WakeUp();
 }
@@ -102,7 +132,9 @@ void Rigidbody::MoveRotation(Quaternion q) {
     WakeUp();
 }
 
-void Rigidbody::OnEnable() { GetContext().GetSystem<PhysicsWorld>().AddBody(*this); }
+void Rigidbody::OnEnable() {
+    GetContext().GetSystem<PhysicsWorld>().AddBody(*this);
+}
 
 void Rigidbody::OnDisable() {
     if (auto* world = GetContext().FindSystem<PhysicsWorld>()) world->RemoveBody(*this);

@@ -42,15 +42,15 @@ inline constexpr int FreezeAll = 126;
 }  // namespace RigidbodyConstraints
 
 class Rigidbody : public Component {
-public:
+  public:
     float mass = 1.0f;          // kilograms; values at or below 0 are taken as 1e-3
     float drag = 0.0f;          // 1/s
     float angularDrag = 0.05f;  // 1/s
     bool useGravity = true;
-    bool isKinematic = false;   // moved only by its Transform and MovePosition/MoveRotation
+    bool isKinematic = false;  // moved only by its Transform and MovePosition/MoveRotation
     bool detectCollisions = true;
     int constraints = RigidbodyConstraints::None;
-    Vector3 centerOfMass{};     // local offset from the object's origin
+    Vector3 centerOfMass{};           // local offset from the object's origin
     float maxAngularVelocity = 7.0f;  // rad/s
 
     Vector3 velocity() const { return velocity_; }
@@ -74,26 +74,29 @@ public:
     void MovePosition(Vector3 position);
     void MoveRotation(Quaternion rotation);
     bool IsSleeping() const { return sleeping_; }
-    void WakeUp() { sleeping_ = false; wake_ = true; }
+    void WakeUp() {
+        sleeping_ = false;
+        wake_ = true;
+    }
     void Sleep() { sleeping_ = true; }
 
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     Vector3 MaskLinear(Vector3 v) const;
     Vector3 MaskAngular(Vector3 w) const;
 
     Vector3 velocity_{};
     Vector3 angularVelocity_{};
-    Vector3 pendingForce_{};       // world, N (mass already applied for Acceleration)
-    Vector3 pendingTorque_{};      // world, N m
+    Vector3 pendingForce_{};   // world, N (mass already applied for Acceleration)
+    Vector3 pendingTorque_{};  // world, N m
     bool hasMovePosition_ = false;
     bool hasMoveRotation_ = false;
     Vector3 movePosition_{};
     Quaternion moveRotation_{};
-    bool velocityDirty_ = false;   // written by game code since the last step
+    bool velocityDirty_ = false;  // written by game code since the last step
     bool sleeping_ = false;
     bool wake_ = false;
     physics_detail::Body* body_ = nullptr;

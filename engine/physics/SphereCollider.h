@@ -6,7 +6,7 @@
 namespace engine {
 
 class SphereCollider : public Collider {
-public:
+  public:
     SphereCollider() : Collider(ColliderShape::Sphere) {}
     Vector3 center{};
     float radius = 0.5f;

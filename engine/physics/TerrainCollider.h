@@ -11,7 +11,7 @@
 namespace engine {
 
 class TerrainCollider : public Collider {
-public:
+  public:
     TerrainCollider() : Collider(ColliderShape::Terrain) {}
     int sampleCountX = 0;
     int sampleCountZ = 0;

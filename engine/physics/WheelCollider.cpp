@@ -30,13 +30,17 @@ bool WheelCollider::GroundHit(Vector3* point) const {
     return false;
 }
 
-bool WheelCollider::isGrounded() const { return GroundHit(nullptr); }
+bool WheelCollider::isGrounded() const {
+    return GroundHit(nullptr);
+}
 
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
     const Transform& t = transform();
     Vector3 hit;
-    if (GroundHit(&hit)) position = hit + t.up() * radius;
-    else position = t.TransformPoint(center) - t.up() * suspensionDistance;
+    if (GroundHit(&hit))
+        position = hit + t.up() * radius;
+    else
+        position = t.TransformPoint(center) - t.up() * suspensionDistance;
     rotation = t.rotation() * Quaternion::Euler(0, steerAngle, 0);
 }
 

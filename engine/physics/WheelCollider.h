@@ -8,7 +8,7 @@
 namespace engine {
 
 class WheelCollider : public Collider {
-public:
+  public:
     WheelCollider() : Collider(ColliderShape::Wheel) {}
     Vector3 center{};
     float radius = 0.5f;
@@ -23,7 +23,7 @@ public:
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
     Bounds LocalBounds() const override { return {center, Vector3{radius, radius, radius}}; }
 
-private:
+  private:
     bool GroundHit(Vector3* point) const;
 };
 

@@ -328,8 +328,8 @@ void SrealControlSyem::SetBegin(bool value) {
     if (net::NetworkService* service = Service())
         if (const auto* call = service->CurrentCall();
             call && !service->ActorOwnsObjectWith<CharacterControl>(call->actor)) {
-            engine::LogWarning("SrealControlSyem.SetBegin: refused from player " + std::to_string(call->actor) +
-                               ", who has no character");
+            engine::LogWarning("SrealControlSyem.SetBegin: refused from player " +
+                               std::to_string(call->actor) + ", who has no character");
             return;
         }
     isBegin = true;

@@ -11,7 +11,7 @@
 namespace testsupport {
 
 class TestWorld {
-public:
+  public:
     // `registerTypes` fills the registry before any context exists.
     explicit TestWorld(const std::function<void(engine::TypeRegistry&)>& registerTypes = {},
                        std::shared_ptr<engine::ContentLibrary> content = nullptr);
@@ -24,7 +24,7 @@ public:
     // Steps every context once, in order.
     void Step(int frames = 1);
 
-private:
+  private:
     engine::TypeRegistry registry_;
     std::shared_ptr<engine::ContentLibrary> content_;
     std::vector<std::unique_ptr<engine::Context>> contexts_;

@@ -11,7 +11,7 @@ using namespace engine;
 namespace {
 
 class Configured : public Component {
-public:
+  public:
     int count = 7;
     float speed = 1.5f;
     std::string title = "default";
@@ -75,7 +75,8 @@ TEST_F(Content, MalformedContentNamesFileAndFieldAndLeavesNothingBehind) {
          "Configured.count: expected a whole number"},
         {R"({"objects": [{"name": "x", "components": [{"type": "Configured", "nope": 1}]}]})",
          "Configured.nope: unknown field"},
-        {R"({"objects": [{"name": "x", "components": [{"type": "Nothing"}]}]})", "Nothing: unknown component type"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Nothing"}]}]})",
+         "Nothing: unknown component type"},
         {R"({"objects": [{"name": "x", "components": [{"type": "Configured", "target": "No/Such"}]}]})",
          "no object at path \"No/Such\""},
         {R"({"objects": [{"name": "x", "layer": 40}]})", "layer: must be 0..31"},
@@ -92,8 +93,10 @@ TEST_F(Content, MalformedContentNamesFileAndFieldAndLeavesNothingBehind) {
 }
 
 TEST_F(Content, TemplateInstancesInScenesTakeOverrides) {
-    world.Content().AddTemplate("Props/Crate", nlohmann::json::parse(
-        R"({"object": {"name": "Crate", "tag": "Loot", "components": [{"type": "Configured", "count": 1}],
+    world.Content().AddTemplate(
+        "Props/Crate",
+        nlohmann::json::parse(
+            R"({"object": {"name": "Crate", "tag": "Loot", "components": [{"type": "Configured", "count": 1}],
             "children": [{"name": "Lid"}]}})"));
     world.Content().AddScene("S", nlohmann::json::parse(R"J({"objects": [
         {"template": "Props/Crate", "name": "Crate (1)", "position": [3, 0, 0],
@@ -112,12 +115,16 @@ TEST_F(Content, TemplateInstancesInScenesTakeOverrides) {
 
 TEST_F(Content, TemplateCyclesFailAtOnceNamingTheTemplate) {
     // Two self-inclusions per level would build 2^depth objects before a depth limit noticed.
-    world.Content().AddTemplate("Loop/Twice", nlohmann::json::parse(
-        R"({"object": {"name": "T", "children": [{"template": "Loop/Twice"}, {"template": "Loop/Twice"}]}})"));
-    world.Content().AddTemplate("Loop/A", nlohmann::json::parse(
-        R"({"object": {"name": "A", "children": [{"template": "Loop/B"}]}})"));
-    world.Content().AddTemplate("Loop/B", nlohmann::json::parse(
-        R"({"object": {"name": "B", "children": [{"children": [{"template": "Loop/A"}]}]}})"));
+    world.Content().AddTemplate(
+        "Loop/Twice",
+        nlohmann::json::parse(
+            R"({"object": {"name": "T", "children": [{"template": "Loop/Twice"}, {"template": "Loop/Twice"}]}})"));
+    world.Content().AddTemplate(
+        "Loop/A",
+        nlohmann::json::parse(R"({"object": {"name": "A", "children": [{"template": "Loop/B"}]}})"));
+    world.Content().AddTemplate(
+        "Loop/B", nlohmann::json::parse(
+                      R"({"object": {"name": "B", "children": [{"children": [{"template": "Loop/A"}]}]}})"));
     for (const char* path : {"Loop/Twice", "Loop/A"}) {
         size_t before = ctx->ObjectCount();
         ctx->Log().ClearCaptured();
@@ -131,8 +138,9 @@ TEST_F(Content, TemplateCyclesFailAtOnceNamingTheTemplate) {
 TEST_F(Content, UnnamedTemplateInASceneResolvesItsOwnReferences) {
     // The copy is named after the template path; references inside the template still
     // resolve against its own objects.
-    world.Content().AddTemplate("Props/Crate", nlohmann::json::parse(
-        R"({"object": {"components": [{"type": "Configured", "target": "Lid", "peer": ""}],
+    world.Content().AddTemplate(
+        "Props/Crate", nlohmann::json::parse(
+                           R"({"object": {"components": [{"type": "Configured", "target": "Lid", "peer": ""}],
             "children": [{"name": "Lid"}]}})"));
     world.Content().AddScene("S", nlohmann::json::parse(R"({"objects": [{"template": "Props/Crate"}]})"));
     ASSERT_TRUE(ctx->LoadSceneNow("S")) << ctx->Log().Captured().size();
@@ -149,8 +157,8 @@ TEST(Math, EulerAnglesReadBackInZeroTo360) {
         Vector3 in, out;
     };
     const Case cases[] = {
-        {{0, 90, 0}, {0, 90, 0}},     {{0, -90, 0}, {0, 270, 0}},  {{10, 20, 30}, {10, 20, 30}},
-        {{-10, 0, 0}, {350, 0, 0}},   {{0, 360, 0}, {0, 0, 0}},    {{0, 0, -45}, {0, 0, 315}},
+        {{0, 90, 0}, {0, 90, 0}},   {{0, -90, 0}, {0, 270, 0}}, {{10, 20, 30}, {10, 20, 30}},
+        {{-10, 0, 0}, {350, 0, 0}}, {{0, 360, 0}, {0, 0, 0}},   {{0, 0, -45}, {0, 0, 315}},
     };
     for (const Case& c : cases) {
         Vector3 e = Quaternion::Euler(c.in).EulerAngles();
@@ -212,12 +220,12 @@ TEST(NumberText, WritesShortestAndParsesOnlyFiniteDecimals) {
         std::optional<float> value;
     };
     const Case cases[] = {{"37.5", 37.5f}, {" 200 ", 200.0f}, {"-1", -1.0f}, {"1e3", 1000.0f}, {"+2", 2.0f},
-                          {"", {}},       {"abc", {}},       {"inf", {}},   {"nan", {}},      {"0x10", {}},
-                          {"1,5", {}},    {"1e400", {}},     {".", {}},     {"5.", 5.0f}};
+                          {"", {}},        {"abc", {}},       {"inf", {}},   {"nan", {}},      {"0x10", {}},
+                          {"1,5", {}},     {"1e400", {}},     {".", {}},     {"5.", 5.0f}};
     for (auto& c : cases) EXPECT_EQ(ParseFloat(c.text), c.value) << c.text;
     const std::pair<const char*, std::optional<long long>> ints[] = {
-        {"12", 12}, {" -7 ", -7}, {"+3", 3}, {"12.5", {}}, {"+-5", {}}, {"-+5", {}}, {"++5", {}}, {"+", {}},
-        {"0x10", {}}, {"99999999999999999999", {}}};
+        {"12", 12},  {" -7 ", -7}, {"+3", 3}, {"12.5", {}}, {"+-5", {}},
+        {"-+5", {}}, {"++5", {}},  {"+", {}}, {"0x10", {}}, {"99999999999999999999", {}}};
     for (auto& [text, value] : ints) EXPECT_EQ(ParseInt(text), value) << text;
 }
 
@@ -243,7 +251,7 @@ TEST(TypeRegistry, RegisteringTwiceKeepsOneRegistration) {
 
 TEST_F(Content, OverridesReachInsidePlacedTemplatesAndResolveInTheScene) {
     world.Content().AddTemplate("UI/Hud", nlohmann::json::parse(
-        R"({"object": {"name": "Hud", "children": [{"name": "Pause",
+                                              R"({"object": {"name": "Hud", "children": [{"name": "Pause",
             "components": [{"type": "Configured", "count": 1}]}]}})"));
     world.Content().AddScene("S", nlohmann::json::parse(R"({"objects": [
         {"name": "Controller"},
@@ -261,8 +269,10 @@ TEST_F(Content, OverridesReachInsidePlacedTemplatesAndResolveInTheScene) {
     ASSERT_TRUE(c->target);
     EXPECT_EQ(c->target->name(), "Controller");
 
-    ContentFile bad{"scenes/Bad.json", nlohmann::json::parse(
-        R"({"objects": [{"template": "UI/Hud", "overrides": [{"path": "Nope", "active": false}]}]})")};
+    ContentFile bad{
+        "scenes/Bad.json",
+        nlohmann::json::parse(
+            R"({"objects": [{"template": "UI/Hud", "overrides": [{"path": "Nope", "active": false}]}]})")};
     std::string error;
     EXPECT_TRUE(ctx->BuildObjects(bad, nullptr, {}, &error).empty());
     EXPECT_NE(error.find("no object \"Nope\""), std::string::npos) << error;

@@ -20,7 +20,7 @@ struct Journal {
 };
 
 class Recorder : public Component {
-public:
+  public:
     std::string label = "r";
     int counter = 0;
     Journal& J() { return Context::Current().Slot<Journal>(); }
@@ -77,9 +77,9 @@ TEST_F(ObjectModel, SceneLoadCreatesInDataOrderThenStartsBeforeFirstUpdate) {
         {"name": "second", "components": [{"type": "Recorder", "label": "b"}]}]})"));
     ASSERT_TRUE(ctx->LoadScene("A"));
     ctx->StepFrame();  // the load takes effect at the end of this frame
-    EXPECT_EQ(J().lines, (std::vector<std::string>{"a.Awake", "a.OnEnable", "c.Awake", "c.OnEnable", "b.Awake",
-                                                   "b.OnEnable", "a.OnSceneLoaded A", "c.OnSceneLoaded A",
-                                                   "b.OnSceneLoaded A"}));
+    EXPECT_EQ(J().lines, (std::vector<std::string>{"a.Awake", "a.OnEnable", "c.Awake", "c.OnEnable",
+                                                   "b.Awake", "b.OnEnable", "a.OnSceneLoaded A",
+                                                   "c.OnSceneLoaded A", "b.OnSceneLoaded A"}));
     J().lines.clear();
     ctx->StepFrame();
     EXPECT_EQ(Only(J().lines, "a."), (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate"}));
@@ -87,8 +87,9 @@ TEST_F(ObjectModel, SceneLoadCreatesInDataOrderThenStartsBeforeFirstUpdate) {
 }
 
 TEST_F(ObjectModel, InstantiateRunsAwakeAndEnableInsideTheCallAndStartNextFrame) {
-    world.Content().AddTemplate("Props/Box", nlohmann::json::parse(
-        R"({"object": {"components": [{"type": "Recorder", "label": "box"}]}})"));
+    world.Content().AddTemplate(
+        "Props/Box",
+        nlohmann::json::parse(R"({"object": {"components": [{"type": "Recorder", "label": "box"}]}})"));
     GameObject* copy = ctx->Instantiate("Props/Box", Vector3{1, 2, 3});
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->name(), "Box");  // keeps the template's name exactly
@@ -102,14 +103,16 @@ TEST_F(ObjectModel, InstantiateRunsAwakeAndEnableInsideTheCallAndStartNextFrame)
 TEST_F(ObjectModel, ObjectCreatedDuringUpdateGetsNoLateUpdateBeforeItsStart) {
     struct Spawner : Component {
         void Update() override {
-            if (Time::frameCount() == 1) GetContext().CreateGameObject("late").AddComponent<Recorder>().label = "late";
+            if (Time::frameCount() == 1)
+                GetContext().CreateGameObject("late").AddComponent<Recorder>().label = "late";
         }
     };
     ctx->CreateGameObject("s").AddComponent<Spawner>();
     ctx->StepFrame();
     EXPECT_TRUE(Only(J().lines, "late.").empty());  // no frame callback before its Start
     ctx->StepFrame();
-    EXPECT_EQ(Only(J().lines, "late."), (std::vector<std::string>{"late.Start", "late.Update", "late.LateUpdate"}));
+    EXPECT_EQ(Only(J().lines, "late."),
+              (std::vector<std::string>{"late.Start", "late.Update", "late.LateUpdate"}));
 }
 
 TEST_F(ObjectModel, DestroyTakesEffectAtEndOfFrameAndRefsReadNull) {
@@ -235,8 +238,10 @@ TEST_F(ObjectModel, EngineMessagesReachEveryComponentAndConvertNumbers) {
 
 TEST_F(ObjectModel, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
     world.Content().AddScene("Wait", nlohmann::json::parse(R"({"objects": []})"));
-    world.Content().AddScene("Main", nlohmann::json::parse(
-        R"({"objects": [{"name": "m", "components": [{"type": "Recorder", "label": "main"}]}]})"));
+    world.Content().AddScene(
+        "Main",
+        nlohmann::json::parse(
+            R"({"objects": [{"name": "m", "components": [{"type": "Recorder", "label": "main"}]}]})"));
     ctx->LoadSceneNow("Wait");
     auto op = ctx->LoadSceneAsync("Main");
     ASSERT_TRUE(op);

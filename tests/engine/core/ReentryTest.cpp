@@ -20,7 +20,7 @@ namespace {
 // A component whose callbacks run whatever the test hands it, and which remembers the last
 // enable-state callback it received.
 class Hooked : public Component {
-public:
+  public:
     std::string label = "h";
     std::function<void(Hooked&)> onAwake, onEnable, onDisable;
     std::string last;  // "enable" or "disable"
@@ -42,7 +42,7 @@ public:
 
 // Asks for an immediate scene load from its Awake.
 class LoadsOnAwake : public Component {
-public:
+  public:
     std::string scene;
     void Awake() override { Context::Current().LoadSceneNow(scene); }
 };
@@ -99,8 +99,10 @@ TEST_F(Reentry, ActivationFlippedInsideEnableCallbacksLeavesConsistentState) {
         ASSERT_TRUE(flipped) << tc.name;
         EXPECT_EQ(go.activeInHierarchy(), tc.expectActive) << tc.name;
         for (Hooked* h : {&first, &second, &inChild}) {
-            if (tc.expectActive) EXPECT_EQ(h->last, "enable") << tc.name;
-            else EXPECT_NE(h->last, "enable") << tc.name;
+            if (tc.expectActive)
+                EXPECT_EQ(h->last, "enable") << tc.name;
+            else
+                EXPECT_NE(h->last, "enable") << tc.name;
         }
         ctx->Destroy(go);
         ctx->StepFrame();
@@ -176,8 +178,10 @@ TEST_F(Reentry, NestedRaiseAfterAnUnsubscribeSkipsTheRemovedSubscriber) {
 // template copy) must not tear the half-built tree down under the builder: it waits for the
 // frame's scene-load step, like a load asked for during the frame.
 TEST_F(Reentry, ImmediateSceneLoadFromAwakeDuringABuildWaitsForTheSceneLoadStep) {
-    world.Content().AddTemplate("Props/Loader", nlohmann::json::parse(
-        R"({"object": {"name": "Loader", "components": [{"type": "LoadsOnAwake", "scene": "B"}],
+    world.Content().AddTemplate(
+        "Props/Loader",
+        nlohmann::json::parse(
+            R"({"object": {"name": "Loader", "components": [{"type": "LoadsOnAwake", "scene": "B"}],
             "children": [{"name": "Kid", "components": [{"type": "Hooked"}]}]}})"));
     world.Content().AddScene("Plain", nlohmann::json::parse(R"({"objects": [{"name": "plain"}]})"));
     world.Content().AddScene("A", nlohmann::json::parse(R"({"objects": [

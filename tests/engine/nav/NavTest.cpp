@@ -33,7 +33,7 @@ void BuildLevel(Context& ctx) {
 }
 
 class NavTest : public ::testing::Test {
-protected:
+  protected:
     testsupport::TestWorld world{Register};
     Context& ctx = world.AddContext();
 
@@ -59,10 +59,12 @@ TEST_F(NavTest, AgentWalksAroundAnObstacleToItsDestination) {
     EXPECT_GT(planned, 2 * 12.0f);  // around the wall, not through it
 
     float widest = 0;
-    bool arrived = ctx.StepUntil([&] {
-        widest = std::max(widest, std::fabs(agent.transform().position().x));
-        return !agent.hasPath();
-    }, 30 * 30);
+    bool arrived = ctx.StepUntil(
+        [&] {
+            widest = std::max(widest, std::fabs(agent.transform().position().x));
+            return !agent.hasPath();
+        },
+        30 * 30);
     ASSERT_TRUE(arrived);
     EXPECT_GT(widest, 12.0f);
     EXPECT_LT(Vector3::Distance(agent.transform().position(), target), 0.3f);

@@ -21,7 +21,7 @@ constexpr int kGroundMask = 1 << kGround;
 
 // Counts the contact callbacks its object receives, by the other collider's object name.
 class ContactLog : public Component {
-public:
+  public:
     std::vector<std::string> enters, exits, collisions;
     int stays = 0;
     float lastRelativeSpeed = 0;
@@ -35,7 +35,7 @@ public:
 };
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     testsupport::TestWorld world{[](TypeRegistry& reg) { RegisterPhysics(reg); }};
     Context& ctx = world.AddContext();
 
@@ -80,7 +80,8 @@ TEST_F(PhysicsTest, RaycastFiltersByLayerMask) {
     for (const Case& c : cases) {
         RaycastHit hit;
         bool got = Physics::Raycast(c.origin, c.dir, hit, Physics::Infinity, c.mask);
-        SCOPED_TRACE(std::string("expect ") + (c.expect ? c.expect : "none") + " mask " + std::to_string(c.mask));
+        SCOPED_TRACE(std::string("expect ") + (c.expect ? c.expect : "none") + " mask " +
+                     std::to_string(c.mask));
         ASSERT_EQ(got, c.expect != nullptr);
         if (!got) continue;
         EXPECT_EQ(hit.gameObject->name(), c.expect);
@@ -240,7 +241,8 @@ TEST_F(PhysicsTest, CharacterWalksUpASlopeAndStopsAtAWall) {
     // A 20 degree ramp rising along +z from z = 2, then a wall across its top.
     GameObject& ramp = Box("ramp", {0, 0, 0}, {6, 0.2f, 12});
     ramp.transform().SetRotation(Quaternion::Euler(-20, 0, 0));
-    ramp.transform().SetPosition({0, 12 * 0.5f * std::sin(20 * Mathf::Deg2Rad) - 0.1f, 2 + 6 * std::cos(20 * Mathf::Deg2Rad)});
+    ramp.transform().SetPosition(
+        {0, 12 * 0.5f * std::sin(20 * Mathf::Deg2Rad) - 0.1f, 2 + 6 * std::cos(20 * Mathf::Deg2Rad)});
     float wallZ = 2 + 12 * std::cos(20 * Mathf::Deg2Rad) - 1.0f;
     Box("wall", {0, 5, wallZ + 0.5f}, {6, 10, 1});
 
@@ -262,14 +264,14 @@ TEST_F(PhysicsTest, CharacterWalksUpASlopeAndStopsAtAWall) {
     EXPECT_TRUE(climbed);
     EXPECT_TRUE(body->isGrounded());
     EXPECT_NEAR(end.z, wallZ - body->radius, body->skinWidth + 0.02f);  // held at the wall
-    EXPECT_GT(end.y, 2.5f);                                               // up on the ramp
+    EXPECT_GT(end.y, 2.5f);                                             // up on the ramp
     EXPECT_NE(body->collisionFlags() & CollisionFlags::Sides, 0);
 }
 
 TEST_F(PhysicsTest, CharacterStepsAndSlopesFollowItsLimits) {
     Ground();
-    Box("step", {0, 0.1f, 3}, {4, 0.2f, 2});    // 0.2 high: under stepOffset 0.3
-    Box("ledge", {5, 0.3f, 3}, {4, 0.6f, 2});   // 0.6 high: a wall
+    Box("step", {0, 0.1f, 3}, {4, 0.2f, 2});   // 0.2 high: under stepOffset 0.3
+    Box("ledge", {5, 0.3f, 3}, {4, 0.6f, 2});  // 0.6 high: a wall
     GameObject& steep = Box("steep", {-6, 0, 4}, {4, 0.2f, 8});
     steep.transform().SetRotation(Quaternion::Euler(-60, 0, 0));
 
@@ -279,8 +281,8 @@ TEST_F(PhysicsTest, CharacterStepsAndSlopesFollowItsLimits) {
         float maxZ;
     };
     const Case cases[] = {
-        {0, 0.15f, 0.35f, 10},  // climbs the step
-        {5, -0.05f, 0.1f, 2},   // stopped by the ledge
+        {0, 0.15f, 0.35f, 10},     // climbs the step
+        {5, -0.05f, 0.1f, 2},      // stopped by the ledge
         {-6, -0.05f, 0.6f, 3.7f},  // cannot walk up 60 degrees (rising from z = 4)
     };
     for (const Case& c : cases) {
@@ -358,7 +360,7 @@ TEST_F(PhysicsTest, ConstraintCodesFreezeAxes) {
     auto nearZero = [](float deg) { return std::min(deg, 360 - deg); };
     EXPECT_LT(nearZero(e.x), 0.5f);
     EXPECT_LT(nearZero(e.z), 0.5f);
-    EXPECT_GT(nearZero(e.y), 5.0f);                        // yaw still turns
+    EXPECT_GT(nearZero(e.y), 5.0f);                              // yaw still turns
     EXPECT_NEAR(upright.transform().position().y, 0.5f, 0.05f);  // and it fell
 
     // Switching the code at run time frees the body.

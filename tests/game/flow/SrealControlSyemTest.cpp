@@ -247,7 +247,7 @@ TEST_F(OnlineWaitingRoomTest, SetBeginCountsOnlyFromAPlayerWhoHasACharacter) {
         In(1, [&] {
             SrealControlSyem* c = Controller(1);
             game::RPCSender::CallRPC(c->GetComponent<net::NetworkView>(), c, &SrealControlSyem::SetBegin,
-                               RemoteTarget::Others, true);
+                                     RemoteTarget::Others, true);
             return 0;
         });
         Step(3);
@@ -263,7 +263,9 @@ TEST_F(OnlineWaitingRoomTest, SetBeginCountsOnlyFromAPlayerWhoHasACharacter) {
     sendBegin();
     EXPECT_FALSE(Controller(0)->isBegin);
     // With a character again, it does.
-    In(1, [&] { return Service(1).Instantiate("PlayerPrefab/Player0", {0, 0, 0}, engine::Quaternion::identity()); });
+    In(1, [&] {
+        return Service(1).Instantiate("PlayerPrefab/Player0", {0, 0, 0}, engine::Quaternion::identity());
+    });
     Step(3);
     sendBegin();
     EXPECT_TRUE(Controller(0)->isBegin);

@@ -718,7 +718,6 @@ TEST(AccountSceneTest, LobbyGuestButtonSignsInThroughTheSceneWidgets) {
     EXPECT_FALSE(panel->LoginObj->activeSelf());
 }
 
-
 // The lobby's loading indicator (shown while a log-in or a purchase is under way) is a fixed
 // text like any other, so it reads in the player's language with the loading line's dots.
 TEST(AccountSceneTest, LobbyLoadingIndicatorReadsInThePlayersLanguage) {

@@ -232,9 +232,15 @@ game::SliderControl& MakeSlider(engine::Context& ctx, int type, int& notices) {
 
 TEST(LobbySliders, StoredValueComesBackUnchangedWithoutNotifying) {
     const std::vector<SliderCase> cases = {
-        {std::nullopt, 0, 0.0f}, {0.0f, 0, 0.0f},  {0.5f, 5, 0.5f},  {0.8f, 8, 0.8f}, {1.0f, 10, 1.0f},
-        {0.04f, 0, 0.0f},        {0.06f, 1, 0.1f}, {1.7f, 10, 1.0f},  // a hand-edited profile cannot store
-                                                                      // more than 1
+        {std::nullopt, 0, 0.0f},
+        {0.0f, 0, 0.0f},
+        {0.5f, 5, 0.5f},
+        {0.8f, 8, 0.8f},
+        {1.0f, 10, 1.0f},
+        {0.04f, 0, 0.0f},
+        {0.06f, 1, 0.1f},
+        {1.7f, 10, 1.0f},  // a hand-edited profile cannot store
+                           // more than 1
         {-0.3f, 0, 0.0f},
     };
     for (int type : {0, 1}) {
