@@ -9,7 +9,7 @@ packages=(
   libbullet-dev librecast-dev
   libenet-dev
   libsqlite3-dev libsodium-dev libcpp-httplib-dev libcurl4-openssl-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
 )
 missing=()
 for p in "${packages[@]}"; do
