@@ -28,10 +28,15 @@ function(br_library name)
   br_warnings(${name})
 endfunction()
 
-# br_test_dir(DIR LIBS lib...): one GoogleTest binary for the test files of DIR.
+# br_test_dir(DIR [RECURSE] LIBS lib...): one GoogleTest binary for the test files of DIR (and,
+# with RECURSE, of its feature folders).
 function(br_test_dir dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+  cmake_parse_arguments(ARG "RECURSE" "" "LIBS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+  else()
+    file(GLOB found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+  endif()
   if(NOT found)
     return()
   endif()

@@ -11,8 +11,8 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/ui/InfoPlayfabLogined.h"
-#include "game/ui/PlayFabController.h"
+#include "game/ui/account/InfoPlayfabLogined.h"
+#include "game/ui/account/PlayFabController.h"
 
 namespace battle {
 

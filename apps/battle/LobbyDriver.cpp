@@ -8,7 +8,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/flow/PrefKeys.h"
-#include "game/ui/MangerCaseSteded.h"
+#include "game/ui/lobby/MangerCaseSteded.h"
 
 namespace battle {
 

@@ -9,9 +9,9 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 #include "game/flow/PrefKeys.h"
-#include "game/ui/MangerCaseSteded.h"
-#include "game/ui/PlayFabController.h"
-#include "game/ui/RoyelBodyCotl.h"
+#include "game/ui/account/PlayFabController.h"
+#include "game/ui/lobby/MangerCaseSteded.h"
+#include "game/ui/shop/RoyelBodyCotl.h"
 
 namespace battle {
 

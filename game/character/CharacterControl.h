@@ -11,6 +11,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace game {
 
 class CharacterControl : public engine::Component {
@@ -21,5 +25,8 @@ class CharacterControl : public engine::Component {
     float health = 100.0f;                    // hit points
     engine::Ref<engine::GameObject> currCar;  // the car the character is next to or driving
 };
+
+// Registers CharacterControl's configurable fields and the methods called on it by name.
+void RegisterCharacterControl(engine::TypeRegistry& registry);
 
 }  // namespace game

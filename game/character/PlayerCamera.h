@@ -9,6 +9,10 @@
 #include "engine/core/Context.h"
 #include "engine/core/Transform.h"
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace game {
 
 class PlayerCamera : public engine::Component {
@@ -20,5 +24,8 @@ class PlayerCamera : public engine::Component {
 
     void Awake() override;
 };
+
+// Registers PlayerCamera's configurable fields and the methods called on it by name.
+void RegisterPlayerCamera(engine::TypeRegistry& registry);
 
 }  // namespace game

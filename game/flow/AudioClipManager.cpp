@@ -6,6 +6,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/PrefKeys.h"
 
@@ -31,6 +32,20 @@ void AudioClipManager::PlayClick() {
         return;
     }
     audioPlay->PlayOneShot(buttonClick, volum);
+}
+
+void RegisterAudioClipManager(engine::TypeRegistry& reg) {
+    // volum and audioPlay are taken at creation, not configured.
+    reg.Component<AudioClipManager>("AudioClipManager")
+        .Field("buttonClick", &AudioClipManager::buttonClick)
+        .Field("gunShoot", &AudioClipManager::gunShoot)
+        .Field("gunReload", &AudioClipManager::gunReload)
+        .Field("meleeAttack", &AudioClipManager::meleeAttack)
+        .Field("playerJump", &AudioClipManager::playerJump)
+        .Field("playerStep", &AudioClipManager::playerStep)
+        .Field("death", &AudioClipManager::death);
+    // Button listeners set in the scenes call it by name.
+    reg.Method<&AudioClipManager::PlayClick>("PlayClick");
 }
 
 }  // namespace game

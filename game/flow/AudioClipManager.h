@@ -21,6 +21,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace game {
 
 class AudioClipManager : public engine::Component {
@@ -49,5 +53,8 @@ class AudioClipManager : public engine::Component {
   private:
     bool missingLogged_ = false;
 };
+
+// Registers AudioClipManager's configurable fields and the methods called on it by name.
+void RegisterAudioClipManager(engine::TypeRegistry& registry);
 
 }  // namespace game

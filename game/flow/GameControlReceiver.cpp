@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/flow/RPCSender.h"
 #include "game/flow/SrealControlSyem.h"
 
@@ -129,6 +130,17 @@ void GameControlReceiver::GetConnectPlayer() {
 
 bool GameControlReceiver::IsCurNameRepeat(const std::string& CurName) const {
     return std::find(useNameList.begin(), useNameList.end(), CurName) != useNameList.end();
+}
+
+void RegisterGameControlReceiver(engine::TypeRegistry& reg) {
+    using engine::ReceivePolicy;
+    using G = GameControlReceiver;
+    reg.Component<G>("GameControlReceiver");
+    reg.Remote<&G::GoToMainScene>("GoToMainScene", ReceivePolicy::MasterOnly);
+    reg.Remote<&G::OnGetDuQuan>("OnGetDuQuan", ReceivePolicy::MasterOnly);
+    reg.Remote<&G::OnGetPlaneLeftRight>("OnGetPlaneLeftRight", ReceivePolicy::MasterOnly);
+    reg.Remote<&G::OnGetTriggerID>("OnGetTriggerID", ReceivePolicy::MasterOnly);
+    reg.Remote<&G::OnGetPlanePos>("OnGetPlanePos", ReceivePolicy::MasterOnly);
 }
 
 }  // namespace game

@@ -28,6 +28,10 @@
 #include "engine/core/Math.h"
 #include "net/NetworkView.h"
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace game {
 
 class SrealControlSyem;
@@ -94,5 +98,8 @@ class GameControlReceiver : public engine::Component {
     float triggerID_ = -1.0f;
     bool goToMainPending_ = false;
 };
+
+// Registers GameControlReceiver's configurable fields and the methods called on it by name.
+void RegisterGameControlReceiver(engine::TypeRegistry& registry);
 
 }  // namespace game

@@ -5,11 +5,18 @@
 // any scene without them outliving it.
 #include "engine/core/Component.h"
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace game {
 
 class KeepAcrossLoads : public engine::Component {
   public:
     void Awake() override;
 };
+
+// Registers KeepAcrossLoads's configurable fields and the methods called on it by name.
+void RegisterKeepAcrossLoads(engine::TypeRegistry& registry);
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/PrefKeys.h"
 
@@ -175,6 +176,16 @@ void LinkManager::BindRoomEvents() {
     service->leftRoom.Subscribe(*this, [this] { OnLeftRoom(); });
     service->connectionFailed.Subscribe(*this,
                                         [this](net::DisconnectCause cause) { OnConnectionFail(cause); });
+}
+
+void RegisterLinkManager(engine::TypeRegistry& reg) {
+    reg.Component<LinkManager>("LinkManager")
+        .Field("soloMode", &LinkManager::soloMode)
+        .Field("lobbyName", &LinkManager::lobbyName)
+        .Field("randomStr", &LinkManager::randomStr);
+    reg.Method<&LinkManager::CreateOrJoinRoom>("CreateOrJoinRoom");
+    reg.Method<&LinkManager::StartConnectToPhoton>("StartConnectToPhoton");
+    reg.Method<&LinkManager::CloseGameRoom>("CloseGameRoom");
 }
 
 }  // namespace game

@@ -27,6 +27,10 @@
 #include "net/Protocol.h"
 #include "net/RoomClient.h"
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace game {
 
 class LinkManager : public engine::Component {
@@ -93,5 +97,8 @@ class LinkManager : public engine::Component {
 
     net::NetworkService* boundService_ = nullptr;  // the service whose events reach this component
 };
+
+// Registers LinkManager's configurable fields and the methods called on it by name.
+void RegisterLinkManager(engine::TypeRegistry& registry);
 
 }  // namespace game

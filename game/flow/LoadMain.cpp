@@ -7,9 +7,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/flow/LinkManager.h"
 #include "game/flow/SendToAndroid.h"
-#include "game/ui/Localization.h"
+#include "game/ui/language/Localization.h"
 
 namespace game {
 
@@ -126,6 +127,19 @@ void LoadMain::SetNumText(std::string text) {
 void LoadMain::SetBar(float value) {
     if (loadSlider) loadSlider->SetValue(value);
     bar_ = value;
+}
+
+void RegisterLoadMain(engine::TypeRegistry& reg) {
+    reg.Component<LoadMain>("LoadMain")
+        .Field("loadSlider", &LoadMain::loadSlider)
+        .Field("loadText", &LoadMain::loadText)
+        .Field("loadNumText", &LoadMain::loadNumText)
+        .Field("GameModeStr", &LoadMain::GameModeStr);
+    reg.Method<&LoadMain::delayActiveFun>("delayActiveFun");
+    reg.Method<&LoadMain::ToSoloMode>("ToSoloMode");
+    reg.Method<&LoadMain::ToGetSetingMode>("ToGetSetingMode");
+    reg.Method<&LoadMain::StartLoadScence>("StartLoadScence");
+    reg.Method<&LoadMain::ConnectTimeOut>("ConnectTimeOut");
 }
 
 }  // namespace game

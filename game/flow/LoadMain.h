@@ -22,6 +22,10 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace game {
 
 class LoadMain : public engine::Component {
@@ -76,5 +80,8 @@ class LoadMain : public engine::Component {
     float bar_ = 0;
     int joinedToken_ = 0;
 };
+
+// Registers LoadMain's configurable fields and the methods called on it by name.
+void RegisterLoadMain(engine::TypeRegistry& registry);
 
 }  // namespace game

@@ -6,7 +6,7 @@
 #include "engine/core/NumberText.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/PrefKeys.h"
-#include "game/ui/GameOnThePadPanel.h"
+#include "game/ui/hud/GameOnThePadPanel.h"
 
 namespace game {
 

@@ -1,8 +1,6 @@
 #pragma once
 // Registration of the online match controller, the room-state relay and the plane, with their
-// remote-call receivers and sender policies; also the first, partial classes of other modules
-// that the match flow calls into (scene camera, character, bot), until their own modules
-// register them.
+// remote-call receivers and sender policies, and the offline controller.
 namespace engine {
 class TypeRegistry;
 }

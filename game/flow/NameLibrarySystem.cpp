@@ -5,6 +5,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/PrefKeys.h"
 
@@ -109,6 +110,16 @@ std::string NameLibrarySystem::GetNameBySystemLanguage() {
     if (name == engine::PlayerPrefs::GetString(PrefKeys::PlayerName))
         name += std::to_string(engine::Random::Range(0, kPlayerNameSuffixMax));
     return name;
+}
+
+void RegisterNameLibrarySystem(engine::TypeRegistry& reg) {
+    reg.Component<NameLibrarySystem>("NameLibrarySystem")
+        .Field("chinaNameLibrary", &NameLibrarySystem::chinaNameLibrary)
+        .Field("englishNameLibrary", &NameLibrarySystem::englishNameLibrary)
+        .Field("koreaNameLibrary", &NameLibrarySystem::koreaNameLibrary)
+        .Field("jaPanNameLibrary", &NameLibrarySystem::jaPanNameLibrary)
+        .Field("nameActiveCount", &NameLibrarySystem::nameActiveCount)
+        .Field("nameLibraryMaxCount", &NameLibrarySystem::nameLibraryMaxCount);
 }
 
 }  // namespace game

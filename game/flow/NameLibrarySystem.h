@@ -25,6 +25,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace game {
 
 class NameLibrarySystem : public engine::Component {
@@ -66,5 +70,8 @@ class NameLibrarySystem : public engine::Component {
     std::vector<std::string> koreaLines_;
     std::vector<std::string> jaPanLines_;
 };
+
+// Registers NameLibrarySystem's configurable fields and the methods called on it by name.
+void RegisterNameLibrarySystem(engine::TypeRegistry& registry);
 
 }  // namespace game

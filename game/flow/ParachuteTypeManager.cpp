@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/PrefKeys.h"
 
@@ -28,6 +29,12 @@ void ParachuteTypeManager::Start() {
         return;
     }
     pMesh->SetMaterial(parachuteMats[static_cast<size_t>(index)]);
+}
+
+void RegisterParachuteTypeManager(engine::TypeRegistry& reg) {
+    // pMesh is the object's own mesh renderer, found at creation.
+    reg.Component<ParachuteTypeManager>("ParachuteTypeManager")
+        .Field("parachuteMats", &ParachuteTypeManager::parachuteMats);
 }
 
 }  // namespace game

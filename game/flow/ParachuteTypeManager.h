@@ -13,6 +13,10 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace game {
 
 class ParachuteTypeManager : public engine::Component {
@@ -26,5 +30,8 @@ class ParachuteTypeManager : public engine::Component {
     void Awake() override;
     void Start() override;
 };
+
+// Registers ParachuteTypeManager's configurable fields and the methods called on it by name.
+void RegisterParachuteTypeManager(engine::TypeRegistry& registry);
 
 }  // namespace game

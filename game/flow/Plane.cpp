@@ -1,6 +1,7 @@
 #include "game/flow/Plane.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace game {
 
@@ -18,6 +19,12 @@ void Plane::SetFlyPointa(engine::Vector3 _left, engine::Vector3 _right) {
     }
     left = _left;
     right = _right;
+}
+
+void RegisterPlane(engine::TypeRegistry& reg) {
+    using engine::ReceivePolicy;
+    reg.Component<Plane>("Plane");
+    reg.Remote<&Plane::SetFlyPointa>("SetFlyPointa", ReceivePolicy::MasterOnly);
 }
 
 }  // namespace game

@@ -16,6 +16,10 @@
 #include "engine/core/Context.h"
 #include "engine/core/Math.h"
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace game {
 
 class Plane : public engine::Component {
@@ -30,5 +34,8 @@ class Plane : public engine::Component {
     // Remote-call receiver (master, AllBuffered): the flight line.
     void SetFlyPointa(engine::Vector3 _left, engine::Vector3 _right);
 };
+
+// Registers Plane's configurable fields and the methods called on it by name.
+void RegisterPlane(engine::TypeRegistry& registry);
 
 }  // namespace game

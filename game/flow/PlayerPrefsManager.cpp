@@ -6,6 +6,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/PrefKeys.h"
 
@@ -134,6 +135,11 @@ bool PlayerPrefsManager::SubtractMoney(float count) {
 
 float PlayerPrefsManager::GetMoney() const {
     return PlayerPrefs::GetFloat(PrefKeys::Money, 0.0f);
+}
+
+void RegisterPlayerPrefsManager(engine::TypeRegistry& reg) {
+    // No configurable fields: every value lives in the preferences store.
+    reg.Component<PlayerPrefsManager>("PlayerPrefsManager");
 }
 
 }  // namespace game

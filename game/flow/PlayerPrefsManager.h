@@ -19,6 +19,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace game {
 
 class PlayerPrefsManager : public engine::Component {
@@ -61,5 +65,8 @@ class PlayerPrefsManager : public engine::Component {
     // Marks item 0 of each kind owned (runs at every creation).
     void Init();
 };
+
+// Registers PlayerPrefsManager's configurable fields and the methods called on it by name.
+void RegisterPlayerPrefsManager(engine::TypeRegistry& registry);
 
 }  // namespace game

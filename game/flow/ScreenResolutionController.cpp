@@ -6,6 +6,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/render/Screen.h"
 #include "game/flow/SendToAndroid.h"
 
@@ -54,6 +55,14 @@ engine::Routine ScreenResolutionController::SetResolution() {
     }
     co_await engine::Wait::Seconds(0.5f);
     engine::Context::Current().LoadScene("BeginScene");
+}
+
+void RegisterScreenResolutionController(engine::TypeRegistry& reg) {
+    reg.Component<ScreenResolutionController>("ScreenResolutionController")
+        .Field("scaleWidth", &ScreenResolutionController::scaleWidth)
+        .Field("scaleHeight", &ScreenResolutionController::scaleHeight)
+        .Field("promotionLink", &ScreenResolutionController::promotionLink);
+    reg.Method<&ScreenResolutionController::SetResolution>("SetResolution");
 }
 
 }  // namespace game

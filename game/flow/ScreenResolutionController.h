@@ -16,6 +16,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace game {
 
 class ScreenResolutionController : public engine::Component {
@@ -39,5 +43,8 @@ class ScreenResolutionController : public engine::Component {
     static constexpr int DesignWidth = 1280;
     static constexpr int DesignHeight = 720;
 };
+
+// Registers ScreenResolutionController's configurable fields and the methods called on it by name.
+void RegisterScreenResolutionController(engine::TypeRegistry& registry);
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/flow/SendToAndroid.h"
-#include "game/ui/GameOnThePadPanel.h"
+#include "game/ui/hud/GameOnThePadPanel.h"
 
 namespace game {
 

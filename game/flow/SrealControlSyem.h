@@ -39,6 +39,10 @@
 #include "game/flow/MatchControllerBase.h"
 #include "net/NetworkView.h"
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace game {
 
 class SrealControlSyem : public MatchControllerBase {
@@ -133,5 +137,8 @@ class SrealControlSyem : public MatchControllerBase {
     bool roomCloseTraced_ = false;
     bool planeCreateFailed_ = false;
 };
+
+// Registers SrealControlSyem's configurable fields and the methods called on it by name.
+void RegisterSrealControlSyem(engine::TypeRegistry& registry);
 
 }  // namespace game

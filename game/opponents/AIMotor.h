@@ -5,6 +5,10 @@
 // a retired bot back (SetWeaponOnActive). The bot itself comes with its own work.
 #include "engine/core/Component.h"
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace game {
 
 class AIMotor : public engine::Component {
@@ -14,5 +18,8 @@ class AIMotor : public engine::Component {
 
     bool weaponOnActive = true;  // what the last SetWeaponOnActive asked for
 };
+
+// Registers AIMotor's configurable fields and the methods called on it by name.
+void RegisterAIMotor(engine::TypeRegistry& registry);
 
 }  // namespace game

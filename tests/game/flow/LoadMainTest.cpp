@@ -8,9 +8,9 @@
 
 #include "engine/host/HostBridge.h"
 #include "game/GameTypes.h"
-#include "game/ui/GameLanguageController.h"
-#include "game/ui/LanguageRegistration.h"
-#include "game/ui/Localization.h"
+#include "game/ui/language/GameLanguageController.h"
+#include "game/ui/language/LanguageRegistration.h"
+#include "game/ui/language/Localization.h"
 #include "tests/game/flow/StartupFlowFixture.h"
 #include "tests/support/TestWorld.h"
 

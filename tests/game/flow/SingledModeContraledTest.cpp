@@ -21,7 +21,7 @@
 #include "game/character/CharacterControl.h"
 #include "game/flow/SendToAndroid.h"
 #include "game/flow/SingledModeContraled.h"
-#include "game/ui/GameOnThePadPanel.h"
+#include "game/ui/hud/GameOnThePadPanel.h"
 #include "tests/support/SceneHelpers.h"
 
 namespace {

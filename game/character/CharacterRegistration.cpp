@@ -1,0 +1,13 @@
+#include "game/character/CharacterRegistration.h"
+
+#include "game/character/CharacterControl.h"
+#include "game/character/PlayerCamera.h"
+
+namespace game {
+
+void RegisterCharacter(engine::TypeRegistry& reg) {
+    RegisterPlayerCamera(reg);
+    RegisterCharacterControl(reg);
+}
+
+}  // namespace game

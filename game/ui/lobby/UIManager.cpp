@@ -1,0 +1,17 @@
+#include "game/ui/lobby/UIManager.h"
+
+#include "engine/core/Context.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace game {
+
+void UIManager::LoadLoading() {
+    engine::Context::Current().LoadScene("LoadingScene");
+}
+
+void RegisterUIManager(engine::TypeRegistry& reg) {
+    reg.Component<UIManager>("UIManager");
+    reg.Method<&UIManager::LoadLoading>("LoadLoading");
+}
+
+}  // namespace game
