@@ -1,4 +1,5 @@
 // Building object trees from content: scene loads and template instantiation.
+#include <algorithm>
 #include <typeinfo>
 
 #include "engine/core/Context.h"
@@ -51,6 +52,7 @@ void Context::ApplyObjectHeader(GameObject& go, const nlohmann::json& j, LoadCon
         if (!(err = FieldCodec<bool>::Read(j["active"], a, lc)).empty())
             return void(error = where("active") + err);
         go.activeSelf_ = a;
+        go.RefreshActiveInHierarchy();
     }
     Transform& t = go.transform();
     if (j.contains("position")) {
@@ -106,8 +108,22 @@ void Context::ApplyComponents(GameObject& go, const nlohmann::json& list, LoadCo
             }
             const FieldInfo* field = info->FindField(key);
             if (!field) return void(error = where(type + "." + key) + "unknown field");
+            // Twice in one placement (the placement's components and an override of the same
+            // object, or one type listed twice) is a content error, not a silent last-wins.
+            const std::pair<const void*, const void*> setKey{comp, field};
+            if (std::find(lc.fieldsSet.begin(), lc.fieldsSet.end(), setKey) != lc.fieldsSet.end())
+                return void(error = where(type + "." + key) + "set twice in one placement");
+            lc.fieldsSet.push_back(setKey);
+            const size_t deferredBefore = lc.deferred.size();
             std::string err = field->read(*comp, value, lc);
             if (!err.empty()) return void(error = where(type + "." + key) + err);
+            // A reference that fails to resolve later still names its object and field.
+            for (size_t d = deferredBefore; d < lc.deferred.size(); ++d)
+                lc.deferred[d] = [fix = std::move(lc.deferred[d]),
+                                  prefix = "object \"" + go.name() + "\": " + type + "." + key + ": "]() {
+                    std::string e = fix();
+                    return e.empty() ? e : prefix + e;
+                };
         }
     }
 }
@@ -142,6 +158,7 @@ GameObject* Context::BuildObject(const nlohmann::json& j, Transform* parent, Loa
         return nullptr;
     }
     GameObject* go = nullptr;
+    lc.fieldsSet.clear();  // a new placement
     if (j.contains("template")) {
         if (!j["template"].is_string()) {
             error = lc.file + ": \"template\" must be a template path";
@@ -217,10 +234,8 @@ GameObject* Context::BuildObject(const nlohmann::json& j, Transform* parent, Loa
     } else {
         std::string name =
             j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
-        objects_.push_back(std::make_unique<GameObject>(name));
-        go = objects_.back().get();
+        go = &AddObject(std::make_unique<GameObject>(name));
         go->constructing_ = true;
-        go->sceneHandle_ = activeScene_.handle;
         created.push_back(go);
         if (parent) go->transform().SetParent(parent, false);
         ApplyObjectHeader(*go, j, lc, error);

@@ -17,6 +17,8 @@ class Configured : public Component {
     std::string title = "default";
     Vector3 offset{1, 1, 1};
     std::vector<int> waves{150, 60};
+    uint8_t grade = 0;
+    std::vector<Ref<GameObject>> targets;
     Ref<GameObject> target;
     Ref<Configured> peer;
     Template prefab;
@@ -29,6 +31,8 @@ void Register(TypeRegistry& reg) {
         .Field("title", &Configured::title)
         .Field("offset", &Configured::offset)
         .Field("waves", &Configured::waves)
+        .Field("grade", &Configured::grade)
+        .Field("targets", &Configured::targets)
         .Field("target", &Configured::target)
         .Field("peer", &Configured::peer)
         .Field("prefab", &Configured::prefab);
@@ -80,6 +84,21 @@ TEST_F(Content, MalformedContentNamesFileAndFieldAndLeavesNothingBehind) {
         {R"({"objects": [{"name": "x", "components": [{"type": "Configured", "target": "No/Such"}]}]})",
          "no object at path \"No/Such\""},
         {R"({"objects": [{"name": "x", "layer": 40}]})", "layer: must be 0..31"},
+        // Numbers the field cannot hold are refused, not wrapped or made infinite.
+        {R"({"objects": [{"name": "x", "components": [{"type": "Configured", "count": 4294967297}]}]})",
+         "Configured.count: whole number out of range"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Configured", "grade": -1}]}]})",
+         "Configured.grade: whole number out of range 0..255"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Configured", "waves": [1, 3000000000]}]}]})",
+         "Configured.waves: [1]: whole number out of range"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Configured", "speed": 1e39}]}]})",
+         "Configured.speed: number out of range"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Configured", "offset": [0, -4e38, 0]}]}]})",
+         "Configured.offset: number out of range"},
+        {R"({"objects": [{"name": "x", "position": [0, 1e300, 0]}]})", "position: number out of range"},
+        // A reference that does not resolve names its object and field too.
+        {R"({"objects": [{"name": "x", "components": [{"type": "Configured", "targets": ["x", "No/Such"]}]}]})",
+         "Configured.targets: [1]: no object at path \"No/Such\""},
     };
     for (const Case& tc : cases) {
         ContentFile file{"scenes/Broken.json", nlohmann::json::parse(tc.json)};
@@ -276,4 +295,60 @@ TEST_F(Content, OverridesReachInsidePlacedTemplatesAndResolveInTheScene) {
     std::string error;
     EXPECT_TRUE(ctx->BuildObjects(bad, nullptr, {}, &error).empty());
     EXPECT_NE(error.find("no object \"Nope\""), std::string::npos) << error;
+}
+
+TEST_F(Content, AListOfReferencesResolvesEachEntryAndAFieldSetTwiceInOnePlacementIsRefused) {
+    world.Content().AddTemplate(
+        "Props/Rack",
+        nlohmann::json::parse(R"({"object": {"name": "Rack", "components": [{"type": "Configured"}],
+            "children": [{"name": "A"}, {"name": "B"}]}})"));
+    world.Content().AddScene("Good", nlohmann::json::parse(R"({"objects": [{"name": "Spot"},
+        {"template": "Props/Rack", "components": [{"type": "Configured", "targets": ["Spot", null, "Rack/B"]}]}]})"));
+    ASSERT_TRUE(ctx->LoadSceneNow("Good"));
+    auto* rack = ctx->Find("Rack")->GetComponent<Configured>();
+    ASSERT_EQ(rack->targets.size(), 3u);
+    EXPECT_EQ(rack->targets[0]->name(), "Spot");
+    EXPECT_FALSE(rack->targets[1]);
+    EXPECT_EQ(rack->targets[2]->name(), "B");
+
+    // Read twice, the second list replaces the first one's storage before either resolves.
+    const char* twice[] = {
+        R"({"objects": [{"template": "Props/Rack",
+            "components": [{"type": "Configured", "targets": ["Rack/A"]}],
+            "overrides": [{"path": "", "components": [{"type": "Configured", "targets": ["Rack/A", "Rack/B", "Rack"]}]}]}]})",
+        R"({"objects": [{"template": "Props/Rack", "components": [
+            {"type": "Configured", "targets": ["Rack/A"]},
+            {"type": "Configured", "targets": ["Rack/A", "Rack/B", "Rack", "Rack/A"]}]}]})",
+    };
+    for (const char* json : twice) {
+        ContentFile file{"scenes/Twice.json", nlohmann::json::parse(json)};
+        const size_t before = ctx->ObjectCount();
+        std::string error;
+        EXPECT_TRUE(ctx->BuildObjects(file, nullptr, {}, &error).empty()) << json;
+        EXPECT_NE(error.find("scenes/Twice.json"), std::string::npos) << error;
+        EXPECT_NE(error.find("Configured.targets: set twice in one placement"), std::string::npos) << error;
+        EXPECT_EQ(ctx->ObjectCount(), before) << json;
+    }
+}
+
+TEST(ContentLibrary, DerivedDataIsMadeOncePerAssetAndDroppedWhenContentChanges) {
+    ContentLibrary content;
+    content.AddText("data/Names", "a\nb");
+    int parses = 0;
+    auto split = [&] {
+        ++parses;
+        return std::vector<std::string>{*content.Text("data/Names")};
+    };
+    auto first = content.Parsed<std::vector<std::string>>("data/Names", "lines", split);
+    auto again = content.Parsed<std::vector<std::string>>("data/Names", "lines", split);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(parses, 1);
+    // Another parser of the same asset keeps its own entry.
+    content.Parsed<std::vector<std::string>>("data/Names", "other", split);
+    EXPECT_EQ(parses, 2);
+    content.AddText("data/Names", "c");
+    auto fresh = content.Parsed<std::vector<std::string>>("data/Names", "lines", split);
+    EXPECT_EQ(parses, 3);
+    EXPECT_EQ(*fresh, std::vector<std::string>{"c"});
+    EXPECT_EQ(*first, std::vector<std::string>{"a\nb"});  // a holder keeps what it was given
 }
