@@ -296,6 +296,8 @@ TEST_F(Reentry, ObjectsPutUnderADyingObjectByItsCallbacksGoWithIt) {
     auto makeChild = [](Hooked& h, Ref<GameObject>& made) {
         made = Ref<GameObject>(Context::Current().CreateGameObject("made", &h.transform()));
     };
+    world.Content().AddTemplate("Broken", nlohmann::json::parse(R"({"object": {"name": "B",
+        "children": [{"name": "ok"}, {"name": "bad", "components": [{"type": "NoSuchType"}]}]}})"));
     const Case cases[] = {
         {"child made in OnDisable",
          [&](Hooked& h, Ref<GameObject>& made) {
@@ -312,6 +314,13 @@ TEST_F(Reentry, ObjectsPutUnderADyingObjectByItsCallbacksGoWithIt) {
                  first.AddComponent<Hooked>().onDestroy = [&, makeChild](Hooked& f) { makeChild(f, made); };
              };
          }},
+        {"copy of a broken template made under it in OnDestroy (built, then taken apart)",
+         [&](Hooked& h, Ref<GameObject>& made) {
+             h.onDestroy = [&](Hooked& self) {
+                 made = Ref<GameObject>(
+                     Context::Current().Instantiate("Broken", std::nullopt, std::nullopt, &self.transform()));
+             };
+         }},
         {"object moved under it in OnDestroy",
          [&](Hooked& h, Ref<GameObject>& made) {
              made = Ref<GameObject>(Context::Current().CreateGameObject("bystander"));
@@ -319,6 +328,7 @@ TEST_F(Reentry, ObjectsPutUnderADyingObjectByItsCallbacksGoWithIt) {
          }},
     };
     for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.what);
         GameObject& top = ctx->CreateGameObject("top");
         GameObject& dying = ctx->CreateGameObject("dying", &top.transform());
         Ref<GameObject> made;
