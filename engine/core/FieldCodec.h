@@ -55,6 +55,25 @@ class LoadContext {
 template <class T, class = void>
 struct FieldCodec;
 
+// Whether a field of type T reads the same value from the same JSON in every context and
+// names nothing of the file (no references, no per-context look-ups), so a template's value
+// may be decoded once and copied into every instance. Types not listed here are read from
+// the JSON at every copy.
+template <class T, class = void>
+struct DecodedOnce : std::bool_constant<std::is_arithmetic_v<T> || std::is_enum_v<T>> {};
+template <>
+struct DecodedOnce<std::string> : std::true_type {};
+template <>
+struct DecodedOnce<Vector2> : std::true_type {};
+template <>
+struct DecodedOnce<Vector3> : std::true_type {};
+template <>
+struct DecodedOnce<Quaternion> : std::true_type {};
+template <>
+struct DecodedOnce<Template> : std::true_type {};
+template <class T>
+struct DecodedOnce<std::vector<T>> : DecodedOnce<T> {};
+
 template <>
 struct FieldCodec<bool> {
     static std::string Read(const nlohmann::json& j, bool& out, LoadContext&) {
