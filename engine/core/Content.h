@@ -30,6 +30,8 @@
 // stays logically const: adding an asset drops what was derived so far. A parser that has
 // something to report returns it inside its result, so each caller can log it in its own
 // context as it would have without the cache.
+// Context::Instantiate keeps each template's compiled form (TemplatePrototype) here too,
+// under the type registry's id.
 #include <functional>
 #include <map>
 #include <memory>
