@@ -1,8 +1,8 @@
 // Whole runs of the game host, in process and as fast as it goes (no trace file, quiet): from
-// the start-up scene offline, and online rooms of 4 and 16 clients on the in-process room
-// service. Reported: "sim_s_per_wall_s", simulated seconds per wall-clock second over the whole
-// run (content loading and set-up included); the profile folders are made fresh for each run,
-// outside the timing.
+// the start-up scene offline, and online rooms of 4, 16 and 100 clients on the in-process room
+// service (40 s stays in the pre-match scenes). Reported: "sim_s_per_wall_s", simulated seconds
+// per wall-clock second over the whole run (content loading and set-up included); the profile
+// folders are made fresh for each run, outside the timing.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -57,6 +57,6 @@ void BM_BattleOnline40s(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BattleOffline60s)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BattleOnline40s)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BattleOnline40s)->Arg(4)->Arg(16)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -81,14 +81,76 @@ int Animator::Parameter(std::string_view name, AnimatorParameterType type, bool 
         Warn(name, "parameter \"" + std::string(name) + "\" does not exist");
         return -1;
     }
-    AnimatorParameterType actual = ctl->parameters[index].type;
-    bool fits = actual == type ||
-                (!setting && type == AnimatorParameterType::Bool && actual == AnimatorParameterType::Trigger);
-    if (!fits) {
-        Warn(name, "parameter \"" + std::string(name) + "\" has another type");
+    return Fits(*ctl, index, name, type, setting) ? index : -1;
+}
+
+int Animator::Parameter(int index, AnimatorParameterType type, bool setting) {
+    const AnimatorController* ctl = Ctl();
+    if (!ctl) {
+        Warn("",
+             controller.empty() ? "no controller set" : "controller \"" + controller + "\" is not available");
         return -1;
     }
+    if (index < 0 || static_cast<size_t>(index) >= ctl->parameters.size()) {
+        const std::string label = "#" + std::to_string(index);
+        Warn(label, "parameter index " + std::to_string(index) + " does not exist");
+        return -1;
+    }
+    return Fits(*ctl, index, ctl->parameters[index].name, type, setting) ? index : -1;
+}
+
+bool Animator::Fits(const AnimatorController& ctl, int index, std::string_view name,
+                    AnimatorParameterType type, bool setting) {
+    AnimatorParameterType actual = ctl.parameters[index].type;
+    bool fits = actual == type ||
+                (!setting && type == AnimatorParameterType::Bool && actual == AnimatorParameterType::Trigger);
+    if (!fits) Warn(name, "parameter \"" + std::string(name) + "\" has another type");
+    return fits;
+}
+
+int Animator::GetParameterIndex(std::string_view name) {
+    const AnimatorController* ctl = Ctl();
+    const int index = ctl ? ctl->FindParameter(name) : -1;
+    if (index < 0) Warn(name, "parameter \"" + std::string(name) + "\" does not exist");
     return index;
+}
+
+void Animator::SetFloat(int index, float value) {
+    if (!std::isfinite(value)) {
+        Warn("#" + std::to_string(index),
+             "refused a non-finite value for parameter " + std::to_string(index));
+        return;
+    }
+    int i = Parameter(index, AnimatorParameterType::Float, true);
+    if (i >= 0) values_[i].f = value;
+}
+void Animator::SetInteger(int index, int value) {
+    int i = Parameter(index, AnimatorParameterType::Int, true);
+    if (i >= 0) values_[i].i = value;
+}
+void Animator::SetBool(int index, bool value) {
+    int i = Parameter(index, AnimatorParameterType::Bool, true);
+    if (i >= 0) values_[i].b = value;
+}
+void Animator::SetTrigger(int index) {
+    int i = Parameter(index, AnimatorParameterType::Trigger, true);
+    if (i >= 0) values_[i].b = true;
+}
+void Animator::ResetTrigger(int index) {
+    int i = Parameter(index, AnimatorParameterType::Trigger, true);
+    if (i >= 0) values_[i].b = false;
+}
+float Animator::GetFloat(int index) {
+    int i = Parameter(index, AnimatorParameterType::Float, false);
+    return i >= 0 ? values_[i].f : 0.0f;
+}
+int Animator::GetInteger(int index) {
+    int i = Parameter(index, AnimatorParameterType::Int, false);
+    return i >= 0 ? values_[i].i : 0;
+}
+bool Animator::GetBool(int index) {
+    int i = Parameter(index, AnimatorParameterType::Bool, false);
+    return i >= 0 && values_[i].b;
 }
 
 void Animator::SetFloat(std::string_view name, float value) {

@@ -30,6 +30,9 @@
 // components; IK goals and the look-at target set there (or anywhere) are recorded.
 //
 // Unknown parameter names and type mismatches are refused with one warning per name.
+// Parameters are also reachable by index: GetParameterIndex looks a name up once (the
+// controller hashes its names), and the index forms of the setters and getters then skip the
+// look-up; an index outside the controller's parameters is refused like an unknown name.
 // Disabling the animator (or deactivating its object) resets states and parameters to the
 // controller's defaults, as the engine's animators do unless asked to keep their state.
 #include <array>
@@ -98,6 +101,16 @@ class Animator : public Component {
     int GetInteger(std::string_view name);
     bool GetBool(std::string_view name);  // also reads whether a trigger is set
     bool HasParameter(std::string_view name);
+    // The parameter's index for the forms below; -1 (warned once) when there is none.
+    int GetParameterIndex(std::string_view name);
+    void SetFloat(int index, float value);
+    void SetInteger(int index, int value);
+    void SetBool(int index, bool value);
+    void SetTrigger(int index);
+    void ResetTrigger(int index);
+    float GetFloat(int index);
+    int GetInteger(int index);
+    bool GetBool(int index);
     std::vector<AnimatorParameterInfo> parameters();
     int parameterCount() { return static_cast<int>(parameters().size()); }
 
@@ -159,6 +172,10 @@ class Animator : public Component {
     const AnimatorController* Ctl();
     void ResetToDefaults();
     int Parameter(std::string_view name, AnimatorParameterType type, bool setting);
+    int Parameter(int index, AnimatorParameterType type, bool setting);
+    // Whether parameter `index` of `ctl` may be read or written as `type`; warns when not.
+    bool Fits(const AnimatorController& ctl, int index, std::string_view name, AnimatorParameterType type,
+              bool setting);
     void Warn(std::string_view name, const std::string& what);
     bool ValidLayer(int layer, const char* caller);
     float StateSpeed(const AnimatorStateDef& s) const;

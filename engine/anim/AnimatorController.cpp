@@ -357,6 +357,11 @@ int AnimatorLayerDef::FindState(std::string_view stateName) const {
 }
 
 int AnimatorController::FindParameter(std::string_view parameterName) const {
+    if (parameterIndex_.size() == parameters.size()) {
+        auto it = parameterIndex_.find(parameterName);
+        return it == parameterIndex_.end() ? -1 : it->second;
+    }
+    // A controller whose parameters were filled in by hand has no index.
     for (size_t i = 0; i < parameters.size(); ++i)
         if (parameters[i].name == parameterName) return static_cast<int>(i);
     return -1;
@@ -394,6 +399,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::s
         if (!ReadParameter(r, (*params)[i], Index("parameters", i), p)) return fail();
         if (ctl->FindParameter(p.name) >= 0)
             return r.Fail(Index("parameters", i) + ".name", "duplicate parameter \"" + p.name + "\""), fail();
+        ctl->parameterIndex_.emplace(p.name, static_cast<int>(ctl->parameters.size()));
         ctl->parameters.push_back(std::move(p));
     }
     for (size_t i = 0; i < clips->size(); ++i) {

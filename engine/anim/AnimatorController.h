@@ -37,6 +37,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -119,10 +120,19 @@ class AnimatorController {
     std::vector<AnimationClip> clips;
     std::vector<AnimatorLayerDef> layers;
 
+    // By a hash of the name (the parser indexes the parameters as it reads them).
     int FindParameter(std::string_view parameterName) const;
     int FindClip(std::string_view clipName) const;
     int FindLayer(std::string_view layerName) const;
 
+  private:
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+    };
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> parameterIndex_;
+
+  public:
     // Parses a controller file. Null on error, with *error naming the file and field.
     static std::shared_ptr<const AnimatorController> Parse(const std::string& name,
                                                            const nlohmann::json& root,

@@ -7,8 +7,15 @@
 // Start once before its first FixedUpdate/Update/LateUpdate, then the frame callbacks while
 // enabled and active, OnDisable when it stops being so, OnDestroy when destroyed. Frame
 // callbacks run in creation order over the whole context.
+//
+// Which frame callbacks a type overrides is read from the type when the component is added
+// (detail::CallbackMaskOf), so each pass of the frame walks only the components that have
+// its callback.
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -22,6 +29,20 @@ class Transform;
 class Collider;
 struct Collision;
 class Scene;
+
+namespace detail {
+// The context's component lists: every component, and those overriding one frame callback.
+enum ComponentList : uint8_t {
+    kAllComponents,
+    kFixedUpdaters,
+    kUpdaters,
+    kLateUpdaters,
+    kSceneLoadedReceivers,
+    kComponentListCount
+};
+template <class T>
+constexpr uint8_t CallbackMaskOf();
+}  // namespace detail
 
 class Component : public Object {
   public:
@@ -84,12 +105,33 @@ class Component : public Object {
   private:
     friend class Context;
     friend class GameObject;
+    friend class SceneLoader;
     GameObject* gameObject_ = nullptr;
+    // Bit i set: listed in the context's list i (bit 0, every component, is always set).
+    uint8_t callbacks_ = 1;
+    std::array<uint32_t, detail::kComponentListCount> listSlots_{};
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
     bool enableNotified_ = false;  // OnEnable sent and OnDisable not yet
 };
+
+namespace detail {
+// A type overrides a callback when the member it names is not Component's own; the member
+// pointer's class tells, whichever base in between declared the override.
+template <class T>
+constexpr uint8_t CallbackMaskOf() {
+    uint8_t mask = 1u << kAllComponents;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+        mask |= 1u << kFixedUpdaters;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= 1u << kUpdaters;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+        mask |= 1u << kLateUpdaters;
+    if constexpr (!std::is_same_v<decltype(&T::OnSceneLoaded), void (Component::*)(const Scene&)>)
+        mask |= 1u << kSceneLoadedReceivers;
+    return mask;
+}
+}  // namespace detail
 
 }  // namespace engine

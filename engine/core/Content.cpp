@@ -128,21 +128,30 @@ std::vector<std::string> ContentLibrary::TemplatePaths() const {
     return out;
 }
 
+void ContentLibrary::DropDerived() {
+    std::lock_guard<std::mutex> lock(derived_->mutex);
+    derived_->entries.clear();
+}
+
 void ContentLibrary::AddScene(std::string name, nlohmann::json root, bool addToBuild) {
+    DropDerived();
     if (addToBuild && std::find(buildOrder_.begin(), buildOrder_.end(), name) == buildOrder_.end())
         buildOrder_.push_back(name);
     scenes_[name] = ContentFile{"scenes/" + name + ".json", std::move(root)};
 }
 
 void ContentLibrary::AddTemplate(std::string path, nlohmann::json root) {
+    DropDerived();
     templates_[path] = ContentFile{"templates/" + path + ".json", std::move(root)};
 }
 
 void ContentLibrary::AddText(std::string path, std::string text) {
+    DropDerived();
     texts_[std::move(path)] = std::move(text);
 }
 
 void ContentLibrary::AddData(std::string path, nlohmann::json root) {
+    DropDerived();
     texts_[path] = root.dump();
     data_[path] = ContentFile{path + ".json", std::move(root)};
 }

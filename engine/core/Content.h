@@ -23,8 +23,19 @@
 // their reference fields resolve in the placing file, so a button inside a placed template can
 // call an object of the scene. A field absent from the data
 // keeps the constructor's default; unknown types and fields are errors naming file and field.
+//
+// Derived data: Parsed() keeps what a parser made of one asset (a language table, a list of
+// names) so that it is made once per process and shared, read-only, by every context that
+// asks; the entry is keyed by asset path and parser name and made on first use. The library
+// stays logically const: adding an asset drops what was derived so far. A parser that has
+// something to report returns it inside its result, so each caller can log it in its own
+// context as it would have without the cache.
+// Context::Instantiate keeps each template's compiled form (TemplatePrototype) here too,
+// under the type registry's id.
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +65,22 @@ class ContentLibrary {
     std::vector<std::string> TemplatePaths() const;
     const std::string& Folder() const { return folder_; }
 
+    // The shared result of `parse` for one asset (see the header comment).
+    template <class T, class Parse>
+    std::shared_ptr<const T> Parsed(std::string_view path, std::string_view parser, Parse&& parse) const {
+        std::string key = std::string(parser) + '\n' + std::string(path);
+        {
+            std::lock_guard<std::mutex> lock(derived_->mutex);
+            auto it = derived_->entries.find(key);
+            if (it != derived_->entries.end()) return std::static_pointer_cast<const T>(it->second);
+        }
+        // Made outside the lock; when two threads race, the first stored result is kept.
+        std::shared_ptr<const T> made = std::make_shared<const T>(parse());
+        std::lock_guard<std::mutex> lock(derived_->mutex);
+        auto [it, inserted] = derived_->entries.emplace(std::move(key), made);
+        return std::static_pointer_cast<const T>(it->second);
+    }
+
     // For tests and tools that build content in code.
     void AddScene(std::string name, nlohmann::json root, bool addToBuild = true);
     void AddTemplate(std::string path, nlohmann::json root);
@@ -61,6 +88,13 @@ class ContentLibrary {
     void AddData(std::string path, nlohmann::json root);
 
   private:
+    struct Derived {
+        std::mutex mutex;
+        std::map<std::string, std::shared_ptr<const void>, std::less<>> entries;
+    };
+    void DropDerived();
+
+    std::unique_ptr<Derived> derived_ = std::make_unique<Derived>();
     std::string folder_;
     std::map<std::string, ContentFile, std::less<>> scenes_;
     std::vector<std::string> buildOrder_;

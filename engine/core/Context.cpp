@@ -10,16 +10,6 @@ namespace {
 // The one piece of process state: which context the running code acts on. Thread-local so
 // that contexts stepped on different threads (a server test beside a client) stay apart.
 thread_local Context* currentContext = nullptr;
-
-// Destroys a routine's frame (its locals go with it) and marks it finished.
-void FreeRoutine(detail::RoutineState& st) {
-    if (st.handle) {
-        st.handle.promise().state.reset();
-        st.handle.destroy();
-        st.handle = {};
-    }
-    st.finished = true;
-}
 }  // namespace
 
 // --- Object ------------------------------------------------------------------------------------
@@ -78,12 +68,9 @@ Context::~Context() {
     for (auto& o : objects_)
         if (o && !o->IsDestroyPending() && !o->transform().parent()) Destroy(*o);
     RunDestroys();
-    for (System* s : OrderedSystems()) s->Shutdown(*this);
-    // A frame holds its own state (and the state its frame), so only destroying the frame
-    // frees either; routines still waiting go here.
-    for (auto& st : routines_) FreeRoutine(*st);
-    routines_.clear();
-    invokes_.clear();
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Shutdown(*this);
+    // Routines still waiting are freed here, with the locals their frames hold.
+    scheduler_.Clear();
     objects_.clear();
     services_.clear();
     systems_.clear();
@@ -104,8 +91,67 @@ void Context::AddSystem(std::type_index type, std::unique_ptr<System> system) {
                      [](System* a, System* b) { return a->Order() < b->Order(); });
 }
 
-std::vector<System*> Context::OrderedSystems() const {
-    return systemOrder_;
+// --- Component lists ----------------------------------------------------------------------------
+
+void Context::ListComponent(Component& c) {
+    for (uint8_t list = 0; list < detail::kComponentListCount; ++list) {
+        if (!(c.callbacks_ & (1u << list))) continue;
+        auto& items = lists_[list].items;
+        c.listSlots_[list] = static_cast<uint32_t>(items.size());
+        items.push_back(&c);
+    }
+}
+
+void Context::UnlistComponent(Component& c) {
+    for (uint8_t list = 0; list < detail::kComponentListCount; ++list) {
+        if (!(c.callbacks_ & (1u << list))) continue;
+        ComponentList& l = lists_[list];
+        const uint32_t slot = c.listSlots_[list];
+        if (slot < l.items.size() && l.items[slot] == &c) {
+            l.items[slot] = nullptr;
+            ++l.holes;
+        }
+    }
+    c.callbacks_ = 0;
+    if (c.startQueued_) {
+        c.startQueued_ = false;
+        for (auto& p : pendingStarts_)
+            if (p == &c) p = nullptr;
+    }
+}
+
+void Context::CompactLists() {
+    // Closing holes moves entries, so it never runs inside a pass: only here, at the end of the
+    // frame, and only once the holes are worth a walk.
+    for (uint8_t list = 0; list < detail::kComponentListCount; ++list) {
+        ComponentList& l = lists_[list];
+        if (l.holes == 0 || l.holes * 4 < l.items.size()) continue;
+        size_t out = 0;
+        for (Component* c : l.items)
+            if (c) {
+                c->listSlots_[list] = static_cast<uint32_t>(out);
+                l.items[out++] = c;
+            }
+        l.items.resize(out);
+        l.holes = 0;
+    }
+    if (objectHoles_ > 0 && objectHoles_ * 4 >= objects_.size()) {
+        size_t out = 0;
+        for (auto& o : objects_)
+            if (o) {
+                o->objectSlot_ = static_cast<uint32_t>(out);
+                objects_[out++] = std::move(o);
+            }
+        objects_.resize(out);
+        objectHoles_ = 0;
+    }
+}
+
+GameObject& Context::AddObject(std::unique_ptr<GameObject> object) {
+    object->objectSlot_ = static_cast<uint32_t>(objects_.size());
+    object->sceneHandle_ = scenes_.ActiveScene().handle;
+    objects_.push_back(std::move(object));
+    return *objects_.back();
 }
 
 // --- The frame ----------------------------------------------------------------------------------
@@ -127,8 +173,9 @@ void Context::StepFrame(std::optional<float> frameTime) {
                                 ? time_.deltaTime
                                 : time_.smoothDeltaTime + (time_.deltaTime - time_.smoothDeltaTime) * 0.2f;
 
+    // Systems are walked by index: one may be created by another's hook.
     phase_ = Phase::FrameStart;
-    for (System* s : OrderedSystems()) s->FrameStart(*this);
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FrameStart(*this);
 
     phase_ = Phase::Starts;
     RunPendingStarts();
@@ -143,31 +190,28 @@ void Context::StepFrame(std::optional<float> frameTime) {
     RunFixedUpdates(dt);
 
     phase_ = Phase::Update;
-    ForEachLiveComponent([](Component& c) { c.Update(); });
-    ResumeRoutines();
-    RunDueInvokes();
-    for (System* s : OrderedSystems()) s->AfterUpdate(*this, time_.deltaTime);
+    ForEachLiveComponent(detail::kUpdaters, [](Component& c) { c.Update(); });
+    scheduler_.ResumeRoutines();
+    scheduler_.RunDueInvokes();
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->AfterUpdate(*this, time_.deltaTime);
 
     phase_ = Phase::Late;
-    ForEachLiveComponent([](Component& c) { c.LateUpdate(); });
-    for (System* s : OrderedSystems()) s->AfterLateUpdate(*this);
+    ForEachLiveComponent(detail::kLateUpdaters, [](Component& c) { c.LateUpdate(); });
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->AfterLateUpdate(*this);
 
     phase_ = Phase::Flush;
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->Flush(*this);
 
     phase_ = Phase::Destroy;
-    for (auto& td : timedDestroys_)
-        if (td.object && td.due <= time_.clock + 1e-6) Destroy(*td.object.Get());
-    std::erase_if(timedDestroys_,
-                  [this](const TimedDestroy& td) { return !td.object || td.due <= time_.clock + 1e-6; });
+    RunTimedDestroys();
     RunDestroys();
 
     phase_ = Phase::SceneLoad;
-    RunSceneLoad();
+    scenes_.RunSceneLoad();
 
     phase_ = Phase::End;
-    for (System* s : OrderedSystems()) s->EndOfFrame(*this);
-    CompactComponents();
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndOfFrame(*this);
+    CompactLists();
     phase_ = Phase::Idle;
 }
 
@@ -196,23 +240,13 @@ void Context::RunFixedUpdates(float frameDelta) {
         ++steps;
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
-        ForEachLiveComponent([](Component& c) { c.FixedUpdate(); });
-        for (System* s : OrderedSystems()) s->FixedStep(*this, time_.fixedDeltaTime);
+        ForEachLiveComponent(detail::kFixedUpdaters, [](Component& c) { c.FixedUpdate(); });
+        for (size_t i = 0; i < systemOrder_.size(); ++i)
+            systemOrder_[i]->FixedStep(*this, time_.fixedDeltaTime);
         time_.inFixedStep = false;
     }
     if (steps == 8) time_.fixedClock = time_.clock;
     time_.deltaTime = savedDelta;
-}
-
-void Context::ForEachLiveComponent(const std::function<void(Component&)>& fn) {
-    // Components created during the pass are not called this time (they have not started).
-    size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (!c || !c->started_ || !c->enabled_ || c->IsDestroyPending()) continue;
-        if (!c->gameObject_->activeInHierarchy()) continue;
-        fn(*c);
-    }
 }
 
 void Context::RunPendingStarts() {
@@ -229,23 +263,17 @@ void Context::RunPendingStarts() {
     pendingStarts_.clear();
 }
 
-void Context::CompactComponents() {
-    std::erase(components_, nullptr);
-}
-
 // --- Objects ------------------------------------------------------------------------------------
 
 GameObject& Context::CreateGameObject(std::string name, Transform* parent) {
     ContextScope scope(*this);
-    objects_.push_back(std::make_unique<GameObject>(std::move(name)));
-    GameObject& go = *objects_.back();
-    go.sceneHandle_ = activeScene_.handle;
+    GameObject& go = AddObject(std::make_unique<GameObject>(std::move(name)));
     if (parent) go.transform().SetParent(parent, false);
     return go;
 }
 
 void Context::OnComponentAttached(Component& c) {
-    components_.push_back(&c);
+    ListComponent(c);
     GameObject& go = *c.gameObject_;
     if (go.destroyPending_) {
         // Added to an object on its way out (from OnDestroy, say): it goes with the object
@@ -319,7 +347,7 @@ void Context::SendEnableRecursive(GameObject& go, bool active) {
         }
         if (go.activeInHierarchy()) return;
     }
-    // Children whose own flag is off do not change.
+    // Children whose own flag is off do not change. A copy: callbacks may re-parent.
     std::vector<Transform*> children = go.transform().children();
     for (Transform* child : children)
         if (child->gameObject().activeSelf_) SendEnableRecursive(child->gameObject(), active);
@@ -360,47 +388,49 @@ void Context::Destroy(Object& object, float delaySeconds) {
             stack.pop_back();
             g->destroyPending_ = true;
             for (auto& c : g->components_) c->destroyPending_ = true;
+            if (g != go) markedForDestroy_.emplace_back(g);
             for (Transform* child : g->transform().children()) stack.push_back(&child->gameObject());
         }
     }
     pendingDestroys_.push_back(Ref<Object>(&object));
 }
 
+void Context::RunTimedDestroys() {
+    if (timedDestroys_.empty()) return;
+    const double now = time_.clock + 1e-6;
+    // Destroy only marks, so the list does not change under the loop.
+    for (auto& td : timedDestroys_)
+        if (td.object && td.due <= now) Destroy(*td.object.Get());
+    std::erase_if(timedDestroys_, [now](const TimedDestroy& td) { return !td.object || td.due <= now; });
+}
+
 void Context::RunDestroys() {
-    // OnDestroy may destroy more; the loop takes those too.
-    for (size_t i = 0; i < pendingDestroys_.size(); ++i) {
-        Object* o = pendingDestroys_[i].Get();
-        if (!o) continue;
-        if (auto* go = dynamic_cast<GameObject*>(o))
-            DestroyNow(*go);
-        else if (auto* c = dynamic_cast<Component*>(o))
-            DestroyComponentNow(*c);
-        if (i + 1 == pendingDestroys_.size()) {
-            // A child marked with its parent but moved out of the tree before the end of the
-            // frame goes too, rather than lingering marked and unreachable.
-            for (auto& g : objects_)
-                if (g->life_->object && g->destroyPending_ && !g->transform().parent() &&
-                    std::none_of(pendingDestroys_.begin(), pendingDestroys_.end(),
-                                 [&](const Ref<Object>& r) { return r.Get() == g.get(); }))
-                    pendingDestroys_.push_back(Ref<Object>(g.get()));
+    while (!pendingDestroys_.empty()) {
+        // OnDestroy may destroy more; the loop takes those too.
+        for (size_t i = 0; i < pendingDestroys_.size(); ++i) {
+            Object* o = pendingDestroys_[i].Get();
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                DestroyNow(*go);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                DestroyComponentNow(*c);
         }
+        pendingDestroys_.clear();
+        // An object marked with its parent but moved out of the tree before the end of the
+        // frame goes too, rather than lingering marked and unreachable.
+        for (auto& r : markedForDestroy_)
+            if (r) pendingDestroys_.push_back(Ref<Object>(r.Get()));
+        markedForDestroy_.clear();
     }
-    pendingDestroys_.clear();
     ForgetDestroyed();
 }
 
 void Context::ForgetDestroyed() {
-    // One pass over each list for everything destroyed since the last call (a per-component
-    // scan would be quadratic in a scene teardown). The components are still allocated here:
-    // their objects are freed last.
-    for (auto& p : components_)
-        if (p && !p->life_->object) p = nullptr;
-    for (auto& p : pendingStarts_)
-        if (p && !p->life_->object) p = nullptr;
-    // Routines and delayed calls hold Refs to their owners, which now read null.
-    for (auto& st : routines_)
-        if (!st->finished && !st->owner) st->stopRequested = true;
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return g->life_->object == nullptr; });
+    // Routines hold Refs to their owners, which now read null. Delayed calls of dead owners
+    // are dropped when they come up.
+    if (deadObjects_.empty()) return;
+    scheduler_.StopRoutinesOfDestroyedOwners();
+    deadObjects_.clear();
 }
 
 void Context::DestroyComponentNow(Component& c) {
@@ -412,10 +442,7 @@ void Context::DestroyComponentNow(Component& c) {
     if (c.awoken_) c.OnDestroy();
     StopRoutines(c, {});
     CancelInvokes(c, {});
-    for (auto& p : components_)
-        if (p == &c) p = nullptr;
-    for (auto& p : pendingStarts_)
-        if (p == &c) p = nullptr;
+    UnlistComponent(c);
     auto it = std::find_if(go.components_.begin(), go.components_.end(),
                            [&](const std::unique_ptr<Component>& u) { return u.get() == &c; });
     if (it != go.components_.end()) {
@@ -426,44 +453,80 @@ void Context::DestroyComponentNow(Component& c) {
 }
 
 void Context::DestroyNow(GameObject& root) {
-    if (root.life_->object == nullptr) return;
-    std::vector<GameObject*> subtree;
-    std::vector<GameObject*> stack{&root};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        subtree.push_back(g);
-        auto& ch = g->transform().children();
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
-    }
-    const std::vector<System*> systems = OrderedSystems();
-    for (GameObject* g : subtree) {
-        for (System* s : systems) s->OnObjectDestroying(*this, *g);
-        for (size_t i = 0; i < g->components_.size(); ++i) {
-            Component* c = g->components_[i].get();
-            if (c->enableNotified_) {
-                c->enableNotified_ = false;
-                c->OnDisable();
+    if (root.life_->object == nullptr || root.dying_) return;
+    // Depth first, each object's children in order, skipping objects already taken.
+    std::vector<GameObject*> doomed;
+    std::vector<GameObject*> stack;
+    auto take = [&](GameObject& top) {
+        stack.push_back(&top);
+        while (!stack.empty()) {
+            GameObject* g = stack.back();
+            stack.pop_back();
+            if (!g->dying_) {
+                g->dying_ = true;
+                g->destroyPending_ = true;
+                for (auto& c : g->components_) c->destroyPending_ = true;
+                doomed.push_back(g);
+            }
+            auto& ch = g->transform().children();
+            for (auto it = ch.rbegin(); it != ch.rend(); ++it)
+                if (!(*it)->gameObject().dying_) stack.push_back(&(*it)->gameObject());
+        }
+    };
+    take(root);
+    // Callbacks may create objects under a dying one or move objects there: walk again until
+    // nothing new appears, so that all of it goes together.
+    constexpr int kMaxRounds = 8;
+    size_t done = 0;
+    for (int round = 0; done < doomed.size(); ++round) {
+        const size_t end = doomed.size();
+        if (round == kMaxRounds) {
+            LogError("Destroy: objects keep being created under \"" + root.name() +
+                     "\" while it is destroyed; the rest go without callbacks");
+            break;
+        }
+        for (size_t k = done; k < end; ++k) {
+            GameObject* g = doomed[k];
+            for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnObjectDestroying(*this, *g);
+            for (size_t i = 0; i < g->components_.size(); ++i) {
+                Component* c = g->components_[i].get();
+                if (c->enableNotified_) {
+                    c->enableNotified_ = false;
+                    c->OnDisable();
+                }
+            }
+            for (size_t i = 0; i < g->components_.size(); ++i) {
+                Component* c = g->components_[i].get();
+                if (c->awoken_) c->OnDestroy();
             }
         }
-        for (size_t i = 0; i < g->components_.size(); ++i) {
-            Component* c = g->components_[i].get();
-            if (c->awoken_) c->OnDestroy();
-        }
+        done = end;
+        for (size_t k = 0; k < end; ++k)
+            for (Transform* child : doomed[k]->transform().children())
+                if (!child->gameObject().dying_) take(child->gameObject());
     }
-    // Dead from here on; ForgetDestroyed drops them from the context's lists before they are
-    // freed with their objects.
-    for (GameObject* g : subtree) {
-        for (auto& cu : g->components_) cu->life_->object = nullptr;
+    // Dead from here on: out of every list, Refs read null, unlinked from surviving parents;
+    // freed together once the destroy step ends.
+    for (GameObject* g : doomed) {
+        for (auto& cu : g->components_) {
+            UnlistComponent(*cu);
+            cu->life_->object = nullptr;
+        }
         g->life_->object = nullptr;
     }
-    // Unlink the root from a surviving parent; the subtree's objects are freed by RunDestroys.
-    if (Transform* parent = root.transform().parent()) {
-        auto& siblings = parent->children_;
-        std::erase(siblings, &root.transform());
-        root.transform().parent_ = nullptr;
+    for (GameObject* g : doomed) {
+        Transform& t = g->transform();
+        // A parent of this batch is dead by now and freed with it; any other (a survivor, or an
+        // object whose own destroy walk is still running its callbacks) drops the child.
+        if (t.parent_ && t.parent_->gameObject().life_->object) std::erase(t.parent_->children_, &t);
+        t.parent_ = nullptr;
+        t.children_.clear();
+        const uint32_t slot = g->objectSlot_;
+        if (slot < objects_.size() && objects_[slot].get() == g) {
+            deadObjects_.push_back(std::move(objects_[slot]));
+            ++objectHoles_;
+        }
     }
-    // Free children objects: their owners sit in objects_ and are erased by life == null.
 }
 
 void Context::DontDestroyOnLoad(GameObject& object) {
@@ -480,82 +543,31 @@ void Context::DontDestroyOnLoad(GameObject& object) {
 
 GameObject* Context::Find(std::string_view name) const {
     for (auto& o : objects_)
-        if (o->life_->object && !o->destroyPending_ && o->name_ == name && o->activeInHierarchy())
-            return o.get();
+        if (o && !o->destroyPending_ && o->name_ == name && o->activeInHierarchy()) return o.get();
     return nullptr;
 }
 
 GameObject* Context::FindWithTag(std::string_view tag) const {
     for (auto& o : objects_)
-        if (o->life_->object && !o->destroyPending_ && o->tag_ == tag && o->activeInHierarchy())
-            return o.get();
+        if (o && !o->destroyPending_ && o->tag_ == tag && o->activeInHierarchy()) return o.get();
     return nullptr;
 }
 
 std::vector<GameObject*> Context::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (auto& o : objects_)
-        if (o->life_->object && !o->destroyPending_ && o->tag_ == tag && o->activeInHierarchy())
-            out.push_back(o.get());
+        if (o && !o->destroyPending_ && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
     return out;
 }
 
 std::vector<GameObject*> Context::RootObjects() const {
     std::vector<GameObject*> out;
     for (auto& o : objects_)
-        if (o->life_->object && !o->destroyPending_ && !o->transform().parent()) out.push_back(o.get());
+        if (o && !o->destroyPending_ && !o->transform().parent()) out.push_back(o.get());
     return out;
 }
 
-// --- Delayed calls ----------------------------------------------------------------------------
-
-void Context::ScheduleInvoke(Component& owner, std::string_view method, float delay, float repeat) {
-    if (!std::isfinite(delay)) delay = 0;
-    if (!std::isfinite(repeat)) repeat = 0;
-    // A rate so small that adding it leaves the due time unchanged would keep the call due
-    // forever within one frame; a millisecond floor bounds the catch-up.
-    constexpr float kShortestRepeat = 0.001f;
-    if (repeat > 0.0f && repeat < kShortestRepeat) repeat = kShortestRepeat;
-    invokes_.push_back(PendingInvoke{Ref<Component>(&owner), std::string(method),
-                                     time_.clock + std::max(0.0f, delay), repeat, nextOrder_++});
-}
-
-void Context::CancelInvokes(const Component& owner, std::string_view method) {
-    for (auto& inv : invokes_)
-        if (inv.owner.Get() == &owner && (method.empty() || inv.method == method)) inv.owner.Reset();
-}
-
-bool Context::IsInvoking(const Component& owner, std::string_view method) const {
-    for (auto& inv : invokes_)
-        if (inv.owner.Get() == &owner && (method.empty() || inv.method == method)) return true;
-    return false;
-}
-
-void Context::RunDueInvokes() {
-    // Take the due calls in (due time, scheduling order); calls scheduled while running wait
-    // for a later frame unless already due, as a zero delay means "at the next check".
-    for (;;) {
-        PendingInvoke* next = nullptr;
-        for (auto& inv : invokes_) {
-            if (!inv.owner || inv.due > time_.clock + 1e-6) continue;
-            if (!next || inv.due < next->due || (inv.due == next->due && inv.order < next->order))
-                next = &inv;
-        }
-        if (!next) break;
-        Ref<Component> owner = next->owner;
-        std::string method = next->method;
-        if (next->repeat > 0.0f) {
-            next->due += next->repeat;
-            next->order = nextOrder_++;
-        } else {
-            next->owner.Reset();
-        }
-        if (!CallMethod(*owner, method, {}, false))
-            LogWarning("Invoke: " + owner->gameObject().name() + " has no method \"" + method + "\"");
-        if (owner && !owner->IsDestroyPending()) continue;
-    }
-    std::erase_if(invokes_, [](const PendingInvoke& inv) { return !inv.owner; });
-}
+// --- Named calls ----------------------------------------------------------------------------------
 
 bool Context::CallMethod(Component& component, std::string_view method, std::span<const Value> args,
                          bool convertNumbers) {
@@ -568,213 +580,6 @@ bool Context::CallMethod(Component& component, std::string_view method, std::spa
         return true;
     }
     return m->invoke(component, args, convertNumbers, nullptr);
-}
-
-// --- Routines -------------------------------------------------------------------------------------
-
-static void ResumeOne(detail::RoutineState& st) {
-    st.executing = true;
-    st.handle.resume();
-    st.executing = false;
-    if (st.handle.done()) st.finished = true;
-}
-
-RoutineHandle Context::StartRoutine(Component& owner, Routine routine, std::string name) {
-    if (!routine.Valid()) return {};
-    if (owner.IsDestroyPending() || !owner.gameObject().activeInHierarchy()) {
-        LogWarning("StartRoutine: \"" + name + "\" not started: " + owner.gameObject().name() +
-                   " is inactive");
-        return {};
-    }
-    auto st = std::make_shared<detail::RoutineState>();
-    st->handle = routine.Release();
-    st->owner = Ref<Component>(&owner);
-    st->name = std::move(name);
-    st->handle.promise().state = st;
-    routines_.push_back(st);
-    ResumeOne(*st);
-    auto& w = st->handle.promise().wait;
-    st->waitStartClock = time_.clock;
-    st->waitStartUnscaled = time_.unscaledClock;
-    st->waitSetFrame = time_.frameCount;
-    (void)w;
-    if (st->finished || st->stopRequested) {
-        st->finished = true;
-    }
-    return RoutineHandle{st};
-}
-
-void Context::StopRoutine(const RoutineHandle& handle) {
-    if (!handle.state || handle.state->finished) return;
-    handle.state->stopRequested = true;
-}
-
-void Context::StopRoutines(const Component& owner, std::string_view name) {
-    for (auto& st : routines_)
-        if (!st->finished && st->owner.Get() == &owner && (name.empty() || st->name == name))
-            st->stopRequested = true;
-}
-
-void Context::ResumeRoutines() {
-    size_t count = routines_.size();
-    for (size_t i = 0; i < count; ++i) {
-        auto st = routines_[i];
-        if (st->finished || st->stopRequested || st->executing) continue;
-        Component* owner = st->owner.Get();
-        if (!owner || owner->IsDestroyPending() || !owner->gameObject().activeInHierarchy()) {
-            st->stopRequested = true;
-            continue;
-        }
-        if (st->waitSetFrame >= time_.frameCount) continue;  // waits end on a later frame
-        const WaitRequest& w = st->handle.promise().wait;
-        bool ready = false;
-        switch (w.kind) {
-            case WaitRequest::Kind::None:
-            case WaitRequest::Kind::Frame:
-                ready = true;
-                break;
-            case WaitRequest::Kind::Seconds:
-                ready = time_.clock >= st->waitStartClock + w.seconds - 1e-6;
-                break;
-            case WaitRequest::Kind::RealSeconds:
-                ready = time_.unscaledClock >= st->waitStartUnscaled + w.seconds - 1e-6;
-                break;
-            case WaitRequest::Kind::Until:
-                ready = !w.condition || w.condition();
-                break;
-            case WaitRequest::Kind::Routine:
-                ready = !w.routine || w.routine->finished || w.routine->stopRequested;
-                break;
-            case WaitRequest::Kind::Operation:
-                ready = !w.operation || w.operation->IsDone();
-                break;
-        }
-        if (!ready) continue;
-        ResumeOne(*st);
-        st->waitStartClock = time_.clock;
-        st->waitStartUnscaled = time_.unscaledClock;
-        st->waitSetFrame = time_.frameCount;
-    }
-    // Free finished and stopped routines (never one that is running right now).
-    std::erase_if(routines_, [](const std::shared_ptr<detail::RoutineState>& st) {
-        if (st->executing) return false;
-        if (st->finished || st->stopRequested) {
-            FreeRoutine(*st);
-            return true;
-        }
-        return false;
-    });
-}
-
-// --- Scenes -----------------------------------------------------------------------------------------
-
-bool Context::LoadScene(std::string_view name) {
-    if (!content_->Scene(name)) {
-        LogError("LoadScene: no scene named \"" + std::string(name) + "\"");
-        return false;
-    }
-    requestedLoad_ = std::string(name);
-    if (asyncLoad_) {
-        asyncLoad_->cancelled_ = true;
-        asyncLoad_.reset();
-    }
-    return true;
-}
-
-bool Context::LoadScene(int buildIndex) {
-    const std::string* name = content_->SceneName(buildIndex);
-    if (!name) {
-        LogError("LoadScene: no scene at build index " + std::to_string(buildIndex));
-        return false;
-    }
-    return LoadScene(*name);
-}
-
-std::shared_ptr<AsyncSceneLoad> Context::LoadSceneAsync(std::string_view name) {
-    if (!content_->Scene(name)) {
-        LogError("LoadSceneAsync: no scene named \"" + std::string(name) + "\"");
-        return nullptr;
-    }
-    if (asyncLoad_) asyncLoad_->cancelled_ = true;
-    asyncLoad_ = std::make_shared<AsyncSceneLoad>();
-    asyncLoad_->sceneName_ = std::string(name);
-    trace_.Emit("scene_load_async", {{"scene", std::string(name)}});
-    return asyncLoad_;
-}
-
-void Context::RunSceneLoad() {
-    if (requestedLoad_) {
-        std::string name = *requestedLoad_;
-        requestedLoad_.reset();
-        ActivateScene(name);
-        return;
-    }
-    if (!asyncLoad_) return;
-    if (asyncLoad_->progress_ < 0.9f) {
-        asyncLoad_->progress_ = 0.9f;  // prepared; activation may follow on a later frame
-        return;
-    }
-    if (!asyncLoad_->allowSceneActivation) return;
-    auto op = asyncLoad_;
-    asyncLoad_.reset();
-    ActivateScene(op->sceneName_);
-    op->progress_ = 1.0f;
-    op->done_ = true;
-}
-
-bool Context::LoadSceneNow(std::string_view name) {
-    ContextScope scope(*this);
-    if (phase_ != Phase::Idle || buildDepth_ > 0) {
-        // Inside a frame or while objects are being built, tearing the scene down would free
-        // objects the running code still walks: the load waits for the scene-load step.
-        LogWarning("LoadSceneNow: \"" + std::string(name) +
-                   "\" asked for inside a frame or a build; it loads at the scene-load step");
-        return LoadScene(name);
-    }
-    if (!content_->Scene(name)) {
-        LogError("LoadScene: no scene named \"" + std::string(name) + "\"");
-        return false;
-    }
-    ActivateScene(std::string(name));
-    return true;
-}
-
-void Context::ActivateScene(const std::string& name) {
-    ++buildDepth_;  // teardown and creation callbacks count as a build
-    // Teardown of everything not kept, also of what OnDestroy callbacks create on the way (a
-    // few rounds at most; a callback that keeps creating objects is cut off and logged).
-    for (int round = 0;; ++round) {
-        bool any = false;
-        for (auto& o : objects_)
-            if (o->life_->object && !o->destroyPending_ && !o->transform().parent() &&
-                o->sceneHandle_ != -1) {
-                Destroy(*o);
-                any = true;
-            }
-        if (!any) break;
-        if (round == 8) {
-            LogError("scene teardown: objects keep being created while the old scene is destroyed");
-            break;
-        }
-        RunDestroys();
-    }
-
-    const ContentFile* file = content_->Scene(name);
-    activeScene_.name = name;
-    activeScene_.buildIndex = content_->SceneBuildIndex(name);
-    activeScene_.handle = nextSceneHandle_++;
-    trace_.Emit("scene_load", {{"scene", name}, {"buildIndex", activeScene_.buildIndex}});
-    std::string error;
-    BuildObjects(*file, nullptr, {}, &error);
-    if (!error.empty()) LogError("scene " + name + ": " + error);
-
-    Scene scene = activeScene_;
-    size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && !c->IsDestroyPending() && c->awoken_) c->OnSceneLoaded(scene);
-    }
-    --buildDepth_;
 }
 
 }  // namespace engine

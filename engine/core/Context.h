@@ -20,7 +20,19 @@
 //   9. end-of-frame destroys
 //  10. a requested scene load or an allowed activation
 //  11. systems' EndOfFrame (preferences saved when changed)
+//
+// Cost: each pass walks only the components whose type overrides its callback (lists in
+// creation order, kept on add and destroy; a destroyed entry leaves a hole that the end of
+// the frame closes once holes make up a quarter of a list). Destroys touch only what was
+// destroyed: objects sit in a list by slot, and dying ones are taken out by slot. Delayed
+// calls and routines live in the Scheduler, scene loading in the SceneLoader.
+//
+// A destroy walk takes the object's whole subtree, runs OnDisable and OnDestroy, and walks
+// again for whatever those callbacks created or re-parented under a dying object, until
+// nothing new appears; all of it is then freed together, and a dying object is unlinked from a
+// parent that survives. Nothing can keep a pointer to a freed parent.
 #include <any>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -38,7 +50,10 @@
 #include "engine/core/Routine.h"
 #include "engine/core/RoutineState.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Service.h"
+#include "engine/core/TemplatePrototype.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/TypeRegistry.h"
@@ -151,7 +166,7 @@ class Context {
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : components_)
+        for (Component* c : lists_[detail::kAllComponents].items)
             if (c && !c->IsDestroyPending())
                 if (auto* p = dynamic_cast<T*>(c))
                     if (includeInactive || c->gameObject().activeInHierarchy()) return p;
@@ -160,7 +175,7 @@ class Context {
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : components_)
+        for (Component* c : lists_[detail::kAllComponents].items)
             if (c && !c->IsDestroyPending())
                 if (auto* p = dynamic_cast<T*>(c))
                     if (includeInactive || c->gameObject().activeInHierarchy()) out.push_back(p);
@@ -168,19 +183,21 @@ class Context {
     }
     // Every live root object (scene and kept ones), in creation order.
     std::vector<GameObject*> RootObjects() const;
-    size_t ObjectCount() const { return objects_.size(); }
+    size_t ObjectCount() const { return objects_.size() - objectHoles_; }
 
     // --- Scenes ------------------------------------------------------------------------------
     // Synchronous load: takes effect at the scene-load step of this frame; the old scene runs
     // until then. Cancels a held asynchronous load. False (logged) for an unknown scene.
-    bool LoadScene(std::string_view name);
-    bool LoadScene(int buildIndex);
+    bool LoadScene(std::string_view name) { return scenes_.LoadScene(name); }
+    bool LoadScene(int buildIndex) { return scenes_.LoadScene(buildIndex); }
     // Asynchronous load; null (logged) for an unknown scene.
-    std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(std::string_view name);
-    const Scene& ActiveScene() const { return activeScene_; }
+    std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(std::string_view name) {
+        return scenes_.LoadSceneAsync(name);
+    }
+    const Scene& ActiveScene() const { return scenes_.ActiveScene(); }
     // Builds the scene at once, outside the frame (the host uses it for the first scene).
     // Asked for inside a frame or while objects are being built, it acts as LoadScene.
-    bool LoadSceneNow(std::string_view name);
+    bool LoadSceneNow(std::string_view name) { return scenes_.LoadSceneNow(name); }
 
     // --- Services and systems ------------------------------------------------------------------
     Service& Install(std::unique_ptr<Service> service);
@@ -215,12 +232,22 @@ class Context {
     }
 
     // --- Used by the component layer -----------------------------------------------------------
-    void ScheduleInvoke(Component& owner, std::string_view method, float delay, float repeat);
-    void CancelInvokes(const Component& owner, std::string_view method);  // empty name: all
-    bool IsInvoking(const Component& owner, std::string_view method) const;
-    RoutineHandle StartRoutine(Component& owner, Routine routine, std::string name);
-    void StopRoutine(const RoutineHandle& handle);
-    void StopRoutines(const Component& owner, std::string_view name);  // empty name: all
+    void ScheduleInvoke(Component& owner, std::string_view method, float delay, float repeat) {
+        scheduler_.ScheduleInvoke(owner, method, delay, repeat);
+    }
+    void CancelInvokes(const Component& owner, std::string_view method) {  // empty name: all
+        scheduler_.CancelInvokes(owner, method);
+    }
+    bool IsInvoking(const Component& owner, std::string_view method) const {
+        return scheduler_.IsInvoking(owner, method);
+    }
+    RoutineHandle StartRoutine(Component& owner, Routine routine, std::string name) {
+        return scheduler_.StartRoutine(owner, std::move(routine), std::move(name));
+    }
+    void StopRoutine(const RoutineHandle& handle) { scheduler_.StopRoutine(handle); }
+    void StopRoutines(const Component& owner, std::string_view name) {  // empty name: all
+        scheduler_.StopRoutines(owner, name);
+    }
     // Calls a registered method on one component; false when it has none that fits.
     bool CallMethod(Component& component, std::string_view method, std::span<const Value> args,
                     bool convertNumbers);
@@ -235,24 +262,37 @@ class Context {
                                           std::string* error);
 
   private:
-    struct PendingInvoke {
-        Ref<Component> owner;
-        std::string method;
-        double due;
-        float repeat;  // <= 0: once
-        uint64_t order;
+    friend class SceneLoader;
+
+    // Components in creation order; null where one was destroyed (see the header comment).
+    struct ComponentList {
+        std::vector<Component*> items;
+        size_t holes = 0;
     };
+    template <class Fn>
+    void ForEachListed(detail::ComponentList list, Fn&& fn) {
+        // Components added during the pass are not called this time (they have not started).
+        const size_t count = lists_[list].items.size();
+        for (size_t i = 0; i < count; ++i)
+            if (Component* c = lists_[list].items[i]) fn(*c);
+    }
+    template <class Fn>
+    void ForEachLiveComponent(detail::ComponentList list, Fn&& fn) {
+        ForEachListed(list, [&](Component& c) {
+            if (c.started_ && c.enabled_ && !c.IsDestroyPending() && c.gameObject_->activeInHierarchy())
+                fn(c);
+        });
+    }
+    void ListComponent(Component& component);
+    void UnlistComponent(Component& component);
+    GameObject& AddObject(std::unique_ptr<GameObject> object);
 
     void AddSystem(std::type_index type, std::unique_ptr<System> system);
     void RunPendingStarts();
     void RunFixedUpdates(float frameDelta);
-    void ForEachLiveComponent(const std::function<void(Component&)>& fn);
-    void ResumeRoutines();
-    void RunDueInvokes();
+    void RunTimedDestroys();
     void RunDestroys();
     void ForgetDestroyed();
-    void RunSceneLoad();
-    void ActivateScene(const std::string& name);
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void AwakeAndEnable(GameObject& object);
@@ -262,12 +302,18 @@ class Context {
     GameObject* BuildObject(const nlohmann::json& j, Transform* parent, LoadContext& lc,
                             const std::string& prefix, std::vector<GameObject*>& created,
                             std::map<std::string, GameObject*>& byPath, std::string& error, int depth);
+    // Builds a compiled template's objects under `parent` (not yet awoken); null and `error`
+    // set when a field or reference fails.
+    GameObject* BuildPrototype(const TemplatePrototype& proto, const std::string& file, Transform* parent,
+                               std::vector<GameObject*>& created, std::string& error);
+    // Removes the objects of a tree that failed to build; none of them has been awoken.
+    void DiscardBuilt(const std::vector<GameObject*>& created, Transform* parent);
     void ApplyObjectHeader(GameObject& go, const nlohmann::json& j, LoadContext& lc, std::string& error);
     void ApplyComponents(GameObject& go, const nlohmann::json& list, LoadContext& lc, bool overrideExisting,
                          std::string& error);
     void SendEnableRecursive(GameObject& object, bool active);
-    void CompactComponents();
-    std::vector<System*> OrderedSystems() const;
+    void CompactLists();
+    const std::vector<System*>& OrderedSystems() const { return systemOrder_; }
 
     const TypeRegistry& registry_;
     ContextOptions options_;
@@ -278,25 +324,23 @@ class Context {
     TimeState time_;
     Phase phase_ = Phase::Idle;
     uint64_t nextSerial_ = 1;
-    uint64_t nextOrder_ = 1;
 
-    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
-    std::vector<Component*> components_;                // creation order; null after destroy
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null where destroyed
+    size_t objectHoles_ = 0;
+    // Objects and components of the destroy walk running now, freed when it ends.
+    std::vector<std::unique_ptr<GameObject>> deadObjects_;
+    std::array<ComponentList, detail::kComponentListCount> lists_;
     std::vector<Component*> pendingStarts_;
     std::vector<Ref<Object>> pendingDestroys_;
+    // Objects marked by an ancestor's Destroy; one moved out of the dying tree still goes.
+    std::vector<Ref<GameObject>> markedForDestroy_;
     struct TimedDestroy {
         Ref<Object> object;
         double due;
     };
     std::vector<TimedDestroy> timedDestroys_;
-    std::vector<PendingInvoke> invokes_;
-    std::vector<std::shared_ptr<detail::RoutineState>> routines_;
-
-    Scene activeScene_;
-    int nextSceneHandle_ = 1;
-    std::optional<std::string> requestedLoad_;
-    std::shared_ptr<AsyncSceneLoad> asyncLoad_;
-    std::string asyncLoadName_;
+    Scheduler scheduler_{*this};
+    SceneLoader scenes_{*this};
 
     std::vector<std::unique_ptr<Service>> services_;
     std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;

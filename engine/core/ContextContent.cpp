@@ -1,4 +1,5 @@
 // Building object trees from content: scene loads and template instantiation.
+#include <algorithm>
 #include <typeinfo>
 
 #include "engine/core/Context.h"
@@ -51,6 +52,7 @@ void Context::ApplyObjectHeader(GameObject& go, const nlohmann::json& j, LoadCon
         if (!(err = FieldCodec<bool>::Read(j["active"], a, lc)).empty())
             return void(error = where("active") + err);
         go.activeSelf_ = a;
+        go.RefreshActiveInHierarchy();
     }
     Transform& t = go.transform();
     if (j.contains("position")) {
@@ -106,8 +108,22 @@ void Context::ApplyComponents(GameObject& go, const nlohmann::json& list, LoadCo
             }
             const FieldInfo* field = info->FindField(key);
             if (!field) return void(error = where(type + "." + key) + "unknown field");
+            // Twice in one placement (the placement's components and an override of the same
+            // object, or one type listed twice) is a content error, not a silent last-wins.
+            const std::pair<const void*, const void*> setKey{comp, field};
+            if (std::find(lc.fieldsSet.begin(), lc.fieldsSet.end(), setKey) != lc.fieldsSet.end())
+                return void(error = where(type + "." + key) + "set twice in one placement");
+            lc.fieldsSet.push_back(setKey);
+            const size_t deferredBefore = lc.deferred.size();
             std::string err = field->read(*comp, value, lc);
             if (!err.empty()) return void(error = where(type + "." + key) + err);
+            // A reference that fails to resolve later still names its object and field.
+            for (size_t d = deferredBefore; d < lc.deferred.size(); ++d)
+                lc.deferred[d] = [fix = std::move(lc.deferred[d]),
+                                  prefix = "object \"" + go.name() + "\": " + type + "." + key + ": "]() {
+                    std::string e = fix();
+                    return e.empty() ? e : prefix + e;
+                };
         }
     }
 }
@@ -130,6 +146,67 @@ static void IndexSubtree(GameObject& go, const std::string& path,
         IndexSubtree(c->gameObject(), path + "/" + c->gameObject().name(), byPath);
 }
 
+GameObject* Context::BuildPrototype(const TemplatePrototype& proto, const std::string& file,
+                                    Transform* parent, std::vector<GameObject*>& created,
+                                    std::string& error) {
+    LoadContext lc;
+    lc.file = file;
+    std::vector<GameObject*> made(proto.nodes.size(), nullptr);
+    for (size_t i = 0; i < proto.nodes.size(); ++i) {
+        const TemplatePrototype::Node& node = proto.nodes[i];
+        GameObject* go = &AddObject(std::make_unique<GameObject>(node.name));
+        go->constructing_ = true;
+        created.push_back(go);
+        made[i] = go;
+        Transform* p = node.parent < 0 ? parent : &made[static_cast<size_t>(node.parent)]->transform();
+        if (p) go->transform().SetParent(p, false);
+        if (node.tag) go->tag_ = *node.tag;
+        if (node.layer) go->layer_ = *node.layer;
+        if (node.active) {
+            go->activeSelf_ = *node.active;
+            go->RefreshActiveInHierarchy();
+        }
+        Transform& t = go->transform();
+        if (node.position) t.localPosition_ = *node.position;
+        if (node.rotation) t.localRotation_ = *node.rotation;
+        if (node.scale) t.localScale_ = *node.scale;
+        for (const TemplatePrototype::ComponentNode& cn : node.components) {
+            Component* comp = cn.type->add(*go);
+            if (cn.enabled) comp->enabled_ = *cn.enabled;
+            for (const TemplatePrototype::FieldSet& f : cn.fields) {
+                if (f.set) {
+                    f.set(*comp);
+                    continue;
+                }
+                const size_t deferredBefore = lc.deferred.size();
+                std::string err = f.field->read(*comp, f.value, lc);
+                if (!err.empty()) {
+                    error = file + ": object \"" + go->name() + "\": " + f.label + ": " + err;
+                    return nullptr;
+                }
+                for (size_t d = deferredBefore; d < lc.deferred.size(); ++d)
+                    lc.deferred[d] = [fix = std::move(lc.deferred[d]),
+                                      prefix = "object \"" + go->name() + "\": " + f.label + ": "]() {
+                        std::string e = fix();
+                        return e.empty() ? e : prefix + e;
+                    };
+            }
+        }
+    }
+    lc.resolve = [&](std::string_view p) -> GameObject* {
+        auto it = proto.paths.find(p == "." ? std::string_view() : p);
+        return it == proto.paths.end() ? nullptr : made[static_cast<size_t>(it->second)];
+    };
+    for (auto& d : lc.deferred) {
+        std::string err = d();
+        if (!err.empty()) {
+            error = file + ": " + err;
+            return nullptr;
+        }
+    }
+    return made.empty() ? nullptr : made[0];
+}
+
 GameObject* Context::BuildObject(const nlohmann::json& j, Transform* parent, LoadContext& lc,
                                  const std::string& prefix, std::vector<GameObject*>& created,
                                  std::map<std::string, GameObject*>& byPath, std::string& error, int depth) {
@@ -142,6 +219,7 @@ GameObject* Context::BuildObject(const nlohmann::json& j, Transform* parent, Loa
         return nullptr;
     }
     GameObject* go = nullptr;
+    lc.fieldsSet.clear();  // a new placement
     if (j.contains("template")) {
         if (!j["template"].is_string()) {
             error = lc.file + ": \"template\" must be a template path";
@@ -217,10 +295,8 @@ GameObject* Context::BuildObject(const nlohmann::json& j, Transform* parent, Loa
     } else {
         std::string name =
             j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
-        objects_.push_back(std::make_unique<GameObject>(name));
-        go = objects_.back().get();
+        go = &AddObject(std::make_unique<GameObject>(name));
         go->constructing_ = true;
-        go->sceneHandle_ = activeScene_.handle;
         created.push_back(go);
         if (parent) go->transform().SetParent(parent, false);
         ApplyObjectHeader(*go, j, lc, error);
@@ -242,15 +318,36 @@ GameObject* Context::BuildObject(const nlohmann::json& j, Transform* parent, Loa
     return go;
 }
 
+namespace {
+struct BuildGuard {
+    int& depth;
+    explicit BuildGuard(int& d) : depth(d) { ++depth; }
+    ~BuildGuard() { --depth; }
+};
+}  // namespace
+
+void Context::DiscardBuilt(const std::vector<GameObject*>& created, Transform* parent) {
+    // Nothing of a broken tree stays: none of it has been awoken, so no callbacks run.
+    for (GameObject* g : created) {
+        for (auto& c : g->components_) {
+            c->awoken_ = false;
+            c->enableNotified_ = false;
+        }
+        g->constructing_ = false;
+    }
+    for (GameObject* g : created)
+        if (g->life_->object && (!g->transform().parent() || g->transform().parent() == parent))
+            DestroyNow(*g);
+    for (GameObject* g : created)
+        if (g->life_->object) DestroyNow(*g);
+    ForgetDestroyed();
+}
+
 std::vector<GameObject*> Context::BuildObjects(const ContentFile& file, Transform* parent,
                                                const std::function<void(GameObject&)>& beforeAwake,
                                                std::string* errorOut) {
     ContextScope scope(*this);
-    struct BuildGuard {
-        int& depth;
-        explicit BuildGuard(int& d) : depth(d) { ++depth; }
-        ~BuildGuard() { --depth; }
-    } guard(buildDepth_);
+    BuildGuard guard(buildDepth_);
     std::string error;
     LoadContext lc;
     lc.file = file.file;
@@ -288,20 +385,7 @@ std::vector<GameObject*> Context::BuildObjects(const ContentFile& file, Transfor
         }
     }
     if (!error.empty()) {
-        // Nothing of a broken tree stays: none of it has been awoken, so no callbacks run.
-        for (GameObject* g : created) {
-            for (auto& c : g->components_) {
-                c->awoken_ = false;
-                c->enableNotified_ = false;
-            }
-            g->constructing_ = false;
-        }
-        for (GameObject* g : created)
-            if (g->life_->object && (!g->transform().parent() || g->transform().parent() == parent))
-                DestroyNow(*g);
-        for (GameObject* g : created)
-            if (g->life_->object) DestroyNow(*g);
-        ForgetDestroyed();
+        DiscardBuilt(created, parent);
         if (errorOut) *errorOut = error;
         return {};
     }
@@ -321,7 +405,32 @@ GameObject* Context::Instantiate(const Template& templ, std::optional<Vector3> p
         LogError("Instantiate: unknown template \"" + templ.path + "\"");
         return nullptr;
     }
+    // The compiled form, made once per library and registry; a template it does not cover is
+    // built from its JSON.
+    auto proto =
+        content_->Parsed<TemplatePrototype>(templ.path, "prototype/" + std::to_string(registry_.Id()),
+                                            [&] { return TemplatePrototype::Compile(*file, registry_); });
     std::string error;
+    if (proto->usable) {
+        BuildGuard guard(buildDepth_);
+        std::vector<GameObject*> created;
+        GameObject* root = BuildPrototype(*proto, file->file, parent, created, error);
+        if (!root) {
+            DiscardBuilt(created, parent);
+            LogError("Instantiate \"" + templ.path + "\": " + error);
+            return nullptr;
+        }
+        if (!proto->rootNamed) {
+            size_t slash = templ.path.rfind('/');
+            root->SetName(slash == std::string::npos ? templ.path : templ.path.substr(slash + 1));
+        }
+        if (position) root->transform().SetPosition(*position);
+        if (rotation) root->transform().SetRotation(*rotation);
+        if (beforeAwake) beforeAwake(*root);
+        for (GameObject* g : created)
+            if (g->life_->object) AwakeAndEnable(*g);
+        return root;
+    }
     auto roots = BuildObjects(
         *file, parent,
         [&](GameObject& g) {

@@ -7,7 +7,7 @@ namespace engine {
 GameObject::GameObject(std::string name) : name_(std::move(name)) {
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
-    Attach(std::move(t));
+    Attach(std::move(t), 0);
 }
 
 GameObject::~GameObject() = default;
@@ -20,22 +20,27 @@ void GameObject::SetLayer(int layer) {
     layer_ = layer;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = transform_->parent();
+    const bool active = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    // Below an unchanged flag the subtree already reads right.
+    if (active == activeInHierarchy_) return;
+    activeInHierarchy_ = active;
+    for (Transform* child : transform_->children()) child->gameObject().RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     GetContext().NotifyActiveChanged(*this, was);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, uint8_t callbacks) {
     Component* c = component.get();
     c->gameObject_ = this;
+    c->callbacks_ = static_cast<uint8_t>(callbacks | 1u);
     components_.push_back(std::move(component));
     GetContext().OnComponentAttached(*c);
 }

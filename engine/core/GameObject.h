@@ -1,7 +1,9 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, transform, components.
 //
-// activeSelf is the object's own flag; activeInHierarchy also needs every ancestor active.
+// activeSelf is the object's own flag; activeInHierarchy also needs every ancestor active. The
+// latter is cached and refreshed for the whole subtree whenever the flag or the parent of an
+// object changes, so reading it costs no walk up the parent chain.
 // Components are created by AddComponent (Awake and OnEnable run inside the call when the
 // object is active in the hierarchy) or by content loading. A copy of a template keeps the
 // template's name exactly.
@@ -29,7 +31,7 @@ class GameObject final : public Object {
     void SetLayer(int layer);  // 0..31; others are refused with a log line
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     Transform& transform() const { return *transform_; }
@@ -43,7 +45,7 @@ class GameObject final : public Object {
     T& AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
-        Attach(std::move(owned));
+        Attach(std::move(owned), detail::CallbackMaskOf<T>());
         return ref;
     }
     // The first component of type T (or derived), null when none. Components pending
@@ -98,7 +100,10 @@ class GameObject final : public Object {
   private:
     friend class Context;
     friend class Transform;
-    void Attach(std::unique_ptr<Component> component);
+    friend class SceneLoader;
+    void Attach(std::unique_ptr<Component> component, uint8_t callbacks);
+    // Recomputes the cached activeInHierarchy of this object and its descendants.
+    void RefreshActiveInHierarchy();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (includeInactive || activeInHierarchy())
@@ -112,9 +117,12 @@ class GameObject final : public Object {
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
-    bool constructing_ = false;
-    bool poseMirrored_ = false;  // content is still being applied; callbacks wait
+    bool activeInHierarchy_ = true;
+    bool constructing_ = false;  // content is still being applied; callbacks wait
+    bool poseMirrored_ = false;
+    bool dying_ = false;  // taken by a destroy walk (its callbacks have run or are running)
     int sceneHandle_ = 0;
+    uint32_t objectSlot_ = 0;         // index in the context's object list
     Transform* transform_ = nullptr;  // always components_[0]
     std::vector<std::unique_ptr<Component>> components_;
 };

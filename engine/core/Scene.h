@@ -26,7 +26,7 @@ class AsyncSceneLoad : public AsyncOperationBase {
     const std::string& sceneName() const { return sceneName_; }
 
   private:
-    friend class Context;
+    friend class SceneLoader;
     std::string sceneName_;
     float progress_ = 0;
     bool done_ = false;

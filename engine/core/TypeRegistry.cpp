@@ -1,6 +1,13 @@
 #include "engine/core/TypeRegistry.h"
 
+#include <atomic>
+
 namespace engine {
+
+TypeRegistry::TypeRegistry() {
+    static std::atomic<uint64_t> next{1};
+    id_ = next.fetch_add(1);
+}
 
 const FieldInfo* ComponentTypeInfo::FindField(std::string_view field) const {
     for (auto& f : fields)

@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
+#include "engine/core/Color.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Math.h"
-#include "engine/ui/Color.h"
 
 namespace engine {
 

@@ -31,9 +31,9 @@
 //   Slider: interactable, minValue, maxValue, wholeNumbers, value, onValueChanged
 //   Scrollbar: interactable, value, size, numberOfSteps, onValueChanged
 //   InputField: interactable, text, characterLimit, contentType, onValueChanged, onEndEdit
+#include "engine/core/Color.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Color.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"

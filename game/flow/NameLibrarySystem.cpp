@@ -59,24 +59,27 @@ std::vector<std::string> NameLibrarySystem::SplitLines(std::string_view text) {
     return lines;
 }
 
-std::vector<std::string> NameLibrarySystem::LoadLibrary(const std::string& path) const {
-    const std::string* text = path.empty() ? nullptr : GetContext().Content().Text(path);
+NameLibrarySystem::Lines NameLibrarySystem::LoadLibrary(const std::string& path) const {
+    const engine::ContentLibrary& content = GetContext().Content();
+    const std::string* text = path.empty() ? nullptr : content.Text(path);
     if (!text) {
         engine::LogError("Name library \"" + path + "\" is missing");
-        return {};
+        return std::make_shared<const std::vector<std::string>>();
     }
-    std::vector<std::string> lines = SplitLines(*text);
-    if (lines.empty()) engine::LogError("Name library \"" + path + "\" holds no names");
+    // Split once per process and shared by every context's system.
+    Lines lines =
+        content.Parsed<std::vector<std::string>>(path, "name-library", [text] { return SplitLines(*text); });
+    if (lines->empty()) engine::LogError("Name library \"" + path + "\" holds no names");
     return lines;
 }
 
 void NameLibrarySystem::FillActiveLists() {
     for (int i = 0; i < nameActiveCount; ++i) {
         const int lineNumber = engine::Random::Range(0, nameLibraryMaxCount - 1);
-        AppendLine(chinaNameActiveList, chinaLines_, lineNumber);
-        AppendLine(englishNameActiveList, englishLines_, lineNumber);
-        AppendLine(koreaNameActiveList, koreaLines_, lineNumber);
-        AppendLine(jaPanNameActiveList, jaPanLines_, lineNumber);
+        AppendLine(chinaNameActiveList, *chinaLines_, lineNumber);
+        AppendLine(englishNameActiveList, *englishLines_, lineNumber);
+        AppendLine(koreaNameActiveList, *koreaLines_, lineNumber);
+        AppendLine(jaPanNameActiveList, *jaPanLines_, lineNumber);
     }
 }
 

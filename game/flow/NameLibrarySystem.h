@@ -3,8 +3,9 @@
 //
 // The scene singleton (per context) of every scene that needs names. Four libraries, Chinese,
 // English, Korean and Japanese, are text assets with one name per line, named in the scene by
-// resource path ("data/ChinaNameLibrary"). At creation each library is read once into lines
-// and the four active lists are filled: nameActiveCount times one line number d is drawn from
+// resource path ("data/ChinaNameLibrary"). Each library is split into lines once per process
+// (the content library keeps the lines, shared read-only by every context); at creation
+// the four active lists are filled: nameActiveCount times one line number d is drawn from
 // 0 to nameLibraryMaxCount - 1, and each library contributes its line d (its last line when it
 // is shorter), so one draw serves all four lists and a name may occur twice.
 //
@@ -18,6 +19,7 @@
 // lines that are empty or only blanks are skipped, so no name is ever empty or ends in a CR.
 // A library with no names at all is logged at creation; a draw from an empty list gives an
 // empty name with a logged error instead of reading outside the list.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,14 +63,16 @@ class NameLibrarySystem : public engine::Component {
     static std::vector<std::string> SplitLines(std::string_view text);
 
   private:
-    std::vector<std::string> LoadLibrary(const std::string& path) const;
+    // A library's names, split once per process and shared read-only by every context.
+    using Lines = std::shared_ptr<const std::vector<std::string>>;
+    Lines LoadLibrary(const std::string& path) const;
     void FillActiveLists();
     std::vector<std::string>& ListFor(std::string_view languageType);
 
-    std::vector<std::string> chinaLines_;
-    std::vector<std::string> englishLines_;
-    std::vector<std::string> koreaLines_;
-    std::vector<std::string> jaPanLines_;
+    Lines chinaLines_ = std::make_shared<const std::vector<std::string>>();
+    Lines englishLines_ = chinaLines_;
+    Lines koreaLines_ = chinaLines_;
+    Lines jaPanLines_ = chinaLines_;
 };
 
 // Registers NameLibrarySystem's configurable fields and the methods called on it by name.

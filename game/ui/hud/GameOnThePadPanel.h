@@ -43,11 +43,11 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Context.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Color.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"

@@ -82,7 +82,16 @@ std::string GameLanguageController::LanguageForLocale(std::string_view locale) {
     return "English";
 }
 
-nlohmann::json GameLanguageController::GetJsonData(std::string_view Text) {
+namespace {
+
+// A language table as parsed from its text, with the error its reading reported (if any).
+struct ParsedTable {
+    GameLanguageController::Table table;
+    std::string error;
+};
+
+// GetJsonData without the logging: the error comes back to the caller.
+nlohmann::json ReadJsonData(std::string_view Text, std::string* error) {
     std::string oneLine;
     oneLine.reserve(Text.size());
     for (size_t i = 0; i < Text.size(); ++i) {
@@ -94,13 +103,22 @@ nlohmann::json GameLanguageController::GetJsonData(std::string_view Text) {
     }
     nlohmann::json parsed = nlohmann::json::parse(oneLine, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
-        engine::LogError("Language table is not valid JSON");
+        *error = "Language table is not valid JSON";
         return nlohmann::json::object();
     }
     if (!parsed.is_object()) {
-        engine::LogError("Language table is not a JSON object");
+        *error = "Language table is not a JSON object";
         return nlohmann::json::object();
     }
+    return parsed;
+}
+
+}  // namespace
+
+nlohmann::json GameLanguageController::GetJsonData(std::string_view Text) {
+    std::string error;
+    nlohmann::json parsed = ReadJsonData(Text, &error);
+    if (!error.empty()) engine::LogError(error);
     return parsed;
 }
 
@@ -116,10 +134,20 @@ void GameLanguageController::LoadTables() {
             engine::LogError("Language table \"" + asset + "\" is missing");
             continue;
         }
+        // Parsed once per process; every controller copies the shared table.
+        auto parsed = content.Parsed<ParsedTable>(asset, "language-table", [text] {
+            ParsedTable out;
+            const nlohmann::json data = ReadJsonData(*text, &out.error);
+            for (const auto& [key, value] : data.items())
+                out.table[key] = value.is_string() ? value.get<std::string>() : value.dump();
+            return out;
+        });
+        if (!parsed->error.empty()) engine::LogError(parsed->error);
         Table& table = SelectTable(*this, language);
-        const nlohmann::json data = GetJsonData(*text);
-        for (const auto& [key, value] : data.items())
-            table[key] = value.is_string() ? value.get<std::string>() : value.dump();
+        if (table.empty())
+            table = parsed->table;
+        else
+            for (const auto& [key, value] : parsed->table) table[key] = value;
     }
 }
 

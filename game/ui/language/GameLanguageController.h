@@ -8,7 +8,9 @@
 //      (an installation chooses once; later changes of the device language change nothing);
 //   2. loads the tables English, Chinese, Japanese, Russian, Vietnamese from the text assets
 //      "data/LanguageEN", "data/LanguageCH", "data/LanguageJP", "data/LanguagRussian",
-//      "data/LanguagViet" (the last two spelt so on purpose).
+//      "data/LanguagViet" (the last two spelt so on purpose). Each text is parsed once per
+//      process (the content library keeps the parsed table) and copied into the controller;
+//      a table that did not read is reported by every controller that loads it.
 //
 // System language: a headless process has no phone setting, so the POSIX locale environment
 // stands in for it: the first non-empty of LC_ALL, LC_MESSAGES, LANG, read as plain strings

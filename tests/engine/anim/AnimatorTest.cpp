@@ -392,3 +392,28 @@ TEST_F(AnimatorTest, MalformedControllersAreRefusedWithFileAndField) {
 }
 
 }  // namespace
+
+TEST_F(AnimatorTest, ParametersFoundOnceByNameAreThenUsedByIndex) {
+    Animator& anim = Make(Fsm());
+    Ctx().Log().SetCapture(true);
+    const int speed = anim.GetParameterIndex("Speed");
+    const int weapon = anim.GetParameterIndex("WeaponType");
+    const int fire = anim.GetParameterIndex("Fire");
+    ASSERT_GE(speed, 0);
+    EXPECT_EQ(anim.GetInteger(weapon), -1);
+    anim.SetFloat(speed, 2.5f);
+    EXPECT_EQ(anim.GetFloat("Speed"), 2.5f);
+    anim.SetInteger(weapon, 3);
+    EXPECT_EQ(anim.GetInteger("WeaponType"), 3);
+    anim.SetTrigger(fire);
+    EXPECT_TRUE(anim.GetBool(fire));
+    // Refused like a bad name: unknown names and indices, wrong types, non-finite values.
+    EXPECT_EQ(anim.GetParameterIndex("Missing"), -1);
+    anim.SetFloat(-1, 1.0f);
+    anim.SetFloat(99, 1.0f);
+    anim.SetBool(speed, true);
+    anim.SetFloat(speed, std::nanf(""));
+    EXPECT_EQ(anim.GetFloat(speed), 2.5f);
+    EXPECT_TRUE(Ctx().Log().Contains("\"Missing\" does not exist"));
+    EXPECT_TRUE(Ctx().Log().Contains("parameter index 99 does not exist"));
+}

@@ -17,6 +17,8 @@ class Configured : public Component {
     std::string title = "default";
     Vector3 offset{1, 1, 1};
     std::vector<int> waves{150, 60};
+    uint8_t grade = 0;
+    std::vector<Ref<GameObject>> targets;
     Ref<GameObject> target;
     Ref<Configured> peer;
     Template prefab;
@@ -29,6 +31,8 @@ void Register(TypeRegistry& reg) {
         .Field("title", &Configured::title)
         .Field("offset", &Configured::offset)
         .Field("waves", &Configured::waves)
+        .Field("grade", &Configured::grade)
+        .Field("targets", &Configured::targets)
         .Field("target", &Configured::target)
         .Field("peer", &Configured::peer)
         .Field("prefab", &Configured::prefab);
@@ -80,6 +84,21 @@ TEST_F(Content, MalformedContentNamesFileAndFieldAndLeavesNothingBehind) {
         {R"({"objects": [{"name": "x", "components": [{"type": "Configured", "target": "No/Such"}]}]})",
          "no object at path \"No/Such\""},
         {R"({"objects": [{"name": "x", "layer": 40}]})", "layer: must be 0..31"},
+        // Numbers the field cannot hold are refused, not wrapped or made infinite.
+        {R"({"objects": [{"name": "x", "components": [{"type": "Configured", "count": 4294967297}]}]})",
+         "Configured.count: whole number out of range"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Configured", "grade": -1}]}]})",
+         "Configured.grade: whole number out of range 0..255"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Configured", "waves": [1, 3000000000]}]}]})",
+         "Configured.waves: [1]: whole number out of range"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Configured", "speed": 1e39}]}]})",
+         "Configured.speed: number out of range"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Configured", "offset": [0, -4e38, 0]}]}]})",
+         "Configured.offset: number out of range"},
+        {R"({"objects": [{"name": "x", "position": [0, 1e300, 0]}]})", "position: number out of range"},
+        // A reference that does not resolve names its object and field too.
+        {R"({"objects": [{"name": "x", "components": [{"type": "Configured", "targets": ["x", "No/Such"]}]}]})",
+         "Configured.targets: [1]: no object at path \"No/Such\""},
     };
     for (const Case& tc : cases) {
         ContentFile file{"scenes/Broken.json", nlohmann::json::parse(tc.json)};
@@ -276,4 +295,154 @@ TEST_F(Content, OverridesReachInsidePlacedTemplatesAndResolveInTheScene) {
     std::string error;
     EXPECT_TRUE(ctx->BuildObjects(bad, nullptr, {}, &error).empty());
     EXPECT_NE(error.find("no object \"Nope\""), std::string::npos) << error;
+}
+
+TEST_F(Content, AListOfReferencesResolvesEachEntryAndAFieldSetTwiceInOnePlacementIsRefused) {
+    world.Content().AddTemplate(
+        "Props/Rack",
+        nlohmann::json::parse(R"({"object": {"name": "Rack", "components": [{"type": "Configured"}],
+            "children": [{"name": "A"}, {"name": "B"}]}})"));
+    world.Content().AddScene("Good", nlohmann::json::parse(R"({"objects": [{"name": "Spot"},
+        {"template": "Props/Rack", "components": [{"type": "Configured", "targets": ["Spot", null, "Rack/B"]}]}]})"));
+    ASSERT_TRUE(ctx->LoadSceneNow("Good"));
+    auto* rack = ctx->Find("Rack")->GetComponent<Configured>();
+    ASSERT_EQ(rack->targets.size(), 3u);
+    EXPECT_EQ(rack->targets[0]->name(), "Spot");
+    EXPECT_FALSE(rack->targets[1]);
+    EXPECT_EQ(rack->targets[2]->name(), "B");
+
+    // Read twice, the second list replaces the first one's storage before either resolves.
+    const char* twice[] = {
+        R"({"objects": [{"template": "Props/Rack",
+            "components": [{"type": "Configured", "targets": ["Rack/A"]}],
+            "overrides": [{"path": "", "components": [{"type": "Configured", "targets": ["Rack/A", "Rack/B", "Rack"]}]}]}]})",
+        R"({"objects": [{"template": "Props/Rack", "components": [
+            {"type": "Configured", "targets": ["Rack/A"]},
+            {"type": "Configured", "targets": ["Rack/A", "Rack/B", "Rack", "Rack/A"]}]}]})",
+    };
+    for (const char* json : twice) {
+        ContentFile file{"scenes/Twice.json", nlohmann::json::parse(json)};
+        const size_t before = ctx->ObjectCount();
+        std::string error;
+        EXPECT_TRUE(ctx->BuildObjects(file, nullptr, {}, &error).empty()) << json;
+        EXPECT_NE(error.find("scenes/Twice.json"), std::string::npos) << error;
+        EXPECT_NE(error.find("Configured.targets: set twice in one placement"), std::string::npos) << error;
+        EXPECT_EQ(ctx->ObjectCount(), before) << json;
+    }
+}
+
+TEST(ContentLibrary, DerivedDataIsMadeOncePerAssetAndDroppedWhenContentChanges) {
+    ContentLibrary content;
+    content.AddText("data/Names", "a\nb");
+    int parses = 0;
+    auto split = [&] {
+        ++parses;
+        return std::vector<std::string>{*content.Text("data/Names")};
+    };
+    auto first = content.Parsed<std::vector<std::string>>("data/Names", "lines", split);
+    auto again = content.Parsed<std::vector<std::string>>("data/Names", "lines", split);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(parses, 1);
+    // Another parser of the same asset keeps its own entry.
+    content.Parsed<std::vector<std::string>>("data/Names", "other", split);
+    EXPECT_EQ(parses, 2);
+    content.AddText("data/Names", "c");
+    auto fresh = content.Parsed<std::vector<std::string>>("data/Names", "lines", split);
+    EXPECT_EQ(parses, 3);
+    EXPECT_EQ(*fresh, std::vector<std::string>{"c"});
+    EXPECT_EQ(*first, std::vector<std::string>{"a\nb"});  // a holder keeps what it was given
+}
+
+TEST_F(Content, InstantiatedCopiesKeepDefaultsAndReferToObjectsOfTheirOwnCopy) {
+    // Unnamed root: each copy is named after the template path's last part.
+    world.Content().AddTemplate("Props/Crate", nlohmann::json::parse(R"({"object": {
+        "tag": "Loot", "components": [{"type": "Configured", "peer": "Lid", "title": "crate"}],
+        "children": [{"name": "Lid", "position": [0, 1, 0], "components": [
+            {"type": "Configured", "count": 3, "waves": [1, 2], "target": ".", "targets": ["", "Lid/Hinge"]},
+            {"type": "Configured", "enabled": false}],
+            "children": [{"name": "Hinge"}]}]}})"));
+    GameObject* a = ctx->Instantiate("Props/Crate", Vector3{10, 0, 0});
+    GameObject* b = ctx->Instantiate("Props/Crate");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    for (GameObject* copy : {a, b}) {
+        EXPECT_EQ(copy->name(), "Crate");
+        EXPECT_EQ(copy->tag(), "Loot");
+        Transform* lid = copy->transform().Find("Lid");
+        ASSERT_NE(lid, nullptr);
+        auto comps = lid->gameObject().GetComponents<Configured>();
+        ASSERT_EQ(comps.size(), 2u);
+        Configured* c = comps[0];
+        EXPECT_EQ(c->count, 3);
+        EXPECT_FLOAT_EQ(c->speed, 1.5f);
+        EXPECT_EQ(c->title, "default");
+        EXPECT_EQ(c->waves, (std::vector<int>{1, 2}));
+        EXPECT_TRUE(c->enabled());
+        EXPECT_FALSE(comps[1]->enabled());
+        EXPECT_EQ(comps[1]->waves, (std::vector<int>{150, 60}));
+        EXPECT_EQ(c->target.Get(), copy);
+        ASSERT_EQ(c->targets.size(), 2u);
+        EXPECT_EQ(c->targets[0].Get(), copy);
+        EXPECT_EQ(c->targets[1].Get(), &lid->Find("Hinge")->gameObject());
+        EXPECT_EQ(copy->GetComponent<Configured>()->peer.Get(), c);
+    }
+    EXPECT_EQ(a->transform().Find("Lid")->position(), (Vector3{10, 1, 0}));
+    // A copy's values are its own.
+    a->transform().Find("Lid")->gameObject().GetComponent<Configured>()->waves.push_back(9);
+    EXPECT_EQ(b->transform().Find("Lid")->gameObject().GetComponent<Configured>()->waves.size(), 2u);
+
+    // Replacing the template replaces what later copies are made from.
+    world.Content().AddTemplate("Props/Crate",
+                                nlohmann::json::parse(R"({"object": {"name": "Box", "components": [
+        {"type": "Configured", "count": 11}]}})"));
+    GameObject* c = ctx->Instantiate("Props/Crate");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->name(), "Box");
+    EXPECT_EQ(c->GetComponent<Configured>()->count, 11);
+}
+
+TEST_F(Content, AFailedInstantiateNamesFileAndFieldEveryTimeAndLeavesNothingBehind) {
+    struct Case {
+        const char* json;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"object": {"name": "x", "children": [{"name": "y", "components": [
+            {"type": "Configured", "target": "No/Such"}]}]}})",
+         "object \"y\": Configured.target: no object at path \"No/Such\""},
+        {R"({"object": {"name": "x", "children": [{"name": "y", "components": [
+            {"type": "Configured", "peer": ""}]}]}})",
+         "Configured.peer: object \"\" has no component of the field's type"},
+        {R"({"object": {"name": "x", "components": [{"type": "Configured", "count": "many"}]}})",
+         "Configured.count: expected a whole number"},
+    };
+    for (const Case& tc : cases) {
+        world.Content().AddTemplate("Bad", nlohmann::json::parse(tc.json));
+        for (int attempt = 0; attempt < 2; ++attempt) {  // the second from what the first compiled
+            ctx->Log().ClearCaptured();
+            EXPECT_EQ(ctx->Instantiate("Bad"), nullptr) << tc.json;
+            EXPECT_TRUE(ctx->Log().Contains("templates/Bad.json")) << tc.json;
+            EXPECT_TRUE(ctx->Log().Contains(tc.expected)) << tc.json;
+            EXPECT_EQ(ctx->Find("x"), nullptr);
+            EXPECT_EQ(ctx->Find("y"), nullptr);
+        }
+    }
+}
+
+TEST(ContentLibrary, ATemplateCompiledForOneRegistryIsNotUsedWithAnother) {
+    testsupport::TestWorld first{Register};
+    // The same library under a registry that knows fewer of the component's fields.
+    testsupport::TestWorld second{
+        [](TypeRegistry& reg) { reg.Component<Configured>("Configured").Field("count", &Configured::count); },
+        std::shared_ptr<ContentLibrary>(&first.Content(), [](ContentLibrary*) {})};
+    first.Content().AddTemplate(
+        "T", nlohmann::json::parse(R"({"object": {"components": [{"type": "Configured", "title": "t"}]}})"));
+    Context& a = first.AddContext();
+    GameObject* made = a.Instantiate("T");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetComponent<Configured>()->title, "t");
+    Context& b = second.AddContext();
+    b.Log().SetCapture(true);
+    EXPECT_EQ(b.Instantiate("T"), nullptr);
+    EXPECT_TRUE(b.Log().Contains("Configured.title: unknown field"));
 }

@@ -2,6 +2,7 @@
 // first Update, deferred destroy, delayed calls, routines, messages and per-context state.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -380,4 +381,49 @@ TEST_F(ObjectModel, WhatOnDestroyCreatesDuringASceneTeardownDoesNotSurviveIntoTh
     EXPECT_EQ(ctx->Find("leftover"), nullptr);
     EXPECT_NE(ctx->Find("fresh"), nullptr);
     EXPECT_TRUE(Only(J().lines, "late.").empty());
+}
+
+TEST_F(ObjectModel, ActiveInHierarchyFollowsOwnFlagsAndParentsAsTheyChange) {
+    GameObject& a = ctx->CreateGameObject("a");
+    GameObject& b = ctx->CreateGameObject("b", &a.transform());
+    GameObject& c = ctx->CreateGameObject("c", &b.transform());
+    GameObject& other = ctx->CreateGameObject("other");
+    struct Step {
+        std::function<void()> change;
+        bool a, b, c;
+    };
+    const Step steps[] = {
+        {[&] { a.SetActive(false); }, false, false, false},
+        {[&] { c.transform().SetParent(&other.transform()); }, false, false, true},
+        {[&] { c.transform().SetParent(&b.transform()); }, false, false, false},
+        {[&] { b.SetActive(false); }, false, false, false},
+        {[&] { a.SetActive(true); }, true, false, false},
+        {[&] { b.transform().SetParent(nullptr); }, true, false, false},
+        {[&] { b.SetActive(true); }, true, true, true},
+        {[&] { other.SetActive(false), b.transform().SetParent(&other.transform()); }, true, false, false},
+        {[&] { other.transform().SetParent(&a.transform()), other.SetActive(true); }, true, true, true},
+    };
+    int i = 0;
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(a.activeInHierarchy(), step.a) << "step " << i;
+        EXPECT_EQ(b.activeInHierarchy(), step.b) << "step " << i;
+        EXPECT_EQ(c.activeInHierarchy(), step.c) << "step " << i;
+        ++i;
+    }
+}
+
+TEST_F(ObjectModel, FrameCallbacksDeclaredInABaseClassStillRun) {
+    struct Ticking : Component {
+        int updates = 0, lates = 0, fixeds = 0;
+        void FixedUpdate() override { ++fixeds; }
+        void Update() override { ++updates; }
+        void LateUpdate() override { ++lates; }
+    };
+    struct Derived : Ticking {};
+    auto& d = ctx->CreateGameObject("d").AddComponent<Derived>();
+    ctx->StepFrames(3);
+    EXPECT_EQ(d.updates, 3);
+    EXPECT_EQ(d.lates, 3);
+    EXPECT_GT(d.fixeds, 0);
 }

@@ -22,7 +22,7 @@ namespace {
 class Hooked : public Component {
   public:
     std::string label = "h";
-    std::function<void(Hooked&)> onAwake, onEnable, onDisable;
+    std::function<void(Hooked&)> onAwake, onEnable, onDisable, onDestroy;
     std::string last;  // "enable" or "disable"
     int ticks = 0;
     void Awake() override {
@@ -37,7 +37,20 @@ class Hooked : public Component {
         last = "disable";
         if (onDisable) onDisable(*this);
     }
+    void OnDestroy() override {
+        if (onDestroy) onDestroy(*this);
+    }
     void Tick() { ++ticks; }
+};
+
+// Schedules itself again, with no delay, every time it runs.
+class ReArms : public Component {
+  public:
+    int runs = 0;
+    void Again() {
+        ++runs;
+        Invoke("Again", 0.0f);
+    }
 };
 
 // Asks for an immediate scene load from its Awake.
@@ -51,6 +64,7 @@ void RegisterHooked(TypeRegistry& reg) {
     reg.Component<Hooked>("Hooked").Field("label", &Hooked::label);
     reg.Component<LoadsOnAwake>("LoadsOnAwake").Field("scene", &LoadsOnAwake::scene);
     reg.Method<&Hooked::Tick>("Tick");
+    reg.Method<&ReArms::Again>("Again");
 }
 
 struct Reentry : ::testing::Test {
@@ -256,4 +270,76 @@ TEST_F(Reentry, RepeatedCallWithAVanishingRateStillEndsTheFrame) {
     ctx->StepFrame();
     EXPECT_GT(h.ticks, 0);
     EXPECT_LT(h.ticks, 100000);
+}
+
+TEST_F(Reentry, ACallThatReArmsItselfWithNoDelayRunsOncePerFrame) {
+    auto& r = ctx->CreateGameObject("again").AddComponent<ReArms>();
+    r.Invoke("Again", 0.0f);
+    for (int frame = 1; frame <= 3; ++frame) {
+        ctx->StepFrame();
+        EXPECT_EQ(r.runs, frame);
+    }
+    EXPECT_TRUE(r.IsInvoking("Again"));
+    r.CancelInvoke("Again");
+    ctx->StepFrame();
+    EXPECT_EQ(r.runs, 3);
+}
+
+// Whatever a dying object's OnDisable or OnDestroy puts under it (a new child, a child of a
+// child made on the way, an object moved there) goes with it, so nothing is left holding a
+// freed parent.
+TEST_F(Reentry, ObjectsPutUnderADyingObjectByItsCallbacksGoWithIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Hooked&, Ref<GameObject>&)> arm;
+    };
+    auto makeChild = [](Hooked& h, Ref<GameObject>& made) {
+        made = Ref<GameObject>(Context::Current().CreateGameObject("made", &h.transform()));
+    };
+    world.Content().AddTemplate("Broken", nlohmann::json::parse(R"({"object": {"name": "B",
+        "children": [{"name": "ok"}, {"name": "bad", "components": [{"type": "NoSuchType"}]}]}})"));
+    const Case cases[] = {
+        {"child made in OnDisable",
+         [&](Hooked& h, Ref<GameObject>& made) {
+             h.onDisable = [&, makeChild](Hooked& self) { makeChild(self, made); };
+         }},
+        {"child made in OnDestroy",
+         [&](Hooked& h, Ref<GameObject>& made) {
+             h.onDestroy = [&, makeChild](Hooked& self) { makeChild(self, made); };
+         }},
+        {"child made by a child made in OnDestroy",
+         [&](Hooked& h, Ref<GameObject>& made) {
+             h.onDestroy = [&](Hooked& self) {
+                 GameObject& first = Context::Current().CreateGameObject("first", &self.transform());
+                 first.AddComponent<Hooked>().onDestroy = [&, makeChild](Hooked& f) { makeChild(f, made); };
+             };
+         }},
+        {"copy of a broken template made under it in OnDestroy (built, then taken apart)",
+         [&](Hooked& h, Ref<GameObject>& made) {
+             h.onDestroy = [&](Hooked& self) {
+                 made = Ref<GameObject>(
+                     Context::Current().Instantiate("Broken", std::nullopt, std::nullopt, &self.transform()));
+             };
+         }},
+        {"object moved under it in OnDestroy",
+         [&](Hooked& h, Ref<GameObject>& made) {
+             made = Ref<GameObject>(Context::Current().CreateGameObject("bystander"));
+             h.onDestroy = [&](Hooked& self) { made->transform().SetParent(&self.transform()); };
+         }},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        GameObject& top = ctx->CreateGameObject("top");
+        GameObject& dying = ctx->CreateGameObject("dying", &top.transform());
+        Ref<GameObject> made;
+        tc.arm(dying.AddComponent<Hooked>(), made);
+        ctx->Destroy(dying);
+        ctx->StepFrame();
+        EXPECT_FALSE(made) << tc.what;
+        if (made) (void)made->transform().position();  // walks the parent chain
+        EXPECT_EQ(top.transform().childCount(), 0) << tc.what;
+        ctx->Destroy(top);
+        ctx->StepFrame();
+        EXPECT_EQ(ctx->ObjectCount(), 0u) << tc.what;
+    }
 }
