@@ -34,9 +34,10 @@ struct AgentState {
     // The corridor stops short of the goal because the search ran out of room (nodes or path
     // length); it is extended from its end before the agent gets there.
     bool partial = false;
-    bool pending = false;  // a search for this agent is queued or running
-    uint32_t planId = 0;   // bumped by every new plan; results of older ones are dropped
-    Vector3 arrivedAt{};   // where the agent stood when it last arrived
+    bool pending = false;           // a search for this agent is queued or running
+    bool replanWhenPlaced = false;  // its search was dropped with the mesh it ran on
+    uint32_t planId = 0;            // bumped by every new plan; results of older ones are dropped
+    Vector3 arrivedAt{};            // where the agent stood when it last arrived
     bool restingAtGoal = false;
 
     AgentState() { corridor.init(kMaxPath + 1); }

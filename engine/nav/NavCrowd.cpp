@@ -60,9 +60,9 @@ int NavCrowd::Neighbours(const std::vector<CrowdMember>& members, size_t i, floa
                          int max) const {
     if (!grid_) return 0;
     const CrowdMember& self = members[i];
-    unsigned short ids[32];
+    unsigned short ids[64];
     int found = grid_->queryItems(self.position.x - range, self.position.z - range, self.position.x + range,
-                                  self.position.z + range, ids, 32);
+                                  self.position.z + range, ids, 64);
     float dist[kMaxNeighbours];
     int n = 0;
     for (int k = 0; k < found; ++k) {

@@ -1,6 +1,10 @@
 #pragma once
 // Navigation: a navigation mesh built with Recast from a scene's static geometry and queried
-// with Detour (which no header of this module exposes), and the agents that walk it.
+// with Detour, and the agents that walk it. Files by concern: the bake (NavMeshBuilder, the
+// mesh it makes in NavMeshData, NavMeshCache sharing it, NavMeshFile storing it), queries and
+// the agents' frame step (NavSystem), path planning (NavPathPlanner), crowd steering
+// (NavCrowd), the components (NavMeshAgent, NavMeshSurface). Only the internal headers
+// (AgentState.h, NavPathPlanner.h) include Detour; what other modules include does not.
 //
 // Choices, and why:
 // - Source geometry: enabled, active, solid colliders without a Rigidbody (boxes, terrain
@@ -11,8 +15,10 @@
 //   scene's load, after all its objects are built, and agents the scene holds are placed once
 //   it exists. Without one the mesh is built on first use (an agent placed, a destination set,
 //   a sample) and again after NavSystem::Rebuild(); a bake that happens inside a frame that
-//   way is logged as a warning naming its time. The time of the last bake or lookup is kept
-//   in NavSystem::LastBake() and traced as a "nav_bake" event.
+//   way is logged as a warning naming its time. A mesh may also be baked ahead of time and
+//   stored beside the content (NavSystem::SaveMesh, NavSystem::meshFolder, NavMeshFile.h);
+//   a scene's load then reads it while it matches the scene's geometry. The time of the last
+//   bake or lookup is kept in NavSystem::LastBake() and traced as a "nav_bake" event.
 // - Sharing: a mesh is immutable once built. A NavMeshCache keyed by the content version, the
 //   scene, the settings and a signature of the source colliders (see NavMeshBuilder.h)
 //   hands the same mesh to every context that asks with the same key, so a process bakes each

@@ -333,8 +333,19 @@ NavMeshBuilder::Signature NavMeshBuilder::SourceSignature(Context& ctx, int laye
 
 std::shared_ptr<const NavMeshData> NavMeshBuilder::Bake(Context& ctx, const NavSettings& s) {
     auto started = std::chrono::steady_clock::now();
-    if (!(s.cellSize > 0) || !(s.cellHeight > 0) || s.tileSize < 8) {
-        LogError("Navigation: cell size, cell height and tile size must be positive (tile size at least 8)");
+    bool sane = s.cellSize >= 0.01f && s.cellSize <= 100 && s.cellHeight >= 0.01f && s.cellHeight <= 100 &&
+                s.tileSize >= 8 && s.tileSize <= 1024 && s.agentHeight > 0 && s.agentHeight < 1000 &&
+                s.agentRadius >= 0 && s.agentRadius < 1000 && s.agentMaxClimb >= 0 &&
+                s.agentMaxClimb < 1000 && s.agentMaxSlope >= 0 && s.agentMaxSlope <= 90 &&
+                s.regionMinSize >= 0 && s.regionMinSize < 1e4f && s.regionMergeSize >= 0 &&
+                s.regionMergeSize < 1e4f && s.edgeMaxLength >= 0 && s.edgeMaxLength < 1e4f &&
+                s.edgeMaxError >= 0 && s.edgeMaxError < 1e4f && s.detailSampleDistance >= 0 &&
+                s.detailSampleDistance < 1e4f && s.detailSampleMaxError >= 0 &&
+                s.detailSampleMaxError < 1e4f;  // NaN fails every comparison
+    if (!sane) {
+        LogError(
+            "Navigation: bake settings out of range (cell sizes 0.01-100 m, tile size 8-1024 cells, agent "
+            "sizes and region and edge values non-negative, slope 0-90 degrees); nothing baked");
         return nullptr;
     }
     Geometry g = Collect(ctx, s.layerMask);

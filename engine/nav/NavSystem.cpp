@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/core/GameObject.h"
 #include "engine/nav/AgentState.h"
@@ -17,6 +18,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshData.h"
+#include "engine/nav/NavMeshFile.h"
 #include "engine/nav/NavPathPlanner.h"
 
 namespace engine {
@@ -49,6 +51,7 @@ std::string NavSettings::Key() const {
 
 struct NavSystem::Impl {
     std::shared_ptr<const NavMeshData> data;
+    std::string key;  // the cache key of `data`
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
     bool built = false;
@@ -159,15 +162,28 @@ bool NavSystem::EnsureMesh() {
     double bakeSeconds = 0;
     bool baked = false;
     auto lookupEnd = started;
+    bool fromFile = false;
+    std::string folder = meshFolder;
     impl_->data = sig.sources == 0 ? nullptr : cache_->GetOrBake(key, [&] {
         lookupEnd = std::chrono::steady_clock::now();
+        if (!folder.empty()) {
+            std::string error, path = folder + "/" + ctx.ActiveScene().name + ".navmesh";
+            if (auto stored = NavMeshFile::Load(path, key, &error)) {
+                fromFile = true;
+                return stored;
+            }
+            if (std::filesystem::exists(path)) LogWarning("Navigation: " + error + "; baking instead");
+        }
         baked = true;
         auto mesh = NavMeshBuilder::Bake(ctx, s);
         bakeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - lookupEnd).count();
         return mesh;
     });
     if (!baked) lookupEnd = std::chrono::steady_clock::now();
+    impl_->key = impl_->data ? key : std::string();
 
+    for (NavMeshAgent* a : impl_->agents)
+        if (a->state_ && a->state_->pending) a->state_->replanWhenPlaced = true;
     impl_->planner.Reset(nullptr);
     if (impl_->query) {
         dtFreeNavMeshQuery(impl_->query);
@@ -179,7 +195,8 @@ bool NavSystem::EnsureMesh() {
     NavBakeStats& st = impl_->stats;
     st = {};
     st.scene = scene;
-    st.fromCache = !baked && impl_->data;
+    st.fromCache = !baked && !fromFile && impl_->data;
+    st.fromFile = fromFile;
     st.bakeSeconds = bakeSeconds;
     st.lookupSeconds = std::chrono::duration<double>(lookupEnd - started).count();
     if (impl_->data) {
@@ -190,6 +207,7 @@ bool NavSystem::EnsureMesh() {
     }
     ctx.Trace().Emit("nav_bake", {{"scene", ctx.ActiveScene().name},
                                   {"baked", baked},
+                                  {"fromFile", fromFile},
                                   {"ms", (baked ? bakeSeconds : 0) * 1000.0},
                                   {"lookupMs", st.lookupSeconds * 1000.0},
                                   {"polygons", st.polygons}});
@@ -217,6 +235,14 @@ bool NavSystem::EnsureMesh() {
     }
     impl_->planner.Reset(impl_->data->mesh);
     return true;
+}
+
+bool NavSystem::SaveMesh(const std::string& path) {
+    if (!EnsureMesh()) return false;
+    std::string error;
+    if (NavMeshFile::Save(*impl_->data, impl_->key, path, &error)) return true;
+    LogError("Navigation: " + error);
+    return false;
 }
 
 size_t NavSystem::PolygonCount() const {
@@ -395,8 +421,9 @@ void NavSystem::AfterUpdate(Context&, float dt) {
         Vector3 surfaceTransform = t.position() - Vector3{0, a->baseOffset, 0};
         bool movedByOthers = a->updatePosition && !(t.position() == a->lastWritten_);
         if (!st.poly || movedByOthers) {
-            bool hadPath = a->hasPath_ || st.pending;
+            bool hadPath = a->hasPath_ || st.pending || st.replanWhenPlaced;
             if (!PlaceAgent(*a, surfaceTransform)) continue;
+            st.replanWhenPlaced = false;
             if (hadPath && a->hasDestination_) PlanAgent(*a);
             if (a->updatePosition) {
                 t.SetPosition(a->position_ + Vector3{0, a->baseOffset, 0});

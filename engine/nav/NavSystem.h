@@ -18,6 +18,7 @@ class NavMeshAgent;
 struct NavBakeStats {
     bool hasMesh = false;
     bool fromCache = false;      // the cache held it: nothing was baked here
+    bool fromFile = false;       // read from a stored mesh file (NavMeshFile.h) instead of baked
     double bakeSeconds = 0;      // this context's bake (0 when the mesh came from the cache)
     double meshBakeSeconds = 0;  // the bake that made the mesh, in whichever context ran it
     double lookupSeconds = 0;    // source signature and cache lookup
@@ -36,6 +37,11 @@ class NavSystem final : public System {
     NavSettings settings;
     // Part of the cache key: content that changes its geometry bumps it.
     std::string contentVersion;
+    // Folder of stored meshes, one "<scene>.navmesh" per scene (NavMeshFile.h): a cache miss
+    // reads the scene's file when it is current and bakes otherwise. Empty: no files.
+    std::string meshFolder;
+    // Stores the current mesh with its key (for a tool baking ahead of time).
+    bool SaveMesh(const std::string& path);
     // Shares baked meshes with other contexts (by default this context keeps its own).
     void SetCache(std::shared_ptr<NavMeshCache> cache);
     const std::shared_ptr<NavMeshCache>& Cache() const { return cache_; }

@@ -1,6 +1,12 @@
 // Navigation scenarios: a floor with an obstacle, agents walking it, the shared cache, the bake
 // at scene load, long paths over a large obstructed floor, and agents walking as a crowd.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -183,6 +189,27 @@ TEST_F(NavTest, AgentWithoutMeshRefusesDestinations) {
     EXPECT_TRUE(std::isinf(agent.remainingDistance()));
 }
 
+TEST_F(NavTest, BakeSettingsOutOfRangeAreRefused) {
+    BuildLevel(ctx);
+    ctx.Log().SetCapture(true);
+    NavSystem& nav = ctx.GetSystem<NavSystem>();
+    const std::vector<std::function<void(NavSettings&)>> broken = {
+        [](NavSettings& s) { s.cellSize = 0; },        [](NavSettings& s) { s.cellHeight = std::nanf(""); },
+        [](NavSettings& s) { s.tileSize = 1 << 20; },  [](NavSettings& s) { s.agentRadius = -1; },
+        [](NavSettings& s) { s.agentMaxSlope = 400; },
+    };
+    for (const auto& breakIt : broken) {
+        nav.settings = {};
+        breakIt(nav.settings);
+        nav.Rebuild();
+        EXPECT_FALSE(nav.EnsureMesh());
+    }
+    EXPECT_TRUE(ctx.Log().Contains("out of range"));
+    nav.settings = {};
+    nav.Rebuild();
+    EXPECT_TRUE(nav.EnsureMesh());
+}
+
 // A long path over a large floor with pillars every 12 m: more polygons than one search hands
 // back, so the agent walks it in parts, searched a slice at a time across frames.
 TEST_F(NavTest, LongObstructedPathReachesItsEnd) {
@@ -304,6 +331,69 @@ TEST(NavSceneTest, SceneWithSurfaceBakesAtLoad) {
         EXPECT_FALSE(ctx.Log().Contains("inside a frame"));
     }
     EXPECT_EQ(cache->BakeCount(), 1);
+}
+
+// A mesh stored beside the content is read instead of baked while it is current; a stale or
+// damaged file is refused with a log line and the mesh is baked as if there were none.
+TEST(NavSceneTest, StoredMeshFileIsReadWhenCurrent) {
+    testsupport::TestWorld world{Register};
+    world.Content().AddScene("Yard", nlohmann::json::parse(R"({"objects": [
+        {"name": "Navigation", "components": [{"type": "NavMeshSurface"}]},
+        {"name": "ground", "position": [0, -0.5, 0], "layer": 15,
+         "components": [{"type": "BoxCollider", "size": [30, 1, 30]}]},
+        {"name": "wall", "position": [0, 1, 0], "layer": 15,
+         "components": [{"type": "BoxCollider", "size": [20, 2, 1]}]}]})"));
+    auto folder = std::filesystem::temp_directory_path() / ("navmesh-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "Yard.navmesh").string();
+    int client = 0;
+    auto load = [&](const std::function<void(Context&)>& edit = {}) {
+        ++client;
+        Context& ctx = world.AddContext(client, std::to_string(client));
+        ContextScope scope(ctx);
+        ctx.Log().SetCapture(true);
+        NavSystem& nav = ctx.GetSystem<NavSystem>();
+        nav.meshFolder = folder.string();
+        EXPECT_TRUE(ctx.LoadSceneNow("Yard"));
+        if (edit) {
+            edit(ctx);
+            nav.Rebuild();
+            EXPECT_TRUE(nav.EnsureMesh());
+        }
+        NavBakeStats stats = nav.LastBake();
+        float around = nav.PathLength({0, 0, -5}, {0, 0, 5});
+        EXPECT_GT(around, 20.0f);  // around the wall, whichever way the mesh came
+        return std::make_pair(stats, ctx.Log().Contains("baking instead"));
+    };
+
+    {
+        Context& ctx = world.AddContext(100, "baker");
+        ContextScope scope(ctx);
+        ASSERT_TRUE(ctx.LoadSceneNow("Yard"));
+        ASSERT_TRUE(ctx.GetSystem<NavSystem>().SaveMesh(file));
+    }
+    auto [current, refusedCurrent] = load();
+    EXPECT_TRUE(current.fromFile);
+    EXPECT_EQ(current.bakeSeconds, 0);
+    EXPECT_FALSE(refusedCurrent);
+
+    auto [stale, refusedStale] = load([](Context& ctx) {
+        ctx.Find("wall")->transform().SetPosition({1, 1, 0});
+    });
+    EXPECT_FALSE(stale.fromFile);
+    EXPECT_GT(stale.bakeSeconds, 0);
+    EXPECT_TRUE(refusedStale);
+
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(200);
+        f.put('\x5a');
+    }
+    auto [damaged, refusedDamaged] = load();
+    EXPECT_FALSE(damaged.fromFile);
+    EXPECT_GT(damaged.bakeSeconds, 0);
+    EXPECT_TRUE(refusedDamaged);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
