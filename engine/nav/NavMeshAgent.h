@@ -2,7 +2,10 @@
 // An agent that walks the navigation mesh (see NavMesh.h for the motion model).
 //
 // Placed on the mesh when enabled (at the nearest point to its object); SetDestination plans
-// at once. `destination` reads back exactly as set; remainingDistance is the length of the
+// at once when the planner is free, else pathPending reads true until the path is ready (the
+// agent keeps to its old path meanwhile). A destination handed again unchanged, or within a
+// quarter metre of the last, costs no new search: the path's end is moved along the mesh.
+// `destination` reads back exactly as set; remainingDistance is the length of the
 // rest of the path (0 once arrived, infinity with no path); velocity is the agent's current
 // motion. With updatePosition off the agent simulates at nextPosition and leaves its Transform
 // alone; a Transform moved by other code while updatePosition is on places the agent there.
@@ -18,7 +21,8 @@ namespace engine {
 class NavSystem;
 namespace nav_detail {
 struct AgentState;
-}
+class NavPathPlanner;
+}  // namespace nav_detail
 
 class NavMeshAgent : public Component {
   public:
@@ -47,7 +51,7 @@ class NavMeshAgent : public Component {
     float remainingDistance() const;
     Vector3 velocity() const { return velocity_; }
     bool hasPath() const { return hasPath_; }
-    bool pathPending() const { return false; }
+    bool pathPending() const;
     bool isOnNavMesh() const;
     Vector3 nextPosition() const { return position_; }
     // Where the planned path ends (the reachable point nearest the destination).
@@ -58,6 +62,7 @@ class NavMeshAgent : public Component {
 
   private:
     friend class NavSystem;
+    friend class nav_detail::NavPathPlanner;
     Vector3 destination_{};
     Vector3 velocity_{};
     Vector3 position_{};  // on the mesh surface

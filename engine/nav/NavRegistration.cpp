@@ -1,6 +1,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
 
 namespace engine {
 
@@ -16,6 +17,7 @@ void RegisterNav(TypeRegistry& reg) {
         .Field("autoBraking", &NavMeshAgent::autoBraking)
         .Field("updatePosition", &NavMeshAgent::updatePosition)
         .Field("updateRotation", &NavMeshAgent::updateRotation);
+    reg.Component<NavMeshSurface>("NavMeshSurface");
 }
 
 }  // namespace engine

@@ -1,328 +1,42 @@
-// The Recast/Detour back end of navigation, and the agents' motion. Everything that touches
-// Recast or Detour lives in this file.
+// The navigation system of one context: mesh ownership and queries, and the agents' frame step
+// (path following, crowd steering, the move along the mesh). Detour stays inside the sources.
 #include "engine/nav/NavSystem.h"
 
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
-#include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
-#include <DetourPathCorridor.h>
-#include <Recast.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
+#include <filesystem>
 
 #include "engine/core/GameObject.h"
+#include "engine/nav/AgentState.h"
+#include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/MeshCollider.h"
-#include "engine/physics/TerrainCollider.h"
+#include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavMeshData.h"
+#include "engine/nav/NavMeshFile.h"
+#include "engine/nav/NavPathPlanner.h"
 
 namespace engine {
 
-// An immutable baked mesh, shared between contexts.
-class NavMeshData {
-  public:
-    ~NavMeshData() {
-        if (mesh) dtFreeNavMesh(mesh);
-    }
-    dtNavMesh* mesh = nullptr;
-    int polygons = 0;
-};
-
-namespace nav_detail {
-struct AgentState {
-    dtPathCorridor corridor;
-    dtPolyRef poly = 0;
-    bool arrived = false;
-    AgentState() { corridor.init(256); }
-};
-}  // namespace nav_detail
+using nav_detail::FromDt;
+using nav_detail::kMaxCorners;
+using nav_detail::kMaxPath;
+using nav_detail::ToDt;
 
 namespace {
 
-constexpr int kMaxPath = 256;
-constexpr int kMaxCorners = 16;
 constexpr float kDefaultExtents[3] = {2.0f, 4.0f, 2.0f};
-
-struct Geometry {
-    std::vector<float> verts;  // x, y, z
-    std::vector<int> tris;
-    float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
-
-    int AddVertex(Vector3 v) {
-        verts.insert(verts.end(), {v.x, v.y, v.z});
-        return static_cast<int>(verts.size() / 3 - 1);
-    }
-    // Adds a triangle facing `outward` (Recast takes the winding's normal as the face's).
-    void AddTriangle(Vector3 a, Vector3 b, Vector3 c, std::optional<Vector3> outward = std::nullopt) {
-        Vector3 n = Vector3::Cross(b - a, c - a);
-        if (outward && Vector3::Dot(n, *outward) < 0) std::swap(b, c);
-        int ia = AddVertex(a), ib = AddVertex(b), ic = AddVertex(c);
-        tris.insert(tris.end(), {ia, ib, ic});
-    }
-    void ComputeBounds() {
-        if (verts.empty()) return;
-        rcCalcBounds(verts.data(), static_cast<int>(verts.size() / 3), bmin, bmax);
-    }
-    uint64_t Hash() const {
-        uint64_t h = 1469598103934665603ull;
-        auto mix = [&](const void* p, size_t n) {
-            auto* b = static_cast<const unsigned char*>(p);
-            for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-        };
-        mix(verts.data(), verts.size() * sizeof(float));
-        mix(tris.data(), tris.size() * sizeof(int));
-        return h;
-    }
-};
-
-void AddBox(Geometry& g, const BoxCollider& box) {
-    const Transform& t = box.transform();
-    Vector3 s = t.lossyScale();
-    Quaternion r = t.rotation();
-    Vector3 c = t.position() + r * Vector3::Scale(box.center, s);
-    Vector3 h = Vector3::Scale(box.size, s) * 0.5f;
-    Vector3 ax = r * Vector3{std::fabs(h.x), 0, 0}, ay = r * Vector3{0, std::fabs(h.y), 0},
-            az = r * Vector3{0, 0, std::fabs(h.z)};
-    const Vector3 axes[3] = {ax, ay, az};
-    for (int i = 0; i < 3; ++i)
-        for (float sign : {-1.0f, 1.0f}) {
-            Vector3 n = axes[i] * sign;
-            Vector3 u = axes[(i + 1) % 3], v = axes[(i + 2) % 3];
-            Vector3 fc = c + n;
-            Vector3 p0 = fc - u - v, p1 = fc + u - v, p2 = fc + u + v, p3 = fc - u + v;
-            g.AddTriangle(p0, p1, p2, n);
-            g.AddTriangle(p0, p2, p3, n);
-        }
-}
-
-void AddTerrain(Geometry& g, const TerrainCollider& tc) {
-    if (!tc.IsValid()) return;
-    Vector3 o = tc.transform().position();
-    float dx = tc.size.x / (tc.sampleCountX - 1), dz = tc.size.z / (tc.sampleCountZ - 1);
-    auto p = [&](int x, int z) { return o + Vector3{x * dx, tc.HeightAt(x, z), z * dz}; };
-    for (int z = 0; z + 1 < tc.sampleCountZ; ++z)
-        for (int x = 0; x + 1 < tc.sampleCountX; ++x) {
-            // Split as the collision shape does: along (x+1, z)-(x, z+1).
-            g.AddTriangle(p(x, z), p(x, z + 1), p(x + 1, z), Vector3::up());
-            g.AddTriangle(p(x + 1, z), p(x, z + 1), p(x + 1, z + 1), Vector3::up());
-        }
-}
-
-void AddMesh(Geometry& g, const MeshCollider& mc) {
-    if (!mc.IsValid()) return;
-    const Transform& t = mc.transform();
-    for (size_t i = 0; i + 2 < mc.triangles.size(); i += 3)
-        g.AddTriangle(t.TransformPoint(mc.vertices[mc.triangles[i]]),
-                      t.TransformPoint(mc.vertices[mc.triangles[i + 1]]),
-                      t.TransformPoint(mc.vertices[mc.triangles[i + 2]]));
-}
-
-Geometry Collect(Context& ctx, int layerMask) {
-    Geometry g;
-    for (Collider* c : ctx.FindObjectsOfType<Collider>()) {
-        if (!c->enabled() || c->isTrigger || c->attachedRigidbody()) continue;
-        int layer = c->gameObject().layer();
-        if (layer < 0 || layer > 31 || (static_cast<unsigned>(layerMask) & (1u << layer)) == 0) continue;
-        switch (c->shape()) {
-            case ColliderShape::Box:
-                AddBox(g, *static_cast<BoxCollider*>(c));
-                break;
-            case ColliderShape::Terrain:
-                AddTerrain(g, *static_cast<TerrainCollider*>(c));
-                break;
-            case ColliderShape::Mesh:
-                AddMesh(g, *static_cast<MeshCollider*>(c));
-                break;
-            default:
-                break;
-        }
-    }
-    g.ComputeBounds();
-    return g;
-}
-
-unsigned NextPow2(unsigned v) {
-    unsigned p = 1;
-    while (p < v) p <<= 1;
-    return p;
-}
-
-unsigned Log2(unsigned v) {
-    unsigned r = 0;
-    while ((1u << (r + 1)) <= v) ++r;
-    return r;
-}
-
-// Builds one tile's Detour data; false when the tile holds nothing walkable.
-bool BuildTile(const Geometry& g, const std::vector<int>& triIndices, const NavSettings& s, int tx, int tz,
-               const float* tileMin, const float* tileMax, unsigned char** data, int* size) {
-    rcContext rc(false);
-    rcConfig cfg{};
-    cfg.cs = s.cellSize;
-    cfg.ch = s.cellHeight;
-    cfg.walkableSlopeAngle = s.agentMaxSlope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-    cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / cfg.cs);
-    cfg.maxSimplificationError = s.edgeMaxError;
-    cfg.minRegionArea = static_cast<int>(s.regionMinSize * s.regionMinSize);
-    cfg.mergeRegionArea = static_cast<int>(s.regionMergeSize * s.regionMergeSize);
-    cfg.maxVertsPerPoly = 6;
-    cfg.tileSize = s.tileSize;
-    cfg.borderSize = cfg.walkableRadius + 3;
-    cfg.width = cfg.tileSize + cfg.borderSize * 2;
-    cfg.height = cfg.tileSize + cfg.borderSize * 2;
-    cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0 : cfg.cs * s.detailSampleDistance;
-    cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
-    rcVcopy(cfg.bmin, tileMin);
-    rcVcopy(cfg.bmax, tileMax);
-    cfg.bmin[0] -= cfg.borderSize * cfg.cs;
-    cfg.bmin[2] -= cfg.borderSize * cfg.cs;
-    cfg.bmax[0] += cfg.borderSize * cfg.cs;
-    cfg.bmax[2] += cfg.borderSize * cfg.cs;
-
-    struct Owned {
-        rcHeightfield* solid = rcAllocHeightfield();
-        rcCompactHeightfield* chf = rcAllocCompactHeightfield();
-        rcContourSet* cset = rcAllocContourSet();
-        rcPolyMesh* pmesh = rcAllocPolyMesh();
-        rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
-        ~Owned() {
-            rcFreeHeightField(solid);
-            rcFreeCompactHeightfield(chf);
-            rcFreeContourSet(cset);
-            rcFreePolyMesh(pmesh);
-            rcFreePolyMeshDetail(dmesh);
-        }
-    } o;
-    if (!rcCreateHeightfield(&rc, *o.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-        return false;
-    std::vector<int> tris;
-    tris.reserve(triIndices.size() * 3);
-    for (int t : triIndices) tris.insert(tris.end(), {g.tris[t * 3], g.tris[t * 3 + 1], g.tris[t * 3 + 2]});
-    int nt = static_cast<int>(triIndices.size());
-    int nv = static_cast<int>(g.verts.size() / 3);
-    std::vector<unsigned char> areas(nt, 0);
-    rcMarkWalkableTriangles(&rc, cfg.walkableSlopeAngle, g.verts.data(), nv, tris.data(), nt, areas.data());
-    if (!rcRasterizeTriangles(&rc, g.verts.data(), nv, tris.data(), areas.data(), nt, *o.solid,
-                              cfg.walkableClimb))
-        return false;
-    rcFilterLowHangingWalkableObstacles(&rc, cfg.walkableClimb, *o.solid);
-    rcFilterLedgeSpans(&rc, cfg.walkableHeight, cfg.walkableClimb, *o.solid);
-    rcFilterWalkableLowHeightSpans(&rc, cfg.walkableHeight, *o.solid);
-    if (!rcBuildCompactHeightfield(&rc, cfg.walkableHeight, cfg.walkableClimb, *o.solid, *o.chf))
-        return false;
-    if (!rcErodeWalkableArea(&rc, cfg.walkableRadius, *o.chf)) return false;
-    if (!rcBuildDistanceField(&rc, *o.chf)) return false;
-    if (!rcBuildRegions(&rc, *o.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
-    if (!rcBuildContours(&rc, *o.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *o.cset)) return false;
-    if (o.cset->nconts == 0) return false;
-    if (!rcBuildPolyMesh(&rc, *o.cset, cfg.maxVertsPerPoly, *o.pmesh)) return false;
-    if (!rcBuildPolyMeshDetail(&rc, *o.pmesh, *o.chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
-                               *o.dmesh))
-        return false;
-    if (o.pmesh->npolys == 0) return false;
-    for (int i = 0; i < o.pmesh->npolys; ++i) {
-        if (o.pmesh->areas[i] == RC_WALKABLE_AREA) o.pmesh->areas[i] = 0;
-        o.pmesh->flags[i] = 1;
-    }
-    dtNavMeshCreateParams p{};
-    p.verts = o.pmesh->verts;
-    p.vertCount = o.pmesh->nverts;
-    p.polys = o.pmesh->polys;
-    p.polyAreas = o.pmesh->areas;
-    p.polyFlags = o.pmesh->flags;
-    p.polyCount = o.pmesh->npolys;
-    p.nvp = o.pmesh->nvp;
-    p.detailMeshes = o.dmesh->meshes;
-    p.detailVerts = o.dmesh->verts;
-    p.detailVertsCount = o.dmesh->nverts;
-    p.detailTris = o.dmesh->tris;
-    p.detailTriCount = o.dmesh->ntris;
-    p.walkableHeight = s.agentHeight;
-    p.walkableRadius = s.agentRadius;
-    p.walkableClimb = s.agentMaxClimb;
-    p.tileX = tx;
-    p.tileY = tz;
-    rcVcopy(p.bmin, o.pmesh->bmin);
-    rcVcopy(p.bmax, o.pmesh->bmax);
-    p.cs = cfg.cs;
-    p.ch = cfg.ch;
-    p.buildBvTree = true;
-    return dtCreateNavMeshData(&p, data, size);
-}
-
-std::shared_ptr<const NavMeshData> Bake(const Geometry& g, const NavSettings& s) {
-    if (g.tris.empty()) return nullptr;
-    float tileWorld = s.tileSize * s.cellSize;
-    int tilesX = std::max(1, static_cast<int>(std::ceil((g.bmax[0] - g.bmin[0]) / tileWorld)));
-    int tilesZ = std::max(1, static_cast<int>(std::ceil((g.bmax[2] - g.bmin[2]) / tileWorld)));
-    unsigned tileBits = std::min(Log2(NextPow2(static_cast<unsigned>(tilesX * tilesZ))), 14u);
-    unsigned polyBits = 22 - tileBits;
-    dtNavMeshParams params{};
-    rcVcopy(params.orig, g.bmin);
-    params.tileWidth = tileWorld;
-    params.tileHeight = tileWorld;
-    params.maxTiles = 1 << tileBits;
-    params.maxPolys = 1 << polyBits;
-    auto data = std::make_shared<NavMeshData>();
-    data->mesh = dtAllocNavMesh();
-    if (!data->mesh || dtStatusFailed(data->mesh->init(&params))) return nullptr;
-
-    // Triangles by tile (with the border the tile build reads).
-    std::vector<std::vector<int>> byTile(static_cast<size_t>(tilesX) * tilesZ);
-    float border = (std::ceil(s.agentRadius / s.cellSize) + 3) * s.cellSize;
-    for (size_t t = 0; t < g.tris.size() / 3; ++t) {
-        float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
-        for (int k = 0; k < 3; ++k) {
-            const float* v = &g.verts[g.tris[t * 3 + k] * 3];
-            lo[0] = std::min(lo[0], v[0]);
-            hi[0] = std::max(hi[0], v[0]);
-            lo[1] = std::min(lo[1], v[2]);
-            hi[1] = std::max(hi[1], v[2]);
-        }
-        int x0 =
-            std::clamp(static_cast<int>(std::floor((lo[0] - border - g.bmin[0]) / tileWorld)), 0, tilesX - 1);
-        int x1 =
-            std::clamp(static_cast<int>(std::floor((hi[0] + border - g.bmin[0]) / tileWorld)), 0, tilesX - 1);
-        int z0 =
-            std::clamp(static_cast<int>(std::floor((lo[1] - border - g.bmin[2]) / tileWorld)), 0, tilesZ - 1);
-        int z1 =
-            std::clamp(static_cast<int>(std::floor((hi[1] + border - g.bmin[2]) / tileWorld)), 0, tilesZ - 1);
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x)
-                byTile[static_cast<size_t>(z) * tilesX + x].push_back(static_cast<int>(t));
-    }
-    for (int z = 0; z < tilesZ; ++z)
-        for (int x = 0; x < tilesX; ++x) {
-            auto& list = byTile[static_cast<size_t>(z) * tilesX + x];
-            if (list.empty()) continue;
-            float tmin[3] = {g.bmin[0] + x * tileWorld, g.bmin[1], g.bmin[2] + z * tileWorld};
-            float tmax[3] = {g.bmin[0] + (x + 1) * tileWorld, g.bmax[1], g.bmin[2] + (z + 1) * tileWorld};
-            unsigned char* tile = nullptr;
-            int size = 0;
-            if (!BuildTile(g, list, s, x, z, tmin, tmax, &tile, &size)) continue;
-            if (dtStatusFailed(data->mesh->addTile(tile, size, DT_TILE_FREE_DATA, 0, nullptr))) dtFree(tile);
-        }
-    const dtNavMesh* mesh = data->mesh;
-    for (int i = 0; i < mesh->getMaxTiles(); ++i)
-        if (const dtMeshTile* t = mesh->getTile(i); t && t->header) data->polygons += t->header->polyCount;
-    if (data->polygons == 0) return nullptr;
-    return data;
-}
-
-void ToDt(Vector3 v, float* out) {
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
-Vector3 FromDt(const float* v) {
-    return {v[0], v[1], v[2]};
-}
+constexpr int kQueryNodes = 4096;
+// A partial corridor is extended when this few polygons or metres of it are left.
+constexpr int kExtendPolygons = 32;
+constexpr float kExtendDistance = 25.0f;
+// Parts measured by PathLength before it gives up on a path.
+constexpr int kMaxPathParts = 64;
 
 }  // namespace
 
@@ -337,12 +51,29 @@ std::string NavSettings::Key() const {
 
 struct NavSystem::Impl {
     std::shared_ptr<const NavMeshData> data;
+    std::string key;  // the cache key of `data`
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
     bool built = false;
     int builtForScene = -1;
+    int holdForScene = 0;  // scene whose load is awaited before baking (0: none)
     std::vector<NavMeshAgent*> agents;
     bool warnedEmpty = false;
+    bool warnedInFrame = false;
+    NavBakeStats stats;
+    nav_detail::NavPathPlanner planner;
+    nav_detail::NavCrowd crowd;
+
+    // Frame scratch, kept to spare allocations.
+    struct Step {
+        NavMeshAgent* agent;
+        bool finalCorner;
+        float remaining;
+        float ownSpeed;
+    };
+    std::vector<NavMeshAgent*> snapshot;
+    std::vector<nav_detail::CrowdMember> members;
+    std::vector<Step> steps;
 
     ~Impl() {
         if (query) dtFreeNavMeshQuery(query);
@@ -371,6 +102,7 @@ struct NavSystem::Impl {
 NavSystem::NavSystem() : impl_(std::make_unique<Impl>()), cache_(std::make_shared<NavMeshCache>()) {}
 
 NavSystem::~NavSystem() {
+    impl_->planner.Reset(nullptr);
     for (NavMeshAgent* a : impl_->agents) a->state_.reset();
 }
 
@@ -384,35 +116,149 @@ void NavSystem::Rebuild() {
         if (a->state_) a->state_->poly = 0;
 }
 
+void NavSystem::HoldBakeForSceneLoad() {
+    Context& ctx = Context::Current();
+    int scene = ctx.ActiveScene().handle;
+    if (impl_->built && impl_->builtForScene == scene) return;  // already there
+    impl_->holdForScene = scene;
+}
+
+bool NavSystem::BakeHeld() const {
+    Context* ctx = Context::CurrentOrNull();
+    return ctx && impl_->holdForScene != 0 && impl_->holdForScene == ctx->ActiveScene().handle;
+}
+
+bool NavSystem::BakeForScene() {
+    impl_->holdForScene = 0;
+    if (!EnsureMesh()) return false;
+    // Agents that waited for the mesh stand on it before any Start or Update runs.
+    for (NavMeshAgent* a : impl_->agents) {
+        if (!a->state_ || a->state_->poly || !a->isActiveAndEnabled() || a->gameObject().poseMirrored())
+            continue;
+        Transform& t = a->transform();
+        if (!PlaceAgent(*a, t.position() - Vector3{0, a->baseOffset, 0})) continue;
+        if (a->updatePosition) t.SetPosition(a->position_ + Vector3{0, a->baseOffset, 0});
+        a->lastWritten_ = t.position();
+    }
+    return true;
+}
+
 bool NavSystem::EnsureMesh() {
     Context& ctx = Context::Current();
     int scene = ctx.ActiveScene().handle;
     if (impl_->built && impl_->builtForScene == scene) return impl_->data != nullptr;
+    if (impl_->holdForScene != 0) {
+        if (impl_->holdForScene == scene) return false;  // the scene is still being built
+        impl_->holdForScene = 0;                         // a scene that never finished loading
+    }
     impl_->built = true;
     impl_->builtForScene = scene;
-    Geometry g = Collect(ctx, settings.layerMask);
+
+    auto started = std::chrono::steady_clock::now();
+    NavMeshBuilder::Signature sig = NavMeshBuilder::SourceSignature(ctx, settings.layerMask);
     std::string key = contentVersion + "|" + ctx.ActiveScene().name + "|" + settings.Key() + "|" +
-                      std::to_string(g.Hash()) + "|" + std::to_string(g.tris.size());
+                      std::to_string(sig.hash) + "|" + std::to_string(sig.sources);
     NavSettings s = settings;
-    impl_->data = g.tris.empty() ? nullptr : cache_->GetOrBake(key, [&] { return Bake(g, s); });
+    double bakeSeconds = 0;
+    bool baked = false;
+    auto lookupEnd = started;
+    bool fromFile = false;
+    std::string folder = meshFolder;
+    impl_->data = sig.sources == 0 ? nullptr : cache_->GetOrBake(key, [&] {
+        lookupEnd = std::chrono::steady_clock::now();
+        if (!folder.empty()) {
+            std::string error, path = folder + "/" + ctx.ActiveScene().name + ".navmesh";
+            if (auto stored = NavMeshFile::Load(path, key, &error)) {
+                fromFile = true;
+                return stored;
+            }
+            if (std::filesystem::exists(path)) LogWarning("Navigation: " + error + "; baking instead");
+        }
+        baked = true;
+        auto mesh = NavMeshBuilder::Bake(ctx, s);
+        bakeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - lookupEnd).count();
+        return mesh;
+    });
+    if (!baked) lookupEnd = std::chrono::steady_clock::now();
+    impl_->key = impl_->data ? key : std::string();
+
+    for (NavMeshAgent* a : impl_->agents)
+        if (a->state_ && a->state_->pending) a->state_->replanWhenPlaced = true;
+    impl_->planner.Reset(nullptr);
     if (impl_->query) {
         dtFreeNavMeshQuery(impl_->query);
         impl_->query = nullptr;
     }
     for (NavMeshAgent* a : impl_->agents)
         if (a->state_) a->state_->poly = 0;
+
+    NavBakeStats& st = impl_->stats;
+    st = {};
+    st.scene = scene;
+    st.fromCache = !baked && !fromFile && impl_->data;
+    st.fromFile = fromFile;
+    st.bakeSeconds = bakeSeconds;
+    st.lookupSeconds = std::chrono::duration<double>(lookupEnd - started).count();
+    if (impl_->data) {
+        st.hasMesh = true;
+        st.meshBakeSeconds = impl_->data->bakeSeconds;
+        st.polygons = impl_->data->polygons;
+        st.tiles = impl_->data->tiles;
+    }
+    ctx.Trace().Emit("nav_bake", {{"scene", ctx.ActiveScene().name},
+                                  {"baked", baked},
+                                  {"fromFile", fromFile},
+                                  {"ms", (baked ? bakeSeconds : 0) * 1000.0},
+                                  {"lookupMs", st.lookupSeconds * 1000.0},
+                                  {"polygons", st.polygons}});
+    if (baked && impl_->data && ctx.CurrentPhase() != Context::Phase::Idle &&
+        ctx.CurrentPhase() != Context::Phase::SceneLoad && !impl_->warnedInFrame) {
+        impl_->warnedInFrame = true;
+        char ms[32];
+        std::snprintf(ms, sizeof ms, "%.0f", bakeSeconds * 1000.0);
+        LogWarning(std::string("Navigation: mesh baked inside a frame (") + ms +
+                   " ms); a NavMeshSurface in the scene bakes it at the scene's load");
+    }
+
     if (!impl_->data) {
         if (!impl_->warnedEmpty) LogWarning("Navigation: the scene has no walkable static geometry");
         impl_->warnedEmpty = true;
         return false;
     }
     impl_->query = dtAllocNavMeshQuery();
-    impl_->query->init(impl_->data->mesh, 4096);
+    if (!impl_->query || dtStatusFailed(impl_->query->init(impl_->data->mesh, kQueryNodes))) {
+        LogError("Navigation: out of memory for the mesh query");
+        if (impl_->query) dtFreeNavMeshQuery(impl_->query);
+        impl_->query = nullptr;
+        impl_->data = nullptr;
+        return false;
+    }
+    impl_->planner.Reset(impl_->data->mesh);
     return true;
+}
+
+bool NavSystem::SaveMesh(const std::string& path) {
+    if (!EnsureMesh()) return false;
+    std::string error;
+    if (NavMeshFile::Save(*impl_->data, impl_->key, path, &error)) return true;
+    LogError("Navigation: " + error);
+    return false;
 }
 
 size_t NavSystem::PolygonCount() const {
     return impl_->data ? impl_->data->polygons : 0;
+}
+
+const NavBakeStats& NavSystem::LastBake() const {
+    return impl_->stats;
+}
+
+uint64_t NavSystem::PathSearches() const {
+    return impl_->planner.SearchesStarted();
+}
+
+size_t NavSystem::PendingPlans() const {
+    return impl_->planner.QueuedCount();
 }
 
 bool NavSystem::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance) {
@@ -430,25 +276,40 @@ bool NavSystem::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistanc
 }
 
 float NavSystem::PathLength(Vector3 from, Vector3 to) {
-    if (!EnsureMesh()) return Mathf::Infinity;
+    if (!EnsureMesh() || !from.IsFinite() || !to.IsFinite()) return Mathf::Infinity;
+    Impl& m = *impl_;
     dtPolyRef a, b;
     Vector3 pa, pb;
-    if (!impl_->Nearest(from, kDefaultExtents, &a, &pa) || !impl_->Nearest(to, kDefaultExtents, &b, &pb))
+    if (!m.Nearest(from, kDefaultExtents, &a, &pa) || !m.Nearest(to, kDefaultExtents, &b, &pb))
         return Mathf::Infinity;
-    dtPolyRef path[kMaxPath];
-    int n = 0;
     float s[3], e[3];
     ToDt(pa, s);
     ToDt(pb, e);
-    dtStatus st = impl_->query->findPath(a, b, s, e, &impl_->filter, path, &n, kMaxPath);
-    if (dtStatusFailed(st) || n == 0 || (st & DT_PARTIAL_RESULT)) return Mathf::Infinity;
-    float corners[kMaxPath * 3];
-    int nc = 0;
-    impl_->query->findStraightPath(s, e, path, n, corners, nullptr, nullptr, &nc, kMaxPath);
     float len = 0;
-    for (int i = 1; i < nc; ++i)
-        len += Vector3::Distance(FromDt(&corners[(i - 1) * 3]), FromDt(&corners[i * 3]));
-    return len;
+    // A path longer than one search holds is measured in parts, each from the end of the last.
+    for (int part = 0; part < kMaxPathParts; ++part) {
+        dtPolyRef path[kMaxPath];
+        int n = 0;
+        dtStatus st = m.query->findPath(a, b, s, e, &m.filter, path, &n, kMaxPath);
+        if (dtStatusFailed(st) || n == 0) return Mathf::Infinity;
+        bool reached = path[n - 1] == b;
+        bool limited = !reached && (st & (DT_OUT_OF_NODES | DT_BUFFER_TOO_SMALL)) && n > 1;
+        if (!reached && !limited) return Mathf::Infinity;
+        float partEnd[3];
+        if (reached)
+            dtVcopy(partEnd, e);
+        else if (dtStatusFailed(m.query->closestPointOnPoly(path[n - 1], e, partEnd, nullptr)))
+            return Mathf::Infinity;
+        float corners[kMaxPath * 3];
+        int nc = 0;
+        m.query->findStraightPath(s, partEnd, path, n, corners, nullptr, nullptr, &nc, kMaxPath);
+        for (int i = 1; i < nc; ++i)
+            len += Vector3::Distance(FromDt(&corners[(i - 1) * 3]), FromDt(&corners[i * 3]));
+        if (reached) return len;
+        a = path[n - 1];
+        dtVcopy(s, partEnd);
+    }
+    return Mathf::Infinity;
 }
 
 bool NavMesh::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance) {
@@ -467,6 +328,7 @@ void NavSystem::AddAgent(NavMeshAgent& agent) {
 }
 
 void NavSystem::RemoveAgent(NavMeshAgent& agent) {
+    impl_->planner.Cancel(agent);
     std::erase(impl_->agents, &agent);
 }
 
@@ -477,124 +339,102 @@ bool NavSystem::PlaceAgent(NavMeshAgent& agent, Vector3 position) {
     if (!impl_->NearestWide(position, &ref, &p)) return false;
     float dp[3];
     ToDt(p, dp);
-    agent.state_->poly = ref;
-    agent.state_->corridor.reset(ref, dp);
+    nav_detail::AgentState& st = *agent.state_;
+    ++st.planId;  // a search from the old place is of no use
+    st.pending = false;
+    st.partial = false;
+    st.restingAtGoal = false;
+    st.poly = ref;
+    st.corridor.reset(ref, dp);
     agent.position_ = p;
     return true;
 }
 
-float NavSystem::CornerLength(NavMeshAgent& agent) {
-    float corners[kMaxCorners * 3];
-    unsigned char flags[kMaxCorners];
-    dtPolyRef polys[kMaxCorners];
-    int nc =
-        agent.state_->corridor.findCorners(corners, flags, polys, kMaxCorners, impl_->query, &impl_->filter);
-    float len = 0;
-    Vector3 prev = agent.position_;
-    for (int i = 0; i < nc; ++i) {
-        len += Vector3::Distance(prev, FromDt(&corners[i * 3]));
-        prev = FromDt(&corners[i * 3]);
-    }
-    // Beyond the corners looked at, the rest is at least the straight line to the end.
-    if (nc == kMaxCorners) len += Vector3::Distance(prev, agent.pathEnd_);
-    return len;
-}
-
 bool NavSystem::PlanAgent(NavMeshAgent& agent) {
     nav_detail::AgentState& st = *agent.state_;
-    if (!st.poly) return false;
-    Impl& m = *impl_;
+    if (!st.poly || !impl_->query) return false;
+    ++st.planId;
     dtPolyRef endRef = 0;
-    Vector3 endPos;
-    float start[3], end[3];
-    ToDt(agent.position_, start);
-    dtPolyRef path[kMaxPath];
-    int n = 0;
-    if (m.NearestWide(agent.destination_, &endRef, &endPos)) {
-        ToDt(endPos, end);
-        m.query->findPath(st.poly, endRef, start, end, &m.filter, path, &n, kMaxPath);
-    }
-    if (n == 0) {
-        path[0] = st.poly;
-        n = 1;
-    }
-    // A partial path ends near the reachable point nearest the target: look at the polygons
-    // around its end for the closest point, and plan to that one.
-    if (path[n - 1] != endRef || !endRef) {
-        float target[3], closest[3];
-        ToDt(agent.destination_, target);
-        if (dtStatusFailed(m.query->closestPointOnPoly(path[n - 1], target, closest, nullptr)))
-            ToDt(agent.position_, closest);
-        float half[3] = {4, 4, 4};
-        dtPolyRef around[64];
-        int na = 0;
-        m.query->queryPolygons(closest, half, &m.filter, around, &na, 64);
-        float bestD = dtVdistSqr(closest, target);
-        dtPolyRef best = path[n - 1];
-        float bestPos[3];
-        dtVcopy(bestPos, closest);
-        for (int i = 0; i < na; ++i) {
-            float c[3];
-            if (dtStatusFailed(m.query->closestPointOnPoly(around[i], target, c, nullptr))) continue;
-            float d = dtVdistSqr(c, target);
-            if (d < bestD - 1e-6f) {
-                bestD = d;
-                best = around[i];
-                dtVcopy(bestPos, c);
-            }
-        }
-        if (best != path[n - 1]) {
-            dtPolyRef alt[kMaxPath];
-            int nAlt = 0;
-            dtStatus status =
-                m.query->findPath(st.poly, best, start, bestPos, &m.filter, alt, &nAlt, kMaxPath);
-            if (dtStatusSucceed(status) && nAlt > 0 && alt[nAlt - 1] == best) {
-                std::copy(alt, alt + nAlt, path);
-                n = nAlt;
-                dtVcopy(closest, bestPos);
-            }
-        }
-        endPos = FromDt(closest);
-        ToDt(endPos, end);
-    }
-    st.corridor.reset(st.poly, start);
-    st.corridor.setCorridor(end, path, n);
+    Vector3 endPos = agent.destination_;
+    if (!impl_->NearestWide(agent.destination_, &endRef, &endPos)) endRef = 0;
+    st.goal = endPos;
+    st.goalRef = endRef;
+    st.plannedFor = agent.destination_;
+    st.partial = false;
+    st.restingAtGoal = false;
+    impl_->planner.Request(agent, nav_detail::NavPathPlanner::Kind::Fresh, planIterationsImmediate);
+    return true;
+}
+
+bool NavSystem::RetargetAgent(NavMeshAgent& agent) {
+    nav_detail::AgentState& st = *agent.state_;
+    Impl& m = *impl_;
+    if (!st.poly || !m.query || st.pending || st.partial) return false;
+    if (!st.goalRef || st.corridor.getLastPoly() != st.goalRef) return true;  // ends short anyway: keep it
+    dtPolyRef ref;
+    Vector3 p;
+    if (!m.Nearest(agent.destination_, kDefaultExtents, &ref, &p)) return false;
+    float target[3];
+    ToDt(p, target);
+    if (!st.corridor.moveTargetPosition(target, m.query, &m.filter)) return false;
+    st.goal = FromDt(st.corridor.getTarget());
+    st.goalRef = st.corridor.getLastPoly();
     st.arrived = false;
-    agent.pathEnd_ = endPos;
+    st.restingAtGoal = false;
+    agent.pathEnd_ = st.goal;
     agent.hasPath_ = true;
-    agent.remaining_ = CornerLength(agent);
+    agent.remaining_ = st.RemainingLength(agent.position_, m.query, &m.filter);
     return true;
 }
 
 void NavSystem::AfterUpdate(Context&, float dt) {
     if (!(dt > 0) || impl_->agents.empty()) return;
     Impl& m = *impl_;
-    std::vector<Ref<NavMeshAgent>> agents(m.agents.begin(), m.agents.end());
-    for (auto& ref : agents) {
-        NavMeshAgent* a = ref.Get();
-        if (!a || !a->isActiveAndEnabled() || !a->state_) continue;
+    if (m.query) m.planner.Pump(std::max(planIterationsPerFrame, 1));
+    m.snapshot.assign(m.agents.begin(), m.agents.end());
+    m.members.clear();
+    m.steps.clear();
+
+    for (NavMeshAgent* a : m.snapshot) {
+        if (!a->isActiveAndEnabled() || !a->state_) continue;
         nav_detail::AgentState& st = *a->state_;
         Transform& t = a->transform();
         if (a->gameObject().poseMirrored()) {
             // A remote copy: the network mirror moves it. The agent only follows, so that a copy
-            // taking control starts from the last mirrored pose.
+            // taking control starts from the last mirrored pose; others steer around it.
             if (!(t.position() == a->lastWritten_) &&
                 PlaceAgent(*a, t.position() - Vector3{0, a->baseOffset, 0}))
                 a->lastWritten_ = t.position();
             a->velocity_ = {};
+            if (st.poly) {
+                nav_detail::CrowdMember cm;
+                cm.position = cm.next = a->position_;
+                cm.radius = std::max(a->radius, 0.01f);
+                cm.height = std::max(a->height, 0.01f);
+                cm.steers = false;
+                m.members.push_back(cm);
+                m.steps.push_back({nullptr, false, 0, 0});
+            }
             continue;
         }
         // Placed on the mesh (first use, after a rebuild, or moved by other code).
         Vector3 surfaceTransform = t.position() - Vector3{0, a->baseOffset, 0};
         bool movedByOthers = a->updatePosition && !(t.position() == a->lastWritten_);
         if (!st.poly || movedByOthers) {
+            bool hadPath = a->hasPath_ || st.pending || st.replanWhenPlaced;
             if (!PlaceAgent(*a, surfaceTransform)) continue;
-            if (a->hasPath_ && a->hasDestination_) PlanAgent(*a);
+            st.replanWhenPlaced = false;
+            if (hadPath && a->hasDestination_) PlanAgent(*a);
             if (a->updatePosition) {
                 t.SetPosition(a->position_ + Vector3{0, a->baseOffset, 0});
                 a->lastWritten_ = t.position();
             }
         }
+        // A corridor cut short is extended before the agent reaches its end.
+        if (st.partial && !st.pending && a->hasPath_ &&
+            (st.corridor.getPathCount() <= kExtendPolygons ||
+             Vector3::Distance(a->position_, FromDt(st.corridor.getTarget())) < kExtendDistance))
+            m.planner.Request(*a, nav_detail::NavPathPlanner::Kind::Extend, 0);
 
         // Steering along the corridor's corners.
         float corners[kMaxCorners * 3];
@@ -604,7 +444,7 @@ void NavSystem::AfterUpdate(Context&, float dt) {
             a->hasPath_ ? st.corridor.findCorners(corners, flags, polys, kMaxCorners, m.query, &m.filter) : 0;
         Vector3 desired{};
         float remaining = 0;
-        bool finalCorner = nc > 0 && (flags[nc - 1] & DT_STRAIGHTPATH_END);
+        bool finalCorner = nc > 0 && (flags[nc - 1] & DT_STRAIGHTPATH_END) && !st.partial;
         if (nc > 0) {
             Vector3 prev = a->position_;
             for (int i = 0; i < nc; ++i) {
@@ -624,21 +464,53 @@ void NavSystem::AfterUpdate(Context&, float dt) {
                 st.arrived = true;
             }
             desired = to.Normalized() * speed;
-        } else if (a->hasPath_) {
+        } else if (a->hasPath_ && !st.partial) {
             st.arrived = true;
         }
         if (a->isStopped || !a->hasPath_) desired = {};
+
+        nav_detail::CrowdMember cm;
+        cm.position = cm.next = a->position_;
+        cm.velocity = a->velocity_;
+        cm.desired = desired;
+        cm.radius = std::max(a->radius, 0.01f);
+        cm.height = std::max(a->height, 0.01f);
+        cm.maxSpeed = std::max(a->speed, 0.0f);
+        m.members.push_back(cm);
+        m.steps.push_back({a, finalCorner, remaining, 0});
+    }
+
+    // Crowd steering: avoid the neighbours, move, then part whoever still overlaps.
+    m.crowd.Index(m.members);
+    m.crowd.Avoid(m.members);
+    for (size_t i = 0; i < m.members.size(); ++i) {
+        Impl::Step& s = m.steps[i];
+        if (!s.agent) continue;
+        NavMeshAgent* a = s.agent;
+        nav_detail::CrowdMember& cm = m.members[i];
         float accel = a->acceleration > 0 ? a->acceleration : 1e6f;
-        Vector3 v = Vector3::MoveTowards(a->velocity_, desired, accel * dt);
-        if (nc > 0 && finalCorner && !a->isStopped) {
+        Vector3 v = Vector3::MoveTowards(a->velocity_, cm.desired, accel * dt);
+        if (s.finalCorner && !a->isStopped && a->hasPath_) {
             // Never overshoot the end of the path (or the stopping distance).
-            float room = std::max(remaining - std::max(a->stoppingDistance, 0.0f), 0.0f);
+            float room = std::max(s.remaining - std::max(a->stoppingDistance, 0.0f), 0.0f);
             if (v.Magnitude() * dt > room) v = v.Normalized() * (room / dt);
         }
-        Vector3 step = v * dt;
+        s.ownSpeed = v.Magnitude();
+        cm.next = a->position_ + v * dt;
+    }
+    m.crowd.Separate(m.members);
+
+    for (size_t i = 0; i < m.members.size(); ++i) {
+        Impl::Step& s = m.steps[i];
+        if (!s.agent) continue;
+        NavMeshAgent* a = s.agent;
+        nav_detail::AgentState& st = *a->state_;
+        Transform& t = a->transform();
+        Vector3 next = m.members[i].next;
+        Vector3 step = next - a->position_;
         if (step.SqrMagnitude() > 0) {
             float target[3];
-            ToDt(a->position_ + step, target);
+            ToDt(next, target);
             st.corridor.movePosition(target, m.query, &m.filter);
             Vector3 np = FromDt(st.corridor.getPos());
             st.poly = st.corridor.getFirstPoly();
@@ -649,8 +521,12 @@ void NavSystem::AfterUpdate(Context&, float dt) {
         } else {
             a->velocity_ = {};
         }
-        if (a->hasPath_) a->remaining_ = CornerLength(*a);
-        if (a->hasPath_ && st.arrived && a->velocity_.SqrMagnitude() < 1e-6f) a->hasPath_ = false;
+        if (a->hasPath_) a->remaining_ = st.RemainingLength(a->position_, m.query, &m.filter);
+        if (a->hasPath_ && st.arrived && s.ownSpeed < 1e-3f) {
+            a->hasPath_ = false;
+            st.restingAtGoal = true;
+            st.arrivedAt = a->position_;
+        }
 
         if (a->updatePosition) {
             t.SetPosition(a->position_ + Vector3{0, a->baseOffset, 0});
@@ -661,86 +537,6 @@ void NavSystem::AfterUpdate(Context&, float dt) {
             t.SetRotation(Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(flat),
                                                     std::max(a->angularSpeed, 0.0f) * dt));
     }
-}
-
-// --- NavMeshAgent --------------------------------------------------------------------------------------
-
-NavMeshAgent::NavMeshAgent() = default;
-NavMeshAgent::~NavMeshAgent() = default;
-
-void NavMeshAgent::OnEnable() {
-    NavSystem& nav = GetContext().GetSystem<NavSystem>();
-    if (!state_) state_ = std::make_unique<nav_detail::AgentState>();
-    state_->poly = 0;
-    nav.AddAgent(*this);
-    if (nav.PlaceAgent(*this, transform().position() - Vector3{0, baseOffset, 0})) {
-        if (updatePosition) {
-            transform().SetPosition(position_ + Vector3{0, baseOffset, 0});
-        }
-    } else {
-        LogWarning("NavMeshAgent on " + gameObject().name() + ": no navigation mesh near the agent");
-    }
-    lastWritten_ = transform().position();
-    velocity_ = {};
-    hasPath_ = false;
-}
-
-void NavMeshAgent::OnDisable() {
-    if (auto* nav = GetContext().FindSystem<NavSystem>()) nav->RemoveAgent(*this);
-    velocity_ = {};
-    hasPath_ = false;
-}
-
-bool NavMeshAgent::isOnNavMesh() const {
-    return state_ && state_->poly != 0 && isActiveAndEnabled();
-}
-
-bool NavMeshAgent::SetDestination(Vector3 target) {
-    if (!target.IsFinite()) {
-        LogWarning("NavMeshAgent.SetDestination: non-finite destination refused on " + gameObject().name());
-        return false;
-    }
-    if (!isOnNavMesh()) {
-        LogWarning("NavMeshAgent.SetDestination: " + gameObject().name() + " is not on a navigation mesh");
-        return false;
-    }
-    NavSystem& nav = GetContext().GetSystem<NavSystem>();
-    if (updatePosition && !(transform().position() == lastWritten_)) {
-        // Moved by other code since the agent last wrote its transform: plan from there.
-        if (!nav.PlaceAgent(*this, transform().position() - Vector3{0, baseOffset, 0})) return false;
-        transform().SetPosition(position_ + Vector3{0, baseOffset, 0});
-        lastWritten_ = transform().position();
-        hasPath_ = false;
-    }
-    if (hasDestination_ && hasPath_ && target == destination_) return true;  // same target: keep the path
-    destination_ = target;
-    hasDestination_ = true;
-    return nav.PlanAgent(*this);
-}
-
-bool NavMeshAgent::Warp(Vector3 position) {
-    if (!position.IsFinite() || !state_ || !isActiveAndEnabled()) return false;
-    NavSystem& nav = GetContext().GetSystem<NavSystem>();
-    if (!nav.PlaceAgent(*this, position)) return false;
-    hasPath_ = false;
-    velocity_ = {};
-    if (updatePosition) transform().SetPosition(position_ + Vector3{0, baseOffset, 0});
-    lastWritten_ = transform().position();
-    return true;
-}
-
-void NavMeshAgent::ResetPath() {
-    hasPath_ = false;
-    if (state_ && state_->poly) {
-        float p[3];
-        ToDt(position_, p);
-        state_->corridor.reset(state_->poly, p);
-    }
-}
-
-float NavMeshAgent::remainingDistance() const {
-    if (hasPath_ || (state_ && state_->arrived && hasDestination_)) return remaining_;
-    return Mathf::Infinity;
 }
 
 }  // namespace engine

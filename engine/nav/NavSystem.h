@@ -1,6 +1,7 @@
 #pragma once
-// The per-context navigation system: the current mesh, the Detour query over it, and the
-// agents it moves after each Update.
+// The per-context navigation system: the current mesh and the queries over it, and the frame
+// step that plans, steers and moves the agents after each Update. The bake itself is in
+// NavMeshBuilder, path planning in NavPathPlanner, crowd steering in NavCrowd.
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,19 @@ namespace engine {
 
 class NavMeshAgent;
 
+// How this context came by its current mesh.
+struct NavBakeStats {
+    bool hasMesh = false;
+    bool fromCache = false;      // the cache held it: nothing was baked here
+    bool fromFile = false;       // read from a stored mesh file (NavMeshFile.h) instead of baked
+    double bakeSeconds = 0;      // this context's bake (0 when the mesh came from the cache)
+    double meshBakeSeconds = 0;  // the bake that made the mesh, in whichever context ran it
+    double lookupSeconds = 0;    // source signature and cache lookup
+    int polygons = 0;
+    int tiles = 0;
+    int scene = 0;  // handle of the scene the mesh was made for
+};
+
 class NavSystem final : public System {
   public:
     NavSystem();
@@ -23,6 +37,11 @@ class NavSystem final : public System {
     NavSettings settings;
     // Part of the cache key: content that changes its geometry bumps it.
     std::string contentVersion;
+    // Folder of stored meshes, one "<scene>.navmesh" per scene (NavMeshFile.h): a cache miss
+    // reads the scene's file when it is current and bakes otherwise. Empty: no files.
+    std::string meshFolder;
+    // Stores the current mesh with its key (for a tool baking ahead of time).
+    bool SaveMesh(const std::string& path);
     // Shares baked meshes with other contexts (by default this context keeps its own).
     void SetCache(std::shared_ptr<NavMeshCache> cache);
     const std::shared_ptr<NavMeshCache>& Cache() const { return cache_; }
@@ -31,18 +50,38 @@ class NavSystem final : public System {
     // Builds now when needed; false when the scene has no walkable geometry.
     bool EnsureMesh();
     size_t PolygonCount() const;
+    const NavBakeStats& LastBake() const;
+
+    // A scene being built declares it wants a mesh (NavMeshSurface): uses of navigation wait
+    // until BakeForScene, which bakes once the scene is complete.
+    void HoldBakeForSceneLoad();
+    bool BakeForScene();
+    // Whether such a bake is awaited for the active scene.
+    bool BakeHeld() const;
 
     bool SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance);
+    // Walkable length between two points; infinity when either is off the mesh or the second
+    // cannot be reached from the first. Long paths are measured part by part.
     float PathLength(Vector3 from, Vector3 to);
+
+    // Search steps the planner may run per frame, shared by all agents, and the part of it a
+    // SetDestination may spend at once when no other search waits.
+    int planIterationsPerFrame = 4096;
+    int planIterationsImmediate = 4096;
+    size_t PendingPlans() const;
+    // Path searches started in this context (statistics; a search may span frames).
+    uint64_t PathSearches() const;
 
     // --- Used by NavMeshAgent ------------------------------------------------------------
     void AddAgent(NavMeshAgent& agent);
     void RemoveAgent(NavMeshAgent& agent);
     bool PlaceAgent(NavMeshAgent& agent, Vector3 position);
+    // Plans towards the agent's destination (at once when the planner is free).
     bool PlanAgent(NavMeshAgent& agent);
+    // Moves the planned path's end to a destination near the last one, without a search.
+    bool RetargetAgent(NavMeshAgent& agent);
 
   private:
-    float CornerLength(NavMeshAgent& agent);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::shared_ptr<NavMeshCache> cache_;
