@@ -112,6 +112,9 @@ float IslandHeight(float x, float z) {
     return 8.0f * std::sin(x * 0.006f) * std::cos(z * 0.0045f) + 3.0f * std::sin((x + z) * 0.02f) + 12.0f;
 }
 
+constexpr int kCharacterLayer = 8;
+constexpr int kHitBoxLayer = 9;
+
 struct MatchScene : Scene {
     struct Walker {
         CharacterController* body;
@@ -152,6 +155,7 @@ struct MatchScene : Scene {
         for (int i = 0; i < 100; ++i) {
             float x = -300 + 60.0f * (i % 10) + 5 * Next(), z = -300 + 60.0f * (i / 10) + 5 * Next();
             GameObject& go = ctx->CreateGameObject("walker");
+            go.SetLayer(kCharacterLayer);
             go.transform().SetPosition({x, ground(x, z) + 0.2f, z});
             auto& cc = go.AddComponent<CharacterController>();
             cc.radius = 0.4f;
@@ -160,7 +164,7 @@ struct MatchScene : Scene {
             Walker w{&cc, {}};
             for (int k = 0; k < 10; ++k) {
                 GameObject& limb = ctx->CreateGameObject("hitbox", &go.transform());
-                limb.SetLayer(9);
+                limb.SetLayer(kHitBoxLayer);
                 limb.transform().SetLocalPosition(
                     {0.2f * static_cast<float>(k % 3) - 0.2f, 0.2f + 0.16f * k, 0});
                 limb.AddComponent<BoxCollider>().size = {0.25f, 0.3f, 0.25f};
@@ -192,7 +196,10 @@ struct MatchScene : Scene {
 
     bool GroundCheck(size_t i) {
         Vector3 feet = walkers[i % walkers.size()].body->transform().position();
-        return Physics::CheckSphere(feet + Vector3{0, 0.25f, 0}, 0.3f);
+        // The ground below the feet, as game code asks it: characters and hit boxes masked out.
+        return Physics::CheckSphere(
+            feet + Vector3{0, 0.2f, 0}, 0.3f,
+            Physics::DefaultRaycastLayers & ~(1 << kCharacterLayer) & ~(1 << kHitBoxLayer));
     }
 };
 

@@ -108,6 +108,9 @@ void Impl::Step(float dt) {
     for (auto& b : bodies) ReadBackBody(*b, dt);
     SyncMoved(false);
     SettleRestless();
+    // Moving trees are edited in place all the time; a few passes a step keep them in shape.
+    for (int t : {SolidMoving, TriggerMoving})
+        if (trees[t].m_leaves > 0) trees[t].optimizeIncremental(1 + trees[t].m_leaves / 64);
 
     // Pairs of colliders switched off since the last step (also just now) end without an exit.
     PurgeDropped();

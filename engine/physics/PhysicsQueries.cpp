@@ -58,22 +58,22 @@ bool Contains(const Entry& e, const btVector3& point) {
     }
 }
 
-// Slab test of a ray (from + t * d, t in [0, limit]) against a box.
-bool RayHitsBox(const btVector3& from, const btVector3& inv, const bool* flat, float limit,
-                const btVector3& lo, const btVector3& hi) {
+// Slab test of a ray (from + t * d, t in [0, limit]) against a box: where it enters, or -1.
+float RayEntersBox(const btVector3& from, const btVector3& inv, const bool* flat, float limit,
+                   const btVector3& lo, const btVector3& hi) {
     float t0 = 0, t1 = limit;
     for (int i = 0; i < 3; ++i) {
         if (flat[i]) {
-            if (from[i] < lo[i] || from[i] > hi[i]) return false;
+            if (from[i] < lo[i] || from[i] > hi[i]) return -1;
             continue;
         }
         float a = (lo[i] - from[i]) * inv[i], b = (hi[i] - from[i]) * inv[i];
         if (a > b) std::swap(a, b);
         t0 = std::max(t0, a);
         t1 = std::min(t1, b);
-        if (t0 > t1) return false;
+        if (t0 > t1) return -1;
     }
-    return true;
+    return t0;
 }
 
 }  // namespace
@@ -187,6 +187,12 @@ struct Impl::RayCallback : btCollisionWorld::RayResultCallback {
     void Test(Entry* e) {
         if (!filter.Accept(e)) return;
         int type = e->shape->getShapeType();
+        if (type == TERRAIN_SHAPE_PROXYTYPE) {
+            float t;
+            btVector3 n;
+            if (TerrainRaycast(*e, from, to, all ? 1.0f : m_closestHitFraction, &t, &n)) Record(e, t, n);
+            return;
+        }
         if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) {
             btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
                                             btTransform(btQuaternion::getIdentity(), to), &e->object,
@@ -303,21 +309,35 @@ void Impl::RayQuery(Vector3 origin, Vector3 direction, float maxDistance, RayCal
         flat[i] = std::fabs(d[i]) < 1e-12f;
         inv[i] = flat[i] ? 0.0f : 1.0f / d[i];
     }
+    // Nearer boxes first, so that the closest hit found so far cuts off most of the trees.
+    auto enter = [&](const btDbvtNode* n) {
+        return RayEntersBox(cb.from, inv, flat, cb.Limit(), n->volume.Mins(), n->volume.Maxs());
+    };
+    std::vector<std::pair<const btDbvtNode*, float>> open;
+    open.reserve(64);
     for (int t : {SolidResting, SolidMoving}) {
         const btDbvtNode* root = trees[t].m_root;
         if (!root) continue;
-        size_t base = stack.size();
-        stack.push_back(root);
-        while (stack.size() > base) {
-            const btDbvtNode* n = stack.back();
-            stack.pop_back();
-            if (!RayHitsBox(cb.from, inv, flat, cb.Limit(), n->volume.Mins(), n->volume.Maxs())) continue;
+        float tr = enter(root);
+        if (tr >= 0) open.push_back({root, tr});
+        while (!open.empty()) {
+            auto [n, tn] = open.back();
+            open.pop_back();
+            if (tn > cb.Limit()) continue;
             if (n->isleaf()) {
                 cb.Test(static_cast<Entry*>(n->data));
-            } else {
-                stack.push_back(n->childs[0]);
-                stack.push_back(n->childs[1]);
+                continue;
             }
+            const btDbvtNode* a = n->childs[0];
+            const btDbvtNode* b = n->childs[1];
+            float ta = enter(a), tb = enter(b);
+            if (ta < 0 || (tb >= 0 && tb < ta)) {
+                std::swap(a, b);
+                std::swap(ta, tb);
+            }
+            // a is the nearer of the children the ray enters.
+            if (tb >= 0) open.push_back({b, tb});
+            if (ta >= 0) open.push_back({a, ta});
         }
     }
     for (auto& h : cb.hits) h.fraction *= length;  // now a distance

@@ -161,6 +161,13 @@ struct Sim {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 };
 
+// A ray (from + (to - from) t, t up to maxFraction) against a height-field entry, hit from
+// above only; the nearest t and the surface normal.
+bool TerrainRaycast(const Entry& e, const btVector3& from, const btVector3& to, float maxFraction,
+                    float* fraction, btVector3* normal);
+// Whether a sphere touches an entry (within kTouch): 1 or 0, or -1 for shapes left to Bullet.
+int SphereTouches(const btVector3& center, float radius, const Entry& e);
+
 // Filters for queries: the layer mask, triggers, an ignore list.
 struct QueryFilter {
     int mask = -1;
@@ -401,11 +408,16 @@ void PhysicsWorld::Impl::Touching(btCollisionObject& probe, Accept&& accept, std
                                   bool firstOnly) {
     PrepareTrees();
     btVector3 lo, hi;
-    probe.getCollisionShape()->getAabb(probe.getWorldTransform(), lo, hi);
+    const btCollisionShape* shape = probe.getCollisionShape();
+    shape->getAabb(probe.getWorldTransform(), lo, hi);
+    bool sphere = shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    float radius = sphere ? static_cast<const btSphereShape*>(shape)->getRadius() : 0.0f;
+    const btVector3& center = probe.getWorldTransform().getOrigin();
     for (int t : {physics_detail::SolidResting, physics_detail::SolidMoving})
         ForEachInBox(t, lo, hi, [&](Entry* e) {
             if ((firstOnly && !out.empty()) || !accept(e)) return;
-            if (Overlaps(probe, *e)) out.push_back(e);
+            int quick = sphere ? physics_detail::SphereTouches(center, radius, *e) : -1;
+            if (quick == 1 || (quick < 0 && Overlaps(probe, *e))) out.push_back(e);
         });
 }
 
