@@ -250,4 +250,26 @@ void BM_MatchSingleGroundSphere(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchSingleGroundSphere)->Unit(benchmark::kMicrosecond);
 
+// Scene teardown: every collider of a loaded scene destroyed in one frame.
+void BM_SceneTeardown(benchmark::State& state) {
+    int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene s;
+        std::vector<GameObject*> objects;
+        int side = static_cast<int>(std::sqrt(static_cast<float>(count))) + 1;
+        for (int i = 0; i < count; ++i)
+            objects.push_back(&s.Box({2.0f * (i % side), 0.5f, 2.0f * (i / side)}, {1, 1, 1}, 0));
+        s.ctx->StepFrames(2);
+        state.ResumeTiming();
+        for (GameObject* go : objects) s.ctx->Destroy(*go);
+        s.ctx->StepFrame();
+        state.PauseTiming();
+        s.scope.reset();
+        s.ctx.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SceneTeardown)->Arg(2000)->Arg(8000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -10,8 +10,9 @@
 //   colliders and reads the ones that moved (directly or through a parent) before each step and
 //   before a query, so game code never has to sync and a move shows in the next query of the
 //   same frame. Edits of a collider's own fields (size, radius, centre) show from the next step
-//   (or Physics::SyncTransforms); those of a collider added in the current frame, and the
-//   trigger and detectCollisions flags, show in the next query.
+//   (or Physics::SyncTransforms), those of a collider added since the last query in the next
+//   query; a collider made a trigger, or a character with detectCollisions switched off, leaves
+//   queries at once.
 // - Static colliders (no Rigidbody) that rest are queried through a tree built once when they
 //   arrive (a scene's load) and rebuilt only after many more were added; moving colliders sit
 //   in a tree of their own, so queries cost little with thousands of either.
