@@ -1,5 +1,5 @@
-// Physics hot paths: ray casts against a scene of a few thousand static colliders, and one
-// fixed step of a crowd of character bodies and rigid bodies.
+// Physics hot paths: ray casts against a scene of a few thousand static colliders, one fixed
+// step of a crowd of character bodies and rigid bodies, and a match-scale island.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Context.h"
@@ -8,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/TerrainCollider.h"
 
 using namespace engine;
 
@@ -97,5 +98,178 @@ void BM_StepCrowd(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_StepCrowd)->Unit(benchmark::kMillisecond);
+
+// --- Match scale ----------------------------------------------------------------------------------
+// A 2 km island: a 1025x1025 terrain, 2,000 static boxes (buildings, rocks), 3,000 loot triggers,
+// and 100 characters, each a character-controller body with 10 animated hit-box colliders as
+// children, all walking every frame. A frame's physics part is the moves, 100 shots (rays of
+// 50-500 m) and 100 ground checks (small spheres at the feet).
+
+constexpr int kTerrainSamples = 1025;
+constexpr float kIsland = 2048.0f;
+
+float IslandHeight(float x, float z) {
+    return 8.0f * std::sin(x * 0.006f) * std::cos(z * 0.0045f) + 3.0f * std::sin((x + z) * 0.02f) + 12.0f;
+}
+
+constexpr int kCharacterLayer = 8;
+constexpr int kHitBoxLayer = 9;
+
+struct MatchScene : Scene {
+    struct Walker {
+        CharacterController* body;
+        std::vector<Transform*> limbs;
+    };
+    std::vector<Walker> walkers;
+    uint32_t seed = 7;
+    int frame = 0;
+
+    float Next() {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / 16777216.0f;
+    }
+
+    MatchScene() {
+        GameObject& land = ctx->CreateGameObject("terrain");
+        land.transform().SetPosition({-kIsland * 0.5f, 0, -kIsland * 0.5f});
+        auto& terrain = land.AddComponent<TerrainCollider>();
+        terrain.sampleCountX = terrain.sampleCountZ = kTerrainSamples;
+        terrain.size = {kIsland, 0, kIsland};
+        terrain.heights.resize(static_cast<size_t>(kTerrainSamples) * kTerrainSamples);
+        float cell = kIsland / (kTerrainSamples - 1);
+        for (int z = 0; z < kTerrainSamples; ++z)
+            for (int x = 0; x < kTerrainSamples; ++x)
+                terrain.heights[static_cast<size_t>(z) * kTerrainSamples + x] =
+                    IslandHeight(x * cell - kIsland * 0.5f, z * cell - kIsland * 0.5f);
+        auto ground = [&](float x, float z) { return IslandHeight(x, z); };
+        for (int i = 0; i < 2000; ++i) {
+            float x = Next() * 1900 - 950, z = Next() * 1900 - 950;
+            float h = 2 + 10 * Next();
+            Box({x, ground(x, z) + h * 0.5f - 0.5f, z}, {3 + 12 * Next(), h, 3 + 12 * Next()}, 0);
+        }
+        for (int i = 0; i < 3000; ++i) {
+            float x = Next() * 1900 - 950, z = Next() * 1900 - 950;
+            GameObject& loot = Box({x, ground(x, z) + 0.5f, z}, {1.5f, 1, 1.5f}, 0);
+            loot.GetComponent<BoxCollider>()->isTrigger = true;
+        }
+        for (int i = 0; i < 100; ++i) {
+            float x = -300 + 60.0f * (i % 10) + 5 * Next(), z = -300 + 60.0f * (i / 10) + 5 * Next();
+            GameObject& go = ctx->CreateGameObject("walker");
+            go.SetLayer(kCharacterLayer);
+            go.transform().SetPosition({x, ground(x, z) + 0.2f, z});
+            auto& cc = go.AddComponent<CharacterController>();
+            cc.radius = 0.4f;
+            cc.height = 1.8f;
+            cc.center = {0, 0.9f, 0};
+            Walker w{&cc, {}};
+            for (int k = 0; k < 10; ++k) {
+                GameObject& limb = ctx->CreateGameObject("hitbox", &go.transform());
+                limb.SetLayer(kHitBoxLayer);
+                limb.transform().SetLocalPosition(
+                    {0.2f * static_cast<float>(k % 3) - 0.2f, 0.2f + 0.16f * k, 0});
+                limb.AddComponent<BoxCollider>().size = {0.25f, 0.3f, 0.25f};
+                w.limbs.push_back(&limb.transform());
+            }
+            walkers.push_back(std::move(w));
+        }
+        ctx->StepFrames(30);  // the level has loaded and settled
+    }
+
+    // Game code's part of a frame: every character walks and animates.
+    void MoveAll() {
+        for (size_t i = 0; i < walkers.size(); ++i) {
+            float a = 0.05f * static_cast<float>(frame + static_cast<int>(i));
+            walkers[i].body->Move({0.15f * std::cos(a), -0.3f, 0.15f * std::sin(a)});
+            for (size_t k = 0; k < walkers[i].limbs.size(); ++k)
+                walkers[i].limbs[k]->SetLocalRotation(Quaternion::Euler({0, 0, 20.0f * std::sin(a + k)}));
+        }
+        ++frame;
+    }
+
+    bool Shot() {
+        const Walker& w = walkers[static_cast<size_t>(Next() * 99.99f)];
+        Vector3 origin = w.body->transform().position() + Vector3{0, 1.6f, 0};
+        float angle = Next() * 6.2831853f;
+        Vector3 dir{std::cos(angle), (Next() - 0.6f) * 0.1f, std::sin(angle)};
+        return Physics::Raycast(origin, dir, 50 + 450 * Next());
+    }
+
+    bool GroundCheck(size_t i) {
+        Vector3 feet = walkers[i % walkers.size()].body->transform().position();
+        // The ground below the feet, as game code asks it: characters and hit boxes masked out.
+        return Physics::CheckSphere(
+            feet + Vector3{0, 0.2f, 0}, 0.3f,
+            Physics::DefaultRaycastLayers & ~(1 << kCharacterLayer) & ~(1 << kHitBoxLayer));
+    }
+};
+
+void BM_MatchFramePhysics(benchmark::State& state) {
+    MatchScene s;
+    int hits = 0, grounded = 0;
+    for (auto _ : state) {
+        s.MoveAll();
+        for (int i = 0; i < 100; ++i) hits += s.Shot();
+        for (size_t i = 0; i < 100; ++i) grounded += s.GroundCheck(i);
+    }
+    state.counters["ray_hit_rate"] = hits / (100.0 * state.iterations());
+    state.counters["grounded_rate"] = grounded / (100.0 * state.iterations());
+}
+BENCHMARK(BM_MatchFramePhysics)->Unit(benchmark::kMillisecond);
+
+void BM_MatchFixedStep(benchmark::State& state) {
+    MatchScene s;
+    PhysicsWorld& world = s.ctx->GetSystem<PhysicsWorld>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.MoveAll();
+        state.ResumeTiming();
+        world.FixedStep(*s.ctx, 0.02f);
+    }
+}
+BENCHMARK(BM_MatchFixedStep)->Unit(benchmark::kMillisecond);
+
+// One query in the match scene once the frame's moves have been synced.
+void BM_MatchSingleRay(benchmark::State& state) {
+    MatchScene s;
+    s.MoveAll();
+    s.Shot();
+    int hits = 0;
+    for (auto _ : state) hits += s.Shot();
+    state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MatchSingleRay)->Unit(benchmark::kMicrosecond);
+
+void BM_MatchSingleGroundSphere(benchmark::State& state) {
+    MatchScene s;
+    s.MoveAll();
+    s.GroundCheck(0);
+    size_t i = 0;
+    int grounded = 0;
+    for (auto _ : state) grounded += s.GroundCheck(i++);
+    state.counters["grounded_rate"] = static_cast<double>(grounded) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MatchSingleGroundSphere)->Unit(benchmark::kMicrosecond);
+
+// Scene teardown: every collider of a loaded scene destroyed in one frame.
+void BM_SceneTeardown(benchmark::State& state) {
+    int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene s;
+        std::vector<GameObject*> objects;
+        int side = static_cast<int>(std::sqrt(static_cast<float>(count))) + 1;
+        for (int i = 0; i < count; ++i)
+            objects.push_back(&s.Box({2.0f * (i % side), 0.5f, 2.0f * (i / side)}, {1, 1, 1}, 0));
+        s.ctx->StepFrames(2);
+        state.ResumeTiming();
+        for (GameObject* go : objects) s.ctx->Destroy(*go);
+        s.ctx->StepFrame();
+        state.PauseTiming();
+        s.scope.reset();
+        s.ctx.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SceneTeardown)->Arg(2000)->Arg(8000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -73,6 +73,7 @@ void Context::ApplyObjectHeader(GameObject& go, const nlohmann::json& j, LoadCon
             return void(error = where("scale") + err);
         t.localScale_ = s;
     }
+    t.Changed();  // the fields were written directly; cached world poses below are stale
 }
 
 void Context::ApplyComponents(GameObject& go, const nlohmann::json& list, LoadContext& lc,

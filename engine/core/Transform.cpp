@@ -6,25 +6,76 @@
 
 namespace engine {
 
+void Transform::Changed() {
+    // Depth first over the subtree; every transform below has its world pose derived from ours.
+    Transform* stack[64];
+    std::vector<Transform*> overflow;
+    int top = 0;
+    stack[top++] = this;
+    while (top > 0 || !overflow.empty()) {
+        Transform* t;
+        if (!overflow.empty()) {
+            t = overflow.back();
+            overflow.pop_back();
+        } else {
+            t = stack[--top];
+        }
+        ++t->changeCount_;
+        t->worldValid_ = false;
+        if (t->observer_ && !t->observerTold_) {
+            t->observerTold_ = true;
+            t->observer_->TransformChanged(*t);
+        }
+        for (Transform* c : t->children_) {
+            if (top < 64)
+                stack[top++] = c;
+            else
+                overflow.push_back(c);
+        }
+    }
+}
+
+void Transform::RefreshWorld() const {
+    if (parent_) {
+        // The same arithmetic as composing through the parent's TransformPoint and rotation.
+        if (!parent_->worldValid_) parent_->RefreshWorld();
+        worldPosition_ =
+            parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_) + Vector3{};
+        worldPosition_ = worldPosition_ + parent_->worldPosition_;
+        worldRotation_ = (parent_->worldRotation_ * localRotation_).Normalized();
+        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldValid_ = true;
+}
+
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (!worldValid_) RefreshWorld();
+    return worldPosition_;
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? (parent_->rotation() * localRotation_).Normalized() : localRotation_;
+    if (!worldValid_) RefreshWorld();
+    return worldRotation_;
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    if (!worldValid_) RefreshWorld();
+    return worldScale_;
 }
 
 void Transform::SetPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Changed();
 }
 
 void Transform::SetRotation(Quaternion q) {
     q = q.Normalized();
     localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * q).Normalized() : q;
+    Changed();
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
@@ -48,7 +99,7 @@ void Transform::Rotate(Vector3 eulerDegrees, bool worldSpace) {
     if (worldSpace)
         SetRotation(q * rotation());
     else
-        localRotation_ = (localRotation_ * q).Normalized();
+        SetLocalRotation(localRotation_ * q);
 }
 
 void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
@@ -74,12 +125,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     gameObject().RefreshActiveInHierarchy();
+    Changed();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
         localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+        Changed();
     }
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 // Position, rotation and scale of an object, and its place in the hierarchy.
 //
-// Local values are stored; world values are derived through the parent chain on each read
-// (hierarchies are shallow, and this keeps writes cheap and never stale). Scale is applied
+// Local values are stored; world values are derived through the parent chain and cached. Any
+// change of a transform's local values or parent invalidates the cached world pose of it and
+// every transform below it and advances their change counters (changeCount), so a reader can
+// tell cheaply whether a world pose moved since it last looked. One observer per transform
+// (see TransformObserver) is told of such changes without being polled. Scale is applied
 // component-wise without shear, as for the axis-aligned scales content uses.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/TransformObserver.h"
 
 namespace engine {
 
@@ -16,11 +21,23 @@ class Transform final : public Component {
     Vector3 localPosition() const { return localPosition_; }
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Changed();
+    }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q.Normalized();
+        Changed();
+    }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        Changed();
+    }
     Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(Vector3 e) {
+        localRotation_ = Quaternion::Euler(e);
+        Changed();
+    }
 
     Vector3 position() const;
     Quaternion rotation() const;
@@ -66,6 +83,17 @@ class Transform final : public Component {
     void SetAsFirstSibling();
     void DetachChildren();
 
+    // Advances whenever the world pose of this transform may have changed.
+    uint64_t changeCount() const { return changeCount_; }
+    TransformObserver* observer() const { return observer_; }
+    // Sets (or with null clears) the one observer; it is told of the next change.
+    void SetObserver(TransformObserver* observer) {
+        observer_ = observer;
+        observerTold_ = false;
+    }
+    // The observer has seen the change it was told of; the next one tells it again.
+    void AcknowledgeChange() { observerTold_ = false; }
+
   private:
     friend class GameObject;
     friend class Context;
@@ -74,6 +102,19 @@ class Transform final : public Component {
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    TransformObserver* observer_ = nullptr;
+    bool observerTold_ = false;
+    uint64_t changeCount_ = 0;
+    // The world pose, valid while worldValid_ (cleared for this transform and all below it on
+    // every change, recomputed on the next read).
+    mutable bool worldValid_ = false;
+    mutable Vector3 worldPosition_{};
+    mutable Quaternion worldRotation_{};
+    mutable Vector3 worldScale_{1, 1, 1};
+
+    // Local values or the parent changed: invalidates the world poses below and tells observers.
+    void Changed();
+    void RefreshWorld() const;
 };
 
 }  // namespace engine

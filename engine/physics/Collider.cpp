@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include <algorithm>
+
 #include "engine/core/Context.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -39,13 +41,21 @@ void Collider::OnDisable() {
     if (auto* world = GetContext().FindSystem<PhysicsWorld>()) world->RemoveCollider(*this);
 }
 
+std::pair<float, float> TerrainCollider::HeightRange() const {
+    if (heights.empty()) return {0.0f, 0.0f};
+    if (rangeData_ != heights.data() || rangeSize_ != heights.size() || rangeVersion_ != heightsVersion_) {
+        auto mm = std::minmax_element(heights.begin(), heights.end());
+        range_ = {*mm.first, *mm.second};
+        rangeData_ = heights.data();
+        rangeSize_ = heights.size();
+        rangeVersion_ = heightsVersion_;
+    }
+    return range_;
+}
+
 Bounds TerrainCollider::LocalBounds() const {
     if (!IsValid()) return {};
-    float lo = heights[0], hi = heights[0];
-    for (float h : heights) {
-        lo = std::min(lo, h);
-        hi = std::max(hi, h);
-    }
+    auto [lo, hi] = HeightRange();
     return Bounds::FromMinMax({0, lo, 0}, {size.x, hi, size.z});
 }
 

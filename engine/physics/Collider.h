@@ -1,11 +1,11 @@
 #pragma once
 // The base of every collider: a shape attached to an object, solid or a trigger.
 //
-// A collider's world pose follows its Transform (position, rotation, lossy scale), read before
-// each physics step and before each query, so moving or scaling an object moves its collider
-// with no call. `enabled` is the component flag; a disabled collider, or one on an inactive
-// object, is absent from the world. A collider belongs to the nearest Rigidbody above it
-// (attachedRigidbody), which moves it; without one it is static.
+// A collider's world pose follows its Transform (position, rotation, lossy scale): the world is
+// told when the transform or a parent moves and reads it before the next step or query, so
+// moving or scaling an object moves its collider with no call. `enabled` is the component flag; a disabled
+// collider, or one on an inactive object, is absent from the world. A collider belongs to the nearest
+// Rigidbody above it (attachedRigidbody), which moves it; without one it is static.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 

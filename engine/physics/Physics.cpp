@@ -54,7 +54,7 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int 
 }
 
 bool Physics::CheckSphere(Vector3 center, float radius, int layerMask) {
-    return !World().OverlapSphere(center, radius, layerMask).empty();
+    return World().CheckSphere(center, radius, layerMask);
 }
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {

@@ -6,18 +6,23 @@
 // - One PhysicsWorld per context (an engine::System), stepped once after every FixedUpdate
 //   with the fixed step; no Bullet global or global callback is used, so contexts never share
 //   mutable state. Static collision shapes are per context (cheap next to the world itself).
-// - Poses: every collider follows its Transform; the world reads the transforms before each
-//   step and before each query, so game code never has to sync. To keep queries cheap with
-//   thousands of static colliders, a collider that has not moved for 10 fixed steps is
-//   "settled" and read again only at the next step (or by Physics::SyncTransforms); the first
-//   move of a long-resting static collider therefore shows in queries from the next step.
-//   Characters, and anything that moved recently, are read before every query.
+// - Poses: every collider follows its Transform; the world observes the transforms of its
+//   colliders and reads the ones that moved (directly or through a parent) before each step and
+//   before a query, so game code never has to sync and a move shows in the next query of the
+//   same frame. Edits of a collider's own fields (size, radius, centre) show from the next step
+//   (or Physics::SyncTransforms), those of a collider added since the last query in the next
+//   query; a collider made a trigger, or a character with detectCollisions switched off, leaves
+//   queries at once.
+// - Static colliders (no Rigidbody) that rest are queried through a tree built once when they
+//   arrive (a scene's load) and rebuilt only after many more were added; moving colliders sit
+//   in a tree of their own, so queries cost little with thousands of either.
 // - Queries (Raycast, RaycastAll, Linecast, SphereCast, OverlapSphere, CheckSphere) take a
 //   layer mask, default DefaultRaycastLayers (every layer but 2, "Ignore Raycast"), ignore
 //   triggers, and never report a collider that contains the query's origin (a ray that starts
 //   inside a box does not hit that box; a cast sphere that starts overlapping one skips it).
 //   Terrains and meshes are one-sided: they are hit from the side their triangles face.
-// - Triggers: trigger pairs are recomputed every step from the current poses, so a trigger
+// - Triggers: trigger pairs are recomputed every step from the current poses (around each
+//   collider that can move, so resting triggers cost nothing until approached), so a trigger
 //   that moves or is scaled reports enters and exits like any other. As in common engines a
 //   pair needs a moving side (a collider under a Rigidbody, kinematic or not, or a character
 //   controller); two static colliders never report. OnTriggerEnter the step a pair starts,

@@ -1,6 +1,8 @@
 #pragma once
 // The per-context physics world (see Physics.h for the semantics). Game code uses the static
-// Physics functions and the components; this class is their back end and the frame hook.
+// Physics functions and the components; this class is their back end and the frame hook. The
+// Bullet world behind it is made when the context's first collider or body appears, so a
+// context that never loads a physical scene (a lobby) holds only the layer settings.
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +40,8 @@ class PhysicsWorld final : public System {
     bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit* hit, float maxDistance,
                     int layerMask);
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask);
+    // Whether OverlapSphere would find anything; stops at the first collider found.
+    bool CheckSphere(Vector3 center, float radius, int layerMask);
     void SyncTransforms();
 
     // --- Used by the components -------------------------------------------------------------------
@@ -52,8 +56,10 @@ class PhysicsWorld final : public System {
     size_t BodyCount() const;
     int StepCount() const;
 
-  private:
+    // The back end (engine/physics only; defined in PhysicsWorldImpl.h).
     struct Impl;
+
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

@@ -3,7 +3,12 @@
 // along +x and `size.z` along +z; `heights` holds sampleCountX x sampleCountZ heights in metres
 // above the object's position, row by row (x fastest). The terrain is static: it ignores the
 // object's rotation and scale, as terrains do. A grid whose sample count does not match is
-// refused with a log line and left out of the world.
+// refused with a log line and left out of the world. The lowest and highest height are cached
+// by the heights' identity (data and size) and heightsVersion: code that rewrites `heights`
+// in place, keeping its size, calls MarkHeightsChanged so that bounds and the collision shape
+// are rebuilt.
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/Collider.h"
@@ -28,6 +33,17 @@ class TerrainCollider : public Collider {
     // split along its (x+1, z)-(x, z+1) diagonal); the object's y when invalid.
     float SampleHeight(Vector3 worldPoint) const;
     Bounds LocalBounds() const override;
+    // Lowest and highest sample (metres); {0, 0} when there are none.
+    std::pair<float, float> HeightRange() const;
+    void MarkHeightsChanged() { ++heightsVersion_; }
+    uint32_t heightsVersion() const { return heightsVersion_; }
+
+  private:
+    uint32_t heightsVersion_ = 0;
+    mutable const float* rangeData_ = nullptr;
+    mutable size_t rangeSize_ = 0;
+    mutable uint32_t rangeVersion_ = 0;
+    mutable std::pair<float, float> range_{};
 };
 
 }  // namespace engine

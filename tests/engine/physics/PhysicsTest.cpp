@@ -451,4 +451,160 @@ TEST_F(PhysicsTest, TerrainHeightFieldIsHitFromAbove) {
     EXPECT_TRUE(ctx.Log().Contains("TerrainCollider"));
 }
 
+// Hit boxes: colliders without a body below a moving character. Moves reach the next query of
+// the same frame, whether game code sets the pose or the character controller moves it, and
+// also once the hit boxes have rested long enough to sit with the level's static colliders.
+TEST_F(PhysicsTest, MovedChildCollidersAreHitByTheNextQuery) {
+    Ground();
+    GameObject& walker = Walker({0, 1.1f, 0});
+    walker.SetLayer(8);
+    GameObject& head = ctx.CreateGameObject("head", &walker.transform());
+    head.transform().SetLocalPosition({0, 0.8f, 0});
+    head.AddComponent<BoxCollider>().size = {0.3f, 0.3f, 0.3f};
+    const int mask = 1 << 0;  // the hit box's layer only
+    ctx.StepFrames(80);
+
+    auto headAt = [&](Vector3 p) {
+        RaycastHit hit;
+        return Physics::Raycast(p + Vector3{0, 5, 0}, {0, -1, 0}, hit, 5.5f, mask) &&
+               hit.gameObject->name() == "head";
+    };
+    ASSERT_TRUE(headAt({0, 1.9f, 0}));
+    walker.transform().SetPosition({3, 1.1f, 0});
+    EXPECT_TRUE(headAt({3, 1.9f, 0}));
+    EXPECT_FALSE(headAt({0, 1.9f, 0}));
+
+    walker.GetComponent<CharacterController>()->Move({0, 0, 2});
+    Vector3 now = head.transform().position();
+    EXPECT_NEAR(now.z, 2, 0.01f);
+    EXPECT_TRUE(headAt(now));
+    EXPECT_FALSE(headAt({3, 1.9f, 0}));
+
+    // Turning the child alone (an animated limb) moves it too.
+    head.transform().SetLocalPosition({0, 0.8f, 1.0f});
+    EXPECT_TRUE(headAt(head.transform().position()));
+}
+
+// Many resting triggers, characters walking through a row of them: every zone crossed gives one
+// enter and one exit in order, zones nobody reaches stay silent, and static colliders inside
+// a static trigger are never reported.
+TEST_F(PhysicsTest, TriggersAmongManyRestingOnesEnterAndExitInOrder) {
+    Ground();
+    std::vector<ContactLog*> zoneLogs;
+    for (int i = 0; i < 10; ++i)
+        zoneLogs.push_back(&Box("zone" + std::to_string(i), {5.0f + 6 * i, 1, 0}, {2, 2, 2}, 0, true)
+                                .AddComponent<ContactLog>());
+    std::vector<ContactLog*> farLogs;
+    for (int i = 0; i < 400; ++i) {
+        GameObject& far =
+            Box("far", {-45.0f + (i % 20) * 4.5f, 1, 20.0f + (i / 20) * 1.2f}, {1, 1, 1}, 0, true);
+        farLogs.push_back(&far.AddComponent<ContactLog>());
+        if (i % 50 == 0)
+            Box("rock", {-45.0f + (i % 20) * 4.5f, 1, 20.0f + (i / 20) * 1.2f}, {0.5f, 0.5f, 0.5f});
+    }
+    GameObject& a = Walker({0, 1.1f, 0});
+    auto& aLog = a.AddComponent<ContactLog>();
+    GameObject& b = Walker({0, 1.1f, -10});  // walks a parallel line that meets no zone
+    auto& bLog = b.AddComponent<ContactLog>();
+    ctx.StepFrames(60);  // everything has settled
+
+    auto* ca = a.GetComponent<CharacterController>();
+    auto* cb = b.GetComponent<CharacterController>();
+    for (int frame = 0; frame < 140; ++frame) {
+        ca->Move({0.5f, -0.1f, 0});
+        cb->Move({0.5f, -0.1f, 0});
+        ctx.StepFrame();
+    }
+    ASSERT_GT(a.transform().position().x, 64);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 10; ++i) {
+        expected.push_back("zone" + std::to_string(i));
+        EXPECT_EQ(zoneLogs[i]->enters, std::vector<std::string>{"walker"}) << i;
+        EXPECT_EQ(zoneLogs[i]->exits, std::vector<std::string>{"walker"}) << i;
+    }
+    EXPECT_EQ(aLog.enters, expected);
+    EXPECT_EQ(aLog.exits, expected);
+    EXPECT_TRUE(bLog.enters.empty());
+    for (ContactLog* log : farLogs) EXPECT_TRUE(log->enters.empty());
+
+    // One standing still in a zone: one enter, stays every step, no exit.
+    zoneLogs[0]->stays = 0;
+    a.transform().SetPosition({5, 1.1f, 0});
+    ctx.StepFrames(5);
+    EXPECT_EQ(zoneLogs[0]->enters.size(), 2u);
+    EXPECT_GE(zoneLogs[0]->stays, 4);
+    EXPECT_EQ(zoneLogs[0]->exits.size(), 1u);
+}
+
+// The resting colliders' tree follows the level: colliders added later (one, or a whole batch),
+// moved after resting long, switched off or destroyed.
+TEST_F(PhysicsTest, RestingCollidersFollowAddsMovesAndRemovals) {
+    Ground();
+    for (int i = 0; i < 50; ++i) Box("crate", {-40.0f + i * 1.5f, 0.5f, 10}, {1, 1, 1});
+    ctx.StepFrames(60);
+    auto firstHit = [&](Vector3 from) {
+        RaycastHit hit;
+        return Physics::Raycast(from, {0, 0, 1}, hit, 100, ~kGroundMask) ? hit.gameObject->name()
+                                                                         : std::string();
+    };
+    ASSERT_EQ(firstHit({-40, 0.5f, 0}), "crate");
+
+    Box("late", {-40, 0.5f, 5}, {1, 1, 1});
+    EXPECT_EQ(firstHit({-40, 0.5f, 0}), "late");
+    for (int i = 0; i < 200; ++i) Box("batch", {-40.0f + i * 0.4f, 3.5f, 8}, {0.3f, 1, 0.3f});
+    EXPECT_EQ(firstHit({-40, 3.5f, 0}), "batch");
+    ctx.StepFrames(60);
+
+    GameObject* late = ctx.Find("late");
+    late->transform().SetPosition({20, 0.5f, 5});
+    EXPECT_EQ(firstHit({-40, 0.5f, 0}), "crate");
+    EXPECT_EQ(firstHit({20, 0.5f, 0}), "late");
+    ctx.StepFrames(60);
+    EXPECT_EQ(firstHit({20, 0.5f, 0}), "late");
+
+    late->SetActive(false);
+    EXPECT_EQ(firstHit({20, 0.5f, 0}), "crate");
+    late->SetActive(true);
+    EXPECT_EQ(firstHit({20, 0.5f, 0}), "late");
+    ctx.Destroy(*late);
+    ctx.StepFrame();
+    EXPECT_EQ(firstHit({20, 0.5f, 0}), "crate");
+    EXPECT_EQ(ctx.GetSystem<PhysicsWorld>().ColliderCount(), 1u + 50 + 200);
+}
+
+// Rays and query spheres against a bumpy height field land on its collision triangles.
+TEST_F(PhysicsTest, TerrainRaysAndSpheresFollowTheTriangles) {
+    GameObject& go = ctx.CreateGameObject("terrain");
+    go.transform().SetPosition({-16, 2, -16});
+    auto& terrain = go.AddComponent<TerrainCollider>();
+    terrain.sampleCountX = terrain.sampleCountZ = 17;
+    terrain.size = {32, 0, 32};
+    for (int z = 0; z < 17; ++z)
+        for (int x = 0; x < 17; ++x)
+            terrain.heights.push_back(3 * std::sin(x * 0.9f) * std::cos(z * 0.7f) + ((x + z) % 3) * 0.4f);
+    for (int i = 0; i < 40; ++i) {
+        float a = i * 0.61f;
+        Vector3 from{std::cos(a) * 10, 7, std::sin(a) * 10};
+        Vector3 dir = Vector3{-std::cos(a), -0.25f - 0.02f * (i % 10), -std::sin(a) + 0.3f}.Normalized();
+        float expected = -1;
+        for (float s = 0; s < 40; s += 0.002f)
+            if ((from + dir * s).y < terrain.SampleHeight(from + dir * s)) {
+                expected = s;
+                break;
+            }
+        RaycastHit hit;
+        bool got = Physics::Raycast(from, dir, hit, 40);
+        ASSERT_EQ(got, expected >= 0) << i;
+        if (got) {
+            EXPECT_NEAR(hit.distance, expected, 0.01f) << i;
+            EXPECT_GT(hit.normal.y, 0) << i;
+        }
+        // A small sphere just above the surface does not touch it; one just into it does.
+        Vector3 p{std::cos(a) * 12, 0, std::sin(a) * 12};
+        p.y = terrain.SampleHeight(p);
+        EXPECT_FALSE(Physics::CheckSphere(p + Vector3{0, 0.6f, 0}, 0.25f)) << i;
+        EXPECT_TRUE(Physics::CheckSphere(p + Vector3{0, 0.2f, 0}, 0.25f)) << i;
+    }
+}
+
 }  // namespace
