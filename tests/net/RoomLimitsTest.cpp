@@ -26,7 +26,7 @@ class RawPeers {
         std::vector<OutFrame> frames;
         server.TakeOutgoing(p, frames);
         std::vector<Message> out;
-        for (auto& f : frames) out.push_back(*Decode(f.bytes).message);
+        for (auto& f : frames) out.push_back(*Decode(f.Bytes()).message);
         return out;
     }
     template <class T>
@@ -90,7 +90,7 @@ TEST(RoomLimitsTest, OutboundQueueOverflowDisconnectsThePeer) {
     EXPECT_TRUE(left);
 }
 
-TEST(RoomLimitsTest, InboundRatePerPeerAndPerRoom) {
+TEST(RoomLimitsTest, InboundRatePerPeerAndPerRoomHoldsReliableFramesInOrder) {
     RoomLimits limits;
     limits.inboundFramesPerSecond = 5;
     limits.roomInboundFramesPerSecond = 5;
@@ -101,22 +101,59 @@ TEST(RoomLimitsTest, InboundRatePerPeerAndPerRoom) {
     r.Enter(2);
     r.Take(1);
     r.Take(2);
-    auto call = msg::Rpc{5, "M", RemoteTarget::Others, false, {}};
-    for (int i = 0; i < 3; ++i) r.Send(1, call);  // peer 1 at 5 of 5, room at 3 of 5
+    auto call = [](int32_t i) { return msg::Rpc{5, "M", RemoteTarget::Others, false, {i}}; };
+    for (int i = 0; i < 3; ++i) r.Send(1, call(i));  // peer 1 at 5 of 5, room at 3 of 5
     EXPECT_EQ(r.Count<msg::RpcEvent>(2), 3u);
-    r.Send(1, call);  // one over the peer's rate
+    r.Send(1, call(3));  // one over the peer's rate: held, not lost
     EXPECT_EQ(r.Count<msg::RpcEvent>(2), 0u);
+    EXPECT_EQ(r.server.HeldInboundFrames(1), 1u);
     EXPECT_EQ(r.server.Stats().rateLimitedFrames, 1u);
-    for (int i = 0; i < 2; ++i) r.Send(2, call);  // room at 5 of 5, peer 2 at 4 of 5
+    for (int i = 0; i < 2; ++i) r.Send(2, call(10 + i));  // room at 5 of 5, peer 2 at 4 of 5
     EXPECT_EQ(r.Count<msg::RpcEvent>(1), 2u);
-    EXPECT_EQ(r.server.Stats().rateLimitedFrames, 1u);
-    r.Send(2, call);  // peer 2 has room left, the room has not
+    r.Send(2, call(12));  // peer 2 has room left, the room has not
     EXPECT_EQ(r.Count<msg::RpcEvent>(1), 0u);
     EXPECT_EQ(r.server.Stats().rateLimitedFrames, 2u);
-    // The next second starts a fresh window.
+    // The next second's window lets the held frames through, oldest first, before new ones.
     r.now = 11.0;
-    r.Send(1, call);
+    r.Send(1, call(4));
+    std::vector<int32_t> got;
+    for (auto& m : r.Take(2)) got.push_back(std::get<int32_t>(std::get<msg::RpcEvent>(m).args.at(0)));
+    EXPECT_EQ(got, (std::vector<int32_t>{3, 4}));
+    // A quiet peer's held frames go at the next Tick of a new window.
+    r.server.Tick(r.now);
+    EXPECT_EQ(r.Count<msg::RpcEvent>(1), 1u);
+    EXPECT_EQ(r.server.HeldInboundFrames(2), 0u);
+    EXPECT_TRUE(r.server.TakeDisconnects().empty());
+}
+
+TEST(RoomLimitsTest, PeerHoldingTooMuchOverItsRateIsDisconnectedAndMirrorsHaveTheirOwnBudget) {
+    RoomLimits limits;
+    limits.inboundFramesPerSecond = 3;
+    limits.inboundMirrorsPerSecond = 2;
+    auto call = msg::Rpc{5, "M", RemoteTarget::Others, false, {std::string(40, 'x')}};
+    limits.maxHeldInboundBytes = 2 * Encode(call).size();
+    RawPeers r(limits);
+    r.now = 5.0;
+    r.Enter(1);  // 2 of 3
+    r.Enter(2);
+    r.Send(2, msg::Instantiate{"A", {200001}, {}, {}, false});
+    r.Take(1);
+    r.Take(2);
+    // Mirrors do not use up the reliable budget, and beyond their own they are dropped.
+    for (uint32_t i = 0; i < 4; ++i) r.Send(2, msg::Mirror{200001, i, {}}, Channel::Unreliable);
+    EXPECT_EQ(r.Count<msg::MirrorEvent>(1), 2u);
+    r.Send(1, call);  // 3 of 3
     EXPECT_EQ(r.Count<msg::RpcEvent>(2), 1u);
+    r.Send(1, call);
+    r.Send(1, call);  // two held: at the bound
+    EXPECT_TRUE(r.server.TakeDisconnects().empty());
+    r.Send(1, call);  // one more: the peer is cut, with a reason
+    EXPECT_EQ(r.server.TakeDisconnects(), std::vector<PeerId>{1});
+    EXPECT_EQ(r.server.Stats().heldInboundDisconnects, 1u);
+    r.server.Tick(r.now);
+    auto farewell = r.Take(1);
+    ASSERT_FALSE(farewell.empty());
+    EXPECT_EQ(std::get<msg::Error>(farewell.back()).code, ErrorCode::PolicyViolation);
 }
 
 TEST(RoomLimitsTest, LeavingIsNeverRateLimited) {

@@ -160,8 +160,8 @@ void Drain(net::RoomServer& server, net::PeerId peer, size_t maxFrameBytes) {
     std::vector<net::OutFrame> frames;
     server.TakeOutgoing(peer, frames);
     for (auto& f : frames) {
-        Check(f.bytes.size() <= maxFrameBytes);
-        Check(net::Decode(f.bytes, maxFrameBytes).ok());
+        Check(f.Bytes().size() <= maxFrameBytes);
+        Check(net::Decode(f.Bytes(), maxFrameBytes).ok());
     }
 }
 
