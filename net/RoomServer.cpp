@@ -905,12 +905,17 @@ void RoomServer::OnDestroy(Peer& p, msg::Destroy& m) {
         if (room.master != p.actor)
             return Refuse(p, "destroy of a scene view by a client that is not master");
         Frame relay = Share(Encode(msg::Destroyed{m.viewId}));
+        size_t freedRoom = 0, freedSender = 0;
         for (auto& [key, e] : room.cache)
-            if (e.kind == Room::CacheKind::Rpc && e.viewId == m.viewId) drop.push_back(key);
+            if (e.kind == Room::CacheKind::Rpc && e.viewId == m.viewId) {
+                drop.push_back(key);
+                freedRoom += e.bytes;
+                if (e.sender == p.actor) freedSender += e.bytes;
+            }
+        // Joiners must learn of the destroy, so it needs a place in the cache like any event.
+        if (!CacheAllows(room, p, p.actor, relay->size(), !drop.empty(), freedRoom, freedSender)) return;
         for (uint64_t key : drop) room.Uncache(key);
         room.destroyedSceneViews.insert(m.viewId);
-        // Kept whatever the cache's bounds: a joiner must not see the view alive. One entry per
-        // scene view at most, so the master's share bounds it.
         room.AddToCache(Room::CacheEntry{
             Room::CacheKind::DestroySceneView, 0, m.viewId, p.actor, relay->size(), relay, {}, false});
         BroadcastEncoded(room, relay, p.id, Channel::Reliable);
