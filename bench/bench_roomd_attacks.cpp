@@ -53,11 +53,12 @@ double StatusMiB(pid_t pid, const std::string& field) {
 
 class Roomd {
   public:
-    Roomd() : port_(FreeUdpPort()) {
+    explicit Roomd(const char* maxPlayers = "100") : port_(FreeUdpPort()) {
         const char* overridden = std::getenv("ROOMD");
         std::string binary = overridden ? overridden : std::string(BR_BINARY_DIR) + "/apps/roomd/roomd";
         std::string listen = "127.0.0.1:" + std::to_string(port_);
-        const char* argv[] = {binary.c_str(), "--listen", listen.c_str(), nullptr};
+        const char* argv[] = {binary.c_str(),  "--listen", listen.c_str(),
+                              "--max-players", maxPlayers, nullptr};
         ok_ = posix_spawn(&pid_, binary.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
@@ -182,7 +183,7 @@ BENCHMARK(BM_RoomdCacheAttack)->Iterations(1)->UseManualTime()->Unit(benchmark::
 
 void BM_RoomdSlowReaders(benchmark::State& state) {
     const int readers = static_cast<int>(state.range(0));
-    Roomd server;
+    Roomd server("1000");  // one room holds all of them
     if (!server.ok()) return state.SkipWithError("cannot start roomd");
     for (auto _ : state) {
         Clients c(server.port());
@@ -196,7 +197,9 @@ void BM_RoomdSlowReaders(benchmark::State& state) {
                 if (!cl->InLobby()) return false;
             return true;
         };
-        if (!c.Until(all, inLobby, 20) || !sender.CreateRoom("R", {}) ||
+        net::RoomOptions options;
+        options.maxPlayers = static_cast<uint16_t>(readers + 1);
+        if (!c.Until(all, inLobby, 20) || !sender.CreateRoom("R", options) ||
             !c.Until(
                 all, [&] { return sender.InRoom(); }, 10))
             return state.SkipWithError("room not formed");
@@ -205,7 +208,7 @@ void BM_RoomdSlowReaders(benchmark::State& state) {
                 all, [&] { return sender.Players().size() == all.size(); }, 20))
             return state.SkipWithError("readers did not join");
         // From here on only the sender is read; the others never look at their sockets again.
-        int sent = SendPaced(c, {&sender}, 1500, 8, [&](int) {
+        int sent = SendPaced(c, {&sender}, 1000, 8, [&](int) {
             sender.SendRpc(7, "M", net::RemoteTarget::Others, {std::string(1000, 'x')}, false);
         });
         c.Until(

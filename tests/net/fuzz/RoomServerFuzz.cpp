@@ -65,9 +65,9 @@ net::RoomLimits SmallLimits() {
     limits.maxFrameBytes = 512;
     limits.maxOutboundFrames = 12;
     limits.maxOutboundBytes = 700;
-    limits.maxOutboundUnreliableBytes = 120;
+    limits.maxOutboundUnreliableBytes = 60;
     limits.inboundFramesPerSecond = 6;
-    limits.maxHeldInboundBytes = 300;
+    limits.maxHeldInboundBytes = 100;
     limits.inboundMirrorsPerSecond = 3;
     limits.roomInboundFramesPerSecond = 10;
     limits.livenessTimeoutSeconds = 4.0;
