@@ -204,11 +204,6 @@ void BM_RoomdRelay20Hz(benchmark::State& state) {
     waitpid(pid, &status, 0);
     (void)mirrorsSeen;
 }
-BENCHMARK(BM_RoomdRelay20Hz)
-    ->Args({2, 2})
-    ->Args({100, 5})
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_RoomdRelay20Hz)->Args({100, 5})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
