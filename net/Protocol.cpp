@@ -337,12 +337,17 @@ void Body(Writer& w, const msg::Rpc& m) {
     w.I32(m.viewId);
     w.Str(m.method, MaxNameBytes);
     w.U8(uint8_t(m.target));
-    w.Bool(m.ranLocally);
+    w.U8(static_cast<uint8_t>((m.ranLocally ? 1 : 0) | (m.replaceBuffered ? 2 : 0)));
     WriteArgs(w, m.args);
 }
 bool Body(Reader& r, msg::Rpc& m) {
-    return r.I32(m.viewId) && r.Str(m.method, MaxNameBytes) && ReadTarget(r, m.target) &&
-           r.Bool(m.ranLocally) && ReadArgs(r, m.args);
+    uint8_t flags = 0;
+    if (!(r.I32(m.viewId) && r.Str(m.method, MaxNameBytes) && ReadTarget(r, m.target) && r.U8(flags)))
+        return false;
+    if (flags > 3) return r.Fail("bad call flags");
+    m.ranLocally = (flags & 1) != 0;
+    m.replaceBuffered = (flags & 2) != 0;
+    return ReadArgs(r, m.args);
 }
 void Body(Writer& w, const msg::Mirror& m) {
     w.I32(m.viewId);
@@ -373,10 +378,11 @@ void Body(Writer& w, const msg::JoinedRoom& m) {
     w.I32(m.localActor);
     w.I32(m.masterActor);
     WriteIds(w, m.actors, MaxActorsListed);
+    w.I32(m.firstViewId);
 }
 bool Body(Reader& r, msg::JoinedRoom& m) {
     return ReadRoom(r, m.room) && r.I32(m.localActor) && r.I32(m.masterActor) &&
-           ReadIds(r, m.actors, MaxActorsListed);
+           ReadIds(r, m.actors, MaxActorsListed) && r.I32(m.firstViewId);
 }
 template <class T>
 void FailureBody(Writer& w, const T& m) {

@@ -135,6 +135,9 @@ struct Rpc {
     RemoteTarget target = RemoteTarget::All;
     bool ranLocally = false;  // the sender already ran it (All/AllBuffered, or MasterClient as master)
     std::vector<Arg> args;
+    // Buffered calls only: the receiver only sets state, so the room keeps just the newest
+    // call per view and method for joiners. Travels as bit 1 of the ranLocally byte.
+    bool replaceBuffered = false;
 };
 struct Mirror {
     int32_t viewId = 0;
@@ -154,6 +157,9 @@ struct JoinedRoom {
     int32_t localActor = 0;
     int32_t masterActor = 0;
     std::vector<int32_t> actors;  // ascending, the joiner included
+    // The lowest view id the joiner may use; 0: the start of its range. Set when the actor
+    // number was held before in this room, whose ids are never handed out twice.
+    int32_t firstViewId = 0;
 };
 struct JoinFailed {
     ErrorCode code = ErrorCode::None;

@@ -411,6 +411,8 @@ void RoomClient::ApplyMessage(Message& m) {
                 ResetRoom();
                 room_ = body.room;
                 localActor_ = body.localActor;
+                // A reused actor number continues its range where the room says.
+                if (ActorOfViewId(body.firstViewId) == localActor_) nextViewId_ = body.firstViewId;
                 masterActor_ = body.masterActor;
                 players_ = body.actors;
                 std::sort(players_.begin(), players_.end());

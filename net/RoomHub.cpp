@@ -225,8 +225,7 @@ void RoomHub::Step() {
             uint64_t due = DueFor(*link, f.channel, false);
             if (due == UINT64_MAX) continue;
             link->toClient.push_back(Link::Packet{
-                due, link->seq++,
-                TransportEvent{TransportEvent::Kind::Frame, f.channel, std::move(f.bytes), true}});
+                due, link->seq++, TransportEvent{TransportEvent::Kind::Frame, f.channel, f.Bytes(), true}});
         }
     }
     for (PeerId id : server_.TakeDisconnects()) {

@@ -93,12 +93,19 @@ void EnetClientTransport::Poll(std::vector<TransportEvent>& out) {
                 m.held.clear();
                 break;
             case ENET_EVENT_TYPE_RECEIVE: {
-                TransportEvent e;
-                e.kind = TransportEvent::Kind::Frame;
-                e.channel = event.channelID == 0 ? Channel::Reliable : Channel::Unreliable;
-                e.bytes.assign(event.packet->data, event.packet->data + event.packet->dataLength);
+                Channel channel = event.channelID == 0 ? Channel::Reliable : Channel::Unreliable;
+                std::span<const uint8_t> data(event.packet->data, event.packet->dataLength);
+                if (channel == Channel::Unreliable && IsUnreliableBatch(data)) {
+                    // A bad batch loses only its own mirrors, like a lost datagram.
+                    SplitUnreliableBatch(data, [&](std::span<const uint8_t> frame) {
+                        out.push_back(TransportEvent{TransportEvent::Kind::Frame, channel,
+                                                     std::vector<uint8_t>(frame.begin(), frame.end()), true});
+                    });
+                } else {
+                    out.push_back(TransportEvent{TransportEvent::Kind::Frame, channel,
+                                                 std::vector<uint8_t>(data.begin(), data.end()), true});
+                }
                 enet_packet_destroy(event.packet);
-                out.push_back(std::move(e));
                 break;
             }
             case ENET_EVENT_TYPE_DISCONNECT: {

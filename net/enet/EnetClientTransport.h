@@ -2,12 +2,41 @@
 // The client side of the UDP transport, through ENet: channel 0 reliable and ordered,
 // channel 1 unreliable and sequenced (ENet drops an unreliable packet older than the last one
 // received on its channel). ENet types stay inside the .cpp; game code never sees them.
+//
+// On channel 1 roomd may pack the state mirrors of one service tick into datagram-sized
+// batches: [0xFF] then, per frame, [u16 little-endian length][frame]. 0xFF is never a protocol
+// version, so a packet is a batch exactly when its first byte says so; the transport hands on
+// the frames one by one, and the session never sees a batch.
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "net/ClientTransport.h"
 
 namespace net {
+
+inline constexpr uint8_t UnreliableBatchMarker = 0xFF;
+
+inline bool IsUnreliableBatch(std::span<const uint8_t> packet) {
+    return !packet.empty() && packet[0] == UnreliableBatchMarker;
+}
+
+// Calls `frame` for each frame of a batch, in order; stops at the first length that runs past
+// the end (the rest is dropped). False when the batch was cut short.
+template <class F>
+bool SplitUnreliableBatch(std::span<const uint8_t> packet, F&& frame) {
+    size_t pos = 1;
+    while (pos < packet.size()) {
+        if (pos + 2 > packet.size()) return false;
+        size_t len = static_cast<size_t>(packet[pos]) | (static_cast<size_t>(packet[pos + 1]) << 8);
+        pos += 2;
+        if (len == 0 || len > packet.size() - pos) return false;
+        frame(packet.subspan(pos, len));
+        pos += len;
+    }
+    return true;
+}
 
 struct EnetClientSettings {
     std::string host = "127.0.0.1";

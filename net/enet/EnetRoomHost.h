@@ -1,10 +1,24 @@
 #pragma once
-// The UDP side of roomd: an ENet host in front of one RoomServer. Each Service call waits up
-// to the given time for traffic, feeds what arrived to the room (peer ids count up from 1 and
-// are never reused), runs the room's Tick, sends its answers and closes the peers it dropped.
-// A peer whose ENet backlog (queued plus unacknowledged commands) has reached the room's
-// outbound limit gets nothing more until it catches up, so the room's queue limit applies to
-// UDP peers too instead of ENet's lists growing without bound.
+// The UDP side of roomd: an ENet host in front of one RoomServer, run in service ticks.
+//
+// One Service call is one tick: it waits out the tick's time, then takes in everything that
+// arrived meanwhile and feeds it to the room (peer ids count up from 1 and are never reused; each peer's
+// address goes with it for the per-address bounds), then runs the room's Tick, hands every peer what the room
+// queued for it and flushes once. ENet packs the commands of one flush into as few datagrams
+// as the path MTU allows, so a peer gets one batched datagram per tick where its traffic fits
+// (instead of one send per relayed frame when the host flushed after every incoming packet).
+//
+// Reliable frames are not copied per recipient: each ENet packet points at the room's shared
+// frame (ENET_PACKET_FLAG_NO_ALLOCATE) and keeps it alive until ENet lets go of it. State
+// mirrors of one tick are packed per peer into batches that fit one datagram each (the format
+// is EnetClientTransport's): the cost of relaying is ENet's per-command work and the datagrams,
+// not the bytes, and a mirror is a few dozen bytes. The release of each packet
+// keeps an exact count, per peer, of the frames and bytes ENet still holds (queued, or sent
+// and not yet acknowledged); the host reports it to the room, whose outbound bounds therefore
+// include it. At most transportWindowBytes are handed to ENet per peer at a time; the rest
+// waits in the room's queue, so a slow reader is slowed down there and dropped at the room's
+// bound with a logged reason, and ENet's own lists never grow with the room's traffic.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,6 +32,9 @@ struct EnetRoomHostSettings {
     uint16_t port = 5055;
     size_t maxPeers = 1024;
     uint32_t peerTimeoutMilliseconds = 10000;
+    // Bytes handed to ENet per peer and not yet released by it, at most (one frame more when
+    // nothing is held).
+    size_t transportWindowBytes = 256 * 1024;
     RoomLimits limits;
 };
 
@@ -32,14 +49,17 @@ class EnetRoomHost {
     bool Start(std::string& error);
     // The port actually bound (useful with port 0).
     uint16_t Port() const;
-    // One round: wait up to `timeoutMilliseconds` for traffic, then handle all of it.
-    void Service(uint32_t timeoutMilliseconds);
+    // One tick: wait until `tickMilliseconds` after the last tick began, take in what arrived,
+    // then let the room answer and send each peer its share in one flush.
+    void Service(uint32_t tickMilliseconds);
     RoomServer& Server() { return server_; }
+    // Rounds in which ENet reported an error (an oversized or broken datagram, mostly).
+    uint64_t ServiceErrors() const;
 
   private:
     struct Impl;
     EnetRoomHostSettings settings_;
-    LogFn log_;
+    RateLimitedLog log_;
     RoomServer server_;
     std::unique_ptr<Impl> impl_;
 };

@@ -100,13 +100,13 @@ TEST(ProtocolTest, BrokenFramesAreRefusedWithAReason) {
     };
     auto trailing = rpc;
     trailing.push_back(0);
-    // Rpc layout: version, kind, view(4), method len(2) 'M', target, ranLocally, count(2), tag, int(4).
+    // Rpc layout: version, kind, view(4), method len(2) 'M', target, flags, count(2), tag, int(4).
     Case cases[] = {
         {"version", with(0, ProtocolVersion + 1), "protocol version mismatch"},
         {"kind 0", with(1, 0), "unknown message kind"},
         {"kind past the end", with(1, 200), "unknown message kind"},
         {"target group", with(9, 5), "unknown target group"},
-        {"bool", with(10, 2), "bad bool"},
+        {"call flags", with(10, 4), "bad call flags"},
         {"argument tag", with(13, 99), "unknown argument type"},
         {"argument count beyond the bytes", with(11, 30), "truncated list"},
         {"trailing bytes", trailing, "trailing bytes"},

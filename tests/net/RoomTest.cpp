@@ -101,13 +101,14 @@ TEST_F(RoomTest, TargetGroups) {
                 << "sender " << c.sender << " target " << RemoteTargetName(c.target) << " receiver " << i;
         }
     }
-    // A late joiner gets the four buffered calls, in the order they were sent.
+    // A late joiner gets the master's two buffered calls, in the order they were sent; actor 2
+    // neither was master nor controlled the scene view, so its calls reached the members present
+    // but are not kept.
     Add();
     EnterRoom(3, "R", false);
     auto late = Take(3);
     std::erase(late, "joined");
-    EXPECT_THAT(late,
-                ElementsAre("rpc:Ping:5:s1:MC", "rpc:Ping:5:s1:MC", "rpc:Ping:5:s2:--", "rpc:Ping:5:s2:--"));
+    EXPECT_THAT(late, ElementsAre("rpc:Ping:5:s1:MC", "rpc:Ping:5:s1:MC"));
 }
 
 TEST_F(RoomTest, MasterClientCallReachesANewMasterThatDidNotKnowYet) {
@@ -237,9 +238,10 @@ TEST_F(RoomTest, SenderStampIsTheRoomsAndSurvivesBufferedReplayAcrossAMasterSwit
     Frames(2);
     Add();
     EnterRoom(3, "R", false);
+    // The buffered calls of actor 3, which neither was master nor controlled the views, are not
+    // replayed: only standing the stamp proves goes to joiners.
     EXPECT_THAT(Take(3), ElementsAre("joined", "rpc:SetBegin:5:s1:MC:true", "inst:PlayerPrefab/Man:200001:o2",
-                                     "rpc:UpdateHP:200001:s2:-C:50.000000", "rpc:SetBegin:5:s3:--:true",
-                                     "rpc:UpdateHP:200001:s3:--:0.000000"));
+                                     "rpc:UpdateHP:200001:s2:-C:50.000000"));
 }
 
 TEST_F(RoomTest, PausedQueueHoldsEverythingIncludingTheRestOfABatch) {

@@ -175,5 +175,76 @@ TEST(RoomdTest, UdpPeerThatStopsAcknowledgingIsDroppedAtTheOutboundLimit) {
     EXPECT_TRUE(run({&a}, [&] { return a.client.Players().size() == 1; }));
 }
 
+TEST(RoomdTest, UdpSlowReaderIsDroppedAtTheByteBoundWithENetsShareCounted) {
+    // Few, large frames: the frame count never comes near its bound, the bytes do. What ENet
+    // holds for the stalled peer counts, so the room's queue alone need not reach the bound.
+    EnetRoomHostSettings settings;
+    settings.port = 0;
+    settings.limits.maxOutboundBytes = 96 * 1024;
+    settings.limits.livenessTimeoutSeconds = 600;
+    settings.peerTimeoutMilliseconds = 60000;
+    settings.transportWindowBytes = 64 * 1024;
+    std::vector<std::string> lines;
+    EnetRoomHost host(settings, [&](engine::LogLevel, std::string_view t) { lines.emplace_back(t); });
+    std::string error;
+    ASSERT_TRUE(host.Start(error)) << error;
+    Session a(host.Port()), b(host.Port());
+    auto run = [&](std::vector<Session*> sessions, const std::function<bool()>& done) {
+        auto start = std::chrono::steady_clock::now();
+        while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+            double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            for (auto* s : sessions) s->client.Dispatch(now);
+            for (auto* s : sessions) s->client.Flush(now);
+            host.Service(1);
+        }
+        return done();
+    };
+    ASSERT_TRUE(a.client.Connect("1.0"));
+    ASSERT_TRUE(b.client.Connect("1.0"));
+    ASSERT_TRUE(run({&a, &b}, [&] { return a.client.InLobby() && b.client.InLobby(); }));
+    ASSERT_TRUE(a.client.CreateRoom("R", {}));
+    ASSERT_TRUE(run({&a, &b}, [&] { return a.client.InRoom(); }));
+    ASSERT_TRUE(b.client.JoinRoom("R"));
+    ASSERT_TRUE(run({&a, &b}, [&] { return b.client.InRoom() && a.client.Players().size() == 2; }));
+    int sent = 0;
+    EXPECT_TRUE(run({&a},
+                    [&] {
+                        if (sent < 400) {
+                            a.client.SendRpc(7, "M", RemoteTarget::Others, {std::string(2000, 'x')}, false);
+                            ++sent;
+                        }
+                        return host.Server().Stats().overflowDisconnects == 1;
+                    }))
+        << "sent " << sent;
+    EXPECT_LT(sent, 100);
+    bool logged = false;
+    for (auto& l : lines) logged |= l.find("disconnected") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+TEST(RoomdTest, OversizedDatagramFloodIsCountedNotLoggedPerDatagram) {
+    EnetRoomHostSettings settings;
+    settings.port = 0;
+    std::vector<std::string> lines;
+    EnetRoomHost host(settings, [&](engine::LogLevel, std::string_view t) { lines.emplace_back(t); });
+    std::string error;
+    ASSERT_TRUE(host.Start(error)) << error;
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(host.Port());
+    std::vector<uint8_t> big(6000, 0xab);
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < 50; ++i)
+            sendto(fd, big.data(), big.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        host.Service(1);
+    }
+    close(fd);
+    EXPECT_GE(host.ServiceErrors(), 100u);
+    EXPECT_LE(lines.size(), 3u);
+}
+
 }  // namespace
 }  // namespace net

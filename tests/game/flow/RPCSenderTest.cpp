@@ -151,8 +151,9 @@ TEST_F(RPCSenderTest, TargetGroupsInARoomOfThree) {
     Service(3).Session().JoinRoom("R");
     ASSERT_TRUE(StepUntil([&] { return Service(3).Session().InRoom(); }, 30));
     Step(4);
-    EXPECT_EQ(ProbeOf(3).got, (std::vector<std::string>{"Two 1 hi", "Two 1 hi", "Zero"}))
-        << "both buffered calls to the view, in order";
+    // Client 1's buffered calls were relayed but not kept: it neither was master nor controlled
+    // the view, and the room replays only calls whose stamp shows that standing.
+    EXPECT_EQ(ProbeOf(3).got, (std::vector<std::string>{"Zero"})) << "only the master's buffered call";
 }
 
 TEST_F(RPCSenderTest, InARoomARemoteCallNeedsAView) {

@@ -4,12 +4,19 @@
 // clock ticks and the transport drains. Requests are built and encoded here so that the
 // fuzzer spends its time in the room's request handling rather than in the decoder.
 //
+// The parity of the last input byte picks the limits: the roomy ones, or tiny ones under which a few dozen
+// requests already reach the held-inbound and mirror rate limits, outbound frame and byte
+// overflows, dropped mirrors, the cache's event and byte bounds and the per-address bounds.
+// Peers also connect from a shared address, and the transport's backlog and partial takes
+// are drawn from the input.
+//
 // After every step rooms stay within their player and cache bounds and have a master; what the
 // server queues decodes and fits the frame limit; once every peer has timed out no room is
-// left.
+// left. With BR_FUZZ_STATS set, the run prints at exit how often each limit was reached.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -51,6 +58,56 @@ class Input {
 };
 
 constexpr net::PeerId PeerCount = 6;
+
+// Tiny bounds: every limit is within reach of a short input.
+net::RoomLimits SmallLimits() {
+    net::RoomLimits limits;
+    limits.maxFrameBytes = 512;
+    limits.maxOutboundFrames = 12;
+    limits.maxOutboundBytes = 700;
+    limits.maxOutboundUnreliableBytes = 60;
+    limits.inboundFramesPerSecond = 6;
+    limits.maxHeldInboundBytes = 100;
+    limits.inboundMirrorsPerSecond = 3;
+    limits.roomInboundFramesPerSecond = 10;
+    limits.livenessTimeoutSeconds = 4.0;
+    limits.maxPlayersPerRoom = 4;
+    limits.maxRooms = 3;
+    limits.maxCachedEventsPerRoom = 6;
+    limits.maxCachedBytesPerRoom = 400;
+    limits.maxCachedBytesPerSender = 220;
+    limits.maxPeersPerAddress = 2;
+    limits.maxRoomsPerAddress = 1;
+    limits.limitLoopback = true;
+    return limits;
+}
+
+// Limits reached over the whole run, printed at exit when BR_FUZZ_STATS is set.
+net::RoomServerStats totals;
+void AddStats(const net::RoomServerStats& s) {
+    totals.rateLimitedFrames += s.rateLimitedFrames;
+    totals.heldInboundDisconnects += s.heldInboundDisconnects;
+    totals.droppedUnreliable += s.droppedUnreliable;
+    totals.overflowDisconnects += s.overflowDisconnects;
+    totals.cacheRefusals += s.cacheRefusals;
+    totals.addressRefusals += s.addressRefusals;
+    totals.replacedCachedCalls += s.replacedCachedCalls;
+    totals.uncachedBufferedCalls += s.uncachedBufferedCalls;
+    totals.reusedActors += s.reusedActors;
+    totals.timeoutDisconnects += s.timeoutDisconnects;
+}
+void PrintStats() {
+    std::fprintf(
+        stderr,
+        "room fuzz: rate-limited %llu, held-inbound drops %llu, dropped mirrors %llu, overflow drops %llu, "
+        "cache refusals %llu, address refusals %llu, replaced %llu, uncached %llu, reused actors %llu, "
+        "time-outs %llu\n",
+        (unsigned long long)totals.rateLimitedFrames, (unsigned long long)totals.heldInboundDisconnects,
+        (unsigned long long)totals.droppedUnreliable, (unsigned long long)totals.overflowDisconnects,
+        (unsigned long long)totals.cacheRefusals, (unsigned long long)totals.addressRefusals,
+        (unsigned long long)totals.replacedCachedCalls, (unsigned long long)totals.uncachedBufferedCalls,
+        (unsigned long long)totals.reusedActors, (unsigned long long)totals.timeoutDisconnects);
+}
 
 net::RoomLimits FuzzLimits() {
     net::RoomLimits limits;
@@ -135,10 +192,12 @@ net::Message Request(Input& in) {
         }
         case 6:
             return net::msg::Destroy{ViewId(in)};
-        case 7:
-            return net::msg::Rpc{ViewId(in), in.Byte() % 8 ? "M" : "a-b",
-                                 static_cast<net::RemoteTarget>(in.Byte() % 5), (in.Byte() & 1) != 0,
-                                 Args(in)};
+        case 7: {
+            net::msg::Rpc m{ViewId(in), in.Byte() % 8 ? "M" : "a-b",
+                            static_cast<net::RemoteTarget>(in.Byte() % 5), (in.Byte() & 1) != 0, Args(in)};
+            m.replaceBuffered = (in.Byte() & 3) == 0;
+            return m;
+        }
         case 8: {
             net::msg::Mirror m{ViewId(in), in.U32(), {}};
             m.state.position = {in.Float(), in.Float(), in.Float()};
@@ -156,29 +215,41 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-void Drain(net::RoomServer& server, net::PeerId peer, size_t maxFrameBytes) {
+void Drain(net::RoomServer& server, net::PeerId peer, size_t maxFrameBytes, size_t budget = SIZE_MAX) {
     std::vector<net::OutFrame> frames;
-    server.TakeOutgoing(peer, frames);
+    server.TakeOutgoing(peer, frames, budget);
     for (auto& f : frames) {
-        Check(f.bytes.size() <= maxFrameBytes);
-        Check(net::Decode(f.bytes, maxFrameBytes).ok());
+        Check(f.Bytes().size() <= maxFrameBytes);
+        Check(net::Decode(f.Bytes(), maxFrameBytes).ok());
     }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const net::RoomLimits limits = FuzzLimits();
-    net::RoomServer server(limits);
+    static const bool stats = [] {
+        if (std::getenv("BR_FUZZ_STATS")) std::atexit(PrintStats);
+        return true;
+    }();
+    (void)stats;
     Input in(data, size);
+    // The last byte also drives its step; read here only for its parity.
+    const net::RoomLimits limits = size > 0 && data[size - 1] % 2 ? SmallLimits() : FuzzLimits();
+    net::RoomServer server(limits);
     double now = 0;
-    for (net::PeerId p = 1; p <= PeerCount; ++p) server.PeerConnected(p, now);
+    // Peers 1-2 share a loopback address and 3-4 another address (held to the per-address bounds
+    // under the small limits); the rest have none (an in-process link).
+    auto address = [](net::PeerId p) { return p <= 2 ? "127.0.0.1" : p <= 4 ? "192.0.2.1" : ""; };
+    for (net::PeerId p = 1; p <= PeerCount; ++p) server.PeerConnected(p, now, address(p));
     while (!in.Empty()) {
         uint8_t op = in.Byte();
         net::PeerId peer = 1 + (op >> 4) % PeerCount;
         switch (op % 8) {
             case 0:
-                server.PeerConnected(peer, now);
+                if (op & 8)
+                    server.ReportTransportBacklog(peer, in.Byte() % 16, in.Byte() * 8u);
+                else
+                    server.PeerConnected(peer, now, address(peer));
                 break;
             case 1:
                 server.PeerDisconnected(peer);
@@ -189,7 +260,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 (void)server.TakeDisconnects();
                 break;
             case 3:
-                Drain(server, peer, limits.maxFrameBytes);
+                Drain(server, peer, limits.maxFrameBytes, op & 8 ? in.Byte() * 4u : SIZE_MAX);
                 break;
             case 4: {
                 std::vector<uint8_t> raw = in.Bytes(in.Byte());
@@ -208,6 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (!room) continue;
                 Check(room->players >= 1 && room->players <= room->maxPlayers);
                 Check(server.CachedEventCount(version, name) <= limits.maxCachedEventsPerRoom);
+                Check(server.CachedBytes(version, name) <= limits.maxCachedBytesPerRoom);
                 int32_t master = server.MasterOf(version, name);
                 Check(master >= 1);
             }
@@ -215,5 +287,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     server.Tick(now + 100);
     for (net::PeerId p = 1; p <= PeerCount; ++p) Drain(server, p, limits.maxFrameBytes);
     Check(server.RoomCount() == 0);
+    AddStats(server.Stats());
     return 0;
 }
