@@ -29,7 +29,11 @@
 //   the view at acceptance; a buffered replay carries the original stamp. The sender already
 //   ran All/AllBuffered itself (and MasterClient when it was master), so those are never
 //   echoed back to it.
-// - State mirrors are accepted only from the view's controller and relayed unreliably.
+// - State mirrors are accepted only from the view's controller and relayed unreliably; a
+//   client's batch of mirrors goes to each member as one frame of the mirrors it may send.
+// - Lobbies are keyed by version string and remote-call table (Hello), so method ids mean
+//   the same receivers to every member of a room. Join and create answers echo the
+//   request's id.
 // - Limits (RoomLimits): frame size, inbound rate per peer and per room (a LeaveRoom from a
 //   member is exempt), outbound queue per peer, liveness. Malformed frames and refused
 //   requests are dropped and logged; a request that has a failure reply (join, create) gets one.
@@ -118,8 +122,9 @@ class RoomServer {
     void OnDestroy(Peer& p, msg::Destroy& m);
     void OnRpc(Peer& p, msg::Rpc& m);
     void OnMirror(Peer& p, msg::Mirror& m);
+    void OnMirrorBatch(Peer& p, msg::MirrorBatch& m);
 
-    void EnterRoom(Peer& p, Room& room);
+    void EnterRoom(Peer& p, Room& room, uint32_t requestId);
     void RemoveFromRoom(Peer& p);
     void Refuse(Peer& p, const std::string& why);
     // `counted`: whether the frame counts toward the peer's outbound limit (a joiner's cache

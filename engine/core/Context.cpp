@@ -570,6 +570,18 @@ bool Context::CallMethod(Component& component, std::string_view method, std::spa
     return m->invoke(component, args, convertNumbers, nullptr);
 }
 
+bool Context::CallMethod(Component& component, const MethodInfo& method, std::span<const Value> args,
+                         bool convertNumbers) {
+    if (!method.accepts(component)) return false;
+    if (method.returnsRoutine) {
+        Routine r;
+        if (!method.invoke(component, args, convertNumbers, &r)) return false;
+        StartRoutine(component, std::move(r), method.name);
+        return true;
+    }
+    return method.invoke(component, args, convertNumbers, nullptr);
+}
+
 // --- Routines -------------------------------------------------------------------------------------
 
 static void ResumeOne(detail::RoutineState& st) {
@@ -720,6 +732,10 @@ void Context::RunSceneLoad() {
     ActivateScene(op->sceneName_);
     op->progress_ = 1.0f;
     op->done_ = true;
+}
+
+bool Context::SceneActivationPending() const {
+    return requestedLoad_.has_value() || (asyncLoad_ && asyncLoad_->allowSceneActivation);
 }
 
 bool Context::LoadSceneNow(std::string_view name) {

@@ -178,6 +178,11 @@ class Context {
     // Asynchronous load; null (logged) for an unknown scene.
     std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(std::string_view name);
     const Scene& ActiveScene() const { return activeScene_; }
+    // True when a scene activation will take place at this frame's or the next frame's
+    // scene-load step: a synchronous load is requested, or an asynchronous one may activate.
+    // The room service holds incoming events meanwhile, so nothing a peer sends lands in the
+    // scene that is about to be torn down.
+    bool SceneActivationPending() const;
     // Builds the scene at once, outside the frame (the host uses it for the first scene).
     // Asked for inside a frame or while objects are being built, it acts as LoadScene.
     bool LoadSceneNow(std::string_view name);
@@ -223,6 +228,10 @@ class Context {
     void StopRoutines(const Component& owner, std::string_view name);  // empty name: all
     // Calls a registered method on one component; false when it has none that fits.
     bool CallMethod(Component& component, std::string_view method, std::span<const Value> args,
+                    bool convertNumbers);
+    // Calls the method a caller resolved before (its handle): no lookup by name. False when
+    // the component is not of the method's class or an argument does not fit.
+    bool CallMethod(Component& component, const MethodInfo& method, std::span<const Value> args,
                     bool convertNumbers);
     void NotifyActiveChanged(GameObject& object, bool wasActiveInHierarchy);
     void NotifyEnabledChanged(Component& component);

@@ -8,6 +8,17 @@
 // its types explicitly with one Register(TypeRegistry&) function; nothing self-registers.
 // The registry is filled before the first context starts and read-only afterwards, so one
 // registry may serve every context of a process.
+//
+// Method handles: a caller resolves a method once (FindByPointer, FindCallable) and keeps the
+// MethodInfo it gets; Context::CallMethod takes that handle without a second lookup.
+//
+// Remote-call table: every remote receiver gets an id, its position among the remote
+// registrations in registration order. Ids travel on the wire instead of names, so processes
+// that talk to each other must register the same receivers in the same order; registration
+// is explicit and ordered (one Register per module, called in a fixed order), so one build
+// gives one table. RemoteTableHash() fingerprints the table (names, parameter types and
+// owning types, in id order); the room client sends it with its version string, and peers
+// with different tables never share a room.
 #include <cstring>
 #include <functional>
 #include <map>
@@ -42,6 +53,9 @@ struct MethodInfo {
     std::vector<std::type_index> customTypes;  // parameter C++ types, for Custom params
     bool returnsRoutine = false;
     bool remote = false;
+    // Position in the registry's remote-call table (RemoteMethod); NoRemoteId when not remote.
+    uint16_t remoteId = NoRemoteId;
+    static constexpr uint16_t NoRemoteId = UINT16_MAX;
     ReceivePolicy policy = ReceivePolicy::AnySender;
     // True when the component is of the owning class (or derived from it).
     bool (*accepts)(Component&) = nullptr;
@@ -145,6 +159,18 @@ class TypeRegistry {
     }
     const std::vector<std::unique_ptr<MethodInfo>>& Methods() const { return methods_; }
 
+    // --- Remote-call table ------------------------------------------------------------------
+    // The receiver with that id; null for an id outside the table.
+    const MethodInfo* RemoteMethod(uint16_t id) const {
+        return id < remoteMethods_.size() ? remoteMethods_[id] : nullptr;
+    }
+    size_t RemoteMethodCount() const { return remoteMethods_.size(); }
+    // Receivers registered under the same name and parameter types as `method` (itself
+    // included), in registration order: a call reaches each component that has one of them.
+    std::span<const MethodInfo* const> RemoteSiblings(const MethodInfo& method) const;
+    // Fingerprint of the remote-call table (64-bit FNV-1a); equal tables give equal hashes.
+    uint64_t RemoteTableHash() const;
+
   private:
     template <auto Fn>
     void Add(std::string name, bool remote, ReceivePolicy policy);
@@ -162,6 +188,9 @@ class TypeRegistry {
     // Per name, the registrations in registration order (overload choice is stable).
     std::unordered_map<std::string, std::vector<MethodInfo*>, NameHash, std::equal_to<>> byName_;
     std::multimap<std::type_index, MethodInfo*> byOwner_;
+    std::vector<const MethodInfo*> remoteMethods_;
+    // Per remote id, the receivers of the same name and parameter types.
+    std::vector<std::shared_ptr<std::vector<const MethodInfo*>>> remoteSiblings_;
 };
 
 }  // namespace engine

@@ -258,7 +258,7 @@ TEST_F(NetworkViewTest, ObservedViewsMirrorTheControllersPose) {
     }
     Frame(2);
     man->transform().SetPosition({5, 0, -2});
-    Frame(3);
+    Frame(6);  // the copy reaches the new pose one sample interval after it arrives
     NetworkView* copy = S(0).FindView(200001);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->transform().position(), (engine::Vector3{5, 0, -2}));

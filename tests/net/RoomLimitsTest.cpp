@@ -6,9 +6,12 @@
 #include <functional>
 
 #include "net/RoomServer.h"
+#include "tests/net/MethodIds.h"
 
 namespace net {
 namespace {
+using test::Mid;
+using test::MName;
 
 class RawPeers {
   public:
@@ -75,11 +78,11 @@ TEST(RoomLimitsTest, OutboundQueueOverflowDisconnectsThePeer) {
     r.Take(1);
     r.Take(2);
     // Peer 2 never drains: ten queued frames are fine, the eleventh drops it.
-    for (int i = 0; i < 10; ++i) r.Send(1, msg::Rpc{5, "M", RemoteTarget::Others, false, {}});
+    for (int i = 0; i < 10; ++i) r.Send(1, msg::Rpc{5, Mid("M"), RemoteTarget::Others, false, {}});
     EXPECT_EQ(r.server.QueuedFrames(2), 10u);
     r.server.Tick(r.now);
     EXPECT_TRUE(r.server.TakeDisconnects().empty());
-    r.Send(1, msg::Rpc{5, "M", RemoteTarget::Others, false, {}});
+    r.Send(1, msg::Rpc{5, Mid("M"), RemoteTarget::Others, false, {}});
     EXPECT_EQ(r.server.TakeDisconnects(), std::vector<PeerId>{2});
     EXPECT_EQ(r.server.Stats().overflowDisconnects, 1u);
     r.server.Tick(r.now);
@@ -101,7 +104,7 @@ TEST(RoomLimitsTest, InboundRatePerPeerAndPerRoom) {
     r.Enter(2);
     r.Take(1);
     r.Take(2);
-    auto call = msg::Rpc{5, "M", RemoteTarget::Others, false, {}};
+    auto call = msg::Rpc{5, Mid("M"), RemoteTarget::Others, false, {}};
     for (int i = 0; i < 3; ++i) r.Send(1, call);  // peer 1 at 5 of 5, room at 3 of 5
     EXPECT_EQ(r.Count<msg::RpcEvent>(2), 3u);
     r.Send(1, call);  // one over the peer's rate
@@ -134,7 +137,7 @@ TEST(RoomLimitsTest, LeavingIsNeverRateLimited) {
         r.now = 3.0;
         r.Enter(1);
         r.Enter(2);
-        for (int i = 0; i < 8; ++i) r.Send(c.flooder, msg::Rpc{5, "M", RemoteTarget::Others, false, {}});
+        for (int i = 0; i < 8; ++i) r.Send(c.flooder, msg::Rpc{5, Mid("M"), RemoteTarget::Others, false, {}});
         ASSERT_GT(r.server.Stats().rateLimitedFrames, 0u) << c.name;
         r.Take(2);
         r.Send(2, msg::LeaveRoom{});
@@ -206,7 +209,7 @@ TEST(RoomLimitsTest, MaxPlayersAndCacheCap) {
     EXPECT_EQ(std::get<msg::JoinFailed>(out.back()).code, ErrorCode::GameFull);
 
     r.Send(1, msg::Instantiate{"A", {100001}, {}, {}, false});
-    r.Send(1, msg::Rpc{100001, "M", RemoteTarget::AllBuffered, true, {}});
+    r.Send(1, msg::Rpc{100001, Mid("M"), RemoteTarget::AllBuffered, true, {}});
     EXPECT_EQ(r.server.CachedEventCount("v", "R"), 2u);
     r.Send(1, msg::Instantiate{"B", {100002}, {}, {}, false});
     EXPECT_EQ(r.server.CachedEventCount("v", "R"), 2u);
@@ -232,12 +235,11 @@ TEST(RoomLimitsTest, ForgedAndMalformedRequestsAreDroppedAndLogged) {
         {"non-finite pose", 2, msg::Instantiate{"X", {200009}, {NAN, 0, 0}, {}, false}},
         {"destroy by neither owner nor master", 1 + 1, msg::Destroy{5}},
         {"mirror from a client that does not control the view", 1, msg::Mirror{200001, 1, {}}},
-        {"call to an unknown view", 1, msg::Rpc{300001, "M", RemoteTarget::All, true, {}}},
-        {"method name with markup", 1, msg::Rpc{5, "<b>", RemoteTarget::All, true, {}}},
+        {"call to an unknown view", 1, msg::Rpc{300001, Mid("M"), RemoteTarget::All, true, {}}},
         {"room option from a client that is not master", 2, msg::SetRoomOpen{false}},
         {"server message from a client", 2, msg::PlayerLeft{1}},
         {"second hello", 2, msg::Hello{"w"}},
-        {"request on the unreliable channel", 1, msg::Rpc{5, "M", RemoteTarget::All, true, {}}},
+        {"request on the unreliable channel", 1, msg::Rpc{5, Mid("M"), RemoteTarget::All, true, {}}},
     };
     uint64_t refused = r.server.Stats().refusedRequests;
     for (auto& c : cases) {
@@ -274,7 +276,7 @@ TEST(RoomLimitsTest, LateJoinerGetsACacheLongerThanTheOutboundQueue) {
     RawPeers r(limits);
     r.Enter(1);
     r.Send(1, msg::Instantiate{"A", {100001}, {}, {}, false});
-    for (int i = 0; i < 8; ++i) r.Send(1, msg::Rpc{100001, "M", RemoteTarget::AllBuffered, true, {i}});
+    for (int i = 0; i < 8; ++i) r.Send(1, msg::Rpc{100001, Mid("M"), RemoteTarget::AllBuffered, true, {i}});
     ASSERT_EQ(r.server.CachedEventCount("v", "R"), 9u);
     r.Take(1);
     r.Enter(2);
@@ -287,9 +289,9 @@ TEST(RoomLimitsTest, LateJoinerGetsACacheLongerThanTheOutboundQueue) {
     EXPECT_TRUE(std::holds_alternative<msg::Instantiated>(joined[1]));
     for (int i = 0; i < 8; ++i) EXPECT_TRUE(std::holds_alternative<msg::RpcEvent>(joined[2 + i])) << i;
     // The queue limit still holds for what follows the replay.
-    for (int i = 0; i < 4; ++i) r.Send(1, msg::Rpc{100001, "M", RemoteTarget::Others, false, {}});
+    for (int i = 0; i < 4; ++i) r.Send(1, msg::Rpc{100001, Mid("M"), RemoteTarget::Others, false, {}});
     EXPECT_TRUE(r.server.TakeDisconnects().empty());
-    r.Send(1, msg::Rpc{100001, "M", RemoteTarget::Others, false, {}});
+    r.Send(1, msg::Rpc{100001, Mid("M"), RemoteTarget::Others, false, {}});
     EXPECT_EQ(r.server.TakeDisconnects(), std::vector<PeerId>{2});
 }
 
@@ -302,7 +304,7 @@ TEST(RoomLimitsTest, RequestWhoseRelayWouldExceedTheFrameLimitIsRefused) {
     } cases[] = {
         {"buffered call",
          [](size_t pad) {
-             return msg::Rpc{100001, "M", RemoteTarget::AllBuffered, true, {std::string(pad, 'x')}};
+             return msg::Rpc{100001, Mid("M"), RemoteTarget::AllBuffered, true, {std::string(pad, 'x')}};
          }},
         {"instantiation",
          [](size_t pad) {

@@ -16,11 +16,14 @@
 #include "net/RoomClient.h"
 #include "net/enet/EnetClientTransport.h"
 #include "net/enet/EnetRoomHost.h"
+#include "tests/net/MethodIds.h"
 
 extern char** environ;
 
 namespace net {
 namespace {
+using test::Mid;
+using test::MName;
 
 // A UDP port that was free a moment ago.
 uint16_t FreeUdpPort() {
@@ -97,8 +100,8 @@ TEST(RoomdTest, JoinCallLeaveOverEnet) {
             ev->push_back("left:" + std::to_string(actor));
         };
         s->client.Callbacks().remoteCall = [ev](const msg::RpcEvent& m) {
-            ev->push_back("rpc:" + m.method + ":" + std::to_string(std::get<int32_t>(m.args.at(0))) + ":s" +
-                          std::to_string(m.sender));
+            ev->push_back("rpc:" + MName(m.methodId) + ":" + std::to_string(std::get<int32_t>(m.args.at(0))) +
+                          ":s" + std::to_string(m.sender));
         };
         s->client.Callbacks().connectionFailed = [ev](DisconnectCause c) {
             ev->push_back(std::string("failed:") + DisconnectCauseName(c));
@@ -119,7 +122,7 @@ TEST(RoomdTest, JoinCallLeaveOverEnet) {
     EXPECT_EQ(b.client.LocalActor(), 2);
     EXPECT_EQ(b.client.MasterActor(), 1);
 
-    ASSERT_TRUE(a.client.SendRpc(7, "SetAliveCount", RemoteTarget::All, {int32_t{99}}, true));
+    ASSERT_TRUE(a.client.SendRpc(7, Mid("SetAliveCount"), RemoteTarget::All, {int32_t{99}}, true));
     ASSERT_TRUE(StepUntil({&a, &b}, [&] { return b.events.size() >= 2; }));
     EXPECT_EQ(b.events, (std::vector<std::string>{"joined", "rpc:SetAliveCount:99:s1"}));
 
@@ -166,7 +169,7 @@ TEST(RoomdTest, UdpPeerThatStopsAcknowledgingIsDroppedAtTheOutboundLimit) {
                     [&] {
                         if (sent < 2000) {
                             for (int i = 0; i < 10; ++i)
-                                a.client.SendRpc(7, "M", RemoteTarget::Others, {int32_t{sent}}, false);
+                                a.client.SendRpc(7, Mid("M"), RemoteTarget::Others, {int32_t{sent}}, false);
                             sent += 10;
                         }
                         return host.Server().Stats().overflowDisconnects == 1;
