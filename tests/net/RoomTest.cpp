@@ -2,6 +2,8 @@
 // ownership, master hand-over, the paused queue, sender stamping and connection failures.
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "HubFixture.h"
 
 using ::testing::ElementsAre;
@@ -543,6 +545,99 @@ TEST(RoomHubTest, ReorderedMirrorsAreSequencedAndReliableLossIsOnlyDelay) {
     for (int i = 0; i < 60; ++i) EXPECT_EQ(r.calls[i], "#" + std::to_string(100 + i));
     // Deterministic: the same seed gives the same run.
     EXPECT_EQ(run(3).mirrors, r.mirrors);
+}
+
+// The master's load: 100 mirrored objects at 20 Hz and a burst of reliable calls from one
+// client. Mirrors go one batch per flush and the calls wait on the client within its budget,
+// so the room's per-peer rate never drops one: every call arrives, in order.
+TEST_F(RoomTest, ReliableCallsAreNeverLostUnderAMirrorFlood) {
+    Room(2);
+    std::vector<int32_t> views;
+    for (int i = 0; i < 100; ++i) {
+        int32_t id = C(0).AllocateViewId();
+        ASSERT_TRUE(C(0).Instantiate("PlayerPrefab/Man", {id}, {}, {}, false));
+        views.push_back(id);
+    }
+    Frames(2);
+    std::vector<uint16_t> calls;
+    std::set<int32_t> mirrored;
+    C(1).Callbacks().remoteCall = [&](const msg::RpcEvent& m) { calls.push_back(m.methodId); };
+    C(1).Callbacks().mirror = [&](const msg::MirrorEvent& m) { mirrored.insert(m.viewId); };
+    const int burst = 3000, perFrame = 20, frames = 150;  // five simulated seconds
+    uint16_t next = 0;
+    for (int i = 0; i < burst; ++i)
+        ASSERT_TRUE(C(0).SendRpc(5, next++, RemoteTarget::Others, {int32_t{i}}, false));
+    double sendClock = 0;
+    for (int f = 0; f < frames; ++f) {
+        if ((sendClock += 1.0 / 30.0) >= 0.05 - 1e-9) {
+            sendClock -= 0.05;
+            for (int32_t v : views) ASSERT_TRUE(C(0).SendMirror(v, MirrorState{{1, 2, 3}, {0, 0, 0, 1}, {}}));
+        }
+        for (int i = 0; i < perFrame; ++i)
+            ASSERT_TRUE(C(0).SendRpc(5, next++, RemoteTarget::Others, {int32_t{i}}, false));
+        Frame();
+    }
+    for (int f = 0; f < 60 && C(0).QueuedReliableFrames() > 0; ++f) Frame();
+    Frames(2);
+    EXPECT_EQ(hub.Server().Stats().rateLimitedFrames, 0u);
+    ASSERT_EQ(calls.size(), static_cast<size_t>(next));
+    for (size_t i = 0; i < calls.size(); ++i) ASSERT_EQ(calls[i], static_cast<uint16_t>(i));
+    EXPECT_EQ(mirrored.size(), views.size());
+    EXPECT_GT(C(0).SendStats().reliableFramesDeferred, 0u);  // the burst had to wait
+    EXPECT_LE(C(0).SendStats().mirrorBatchesSent, static_cast<uint64_t>(frames));
+}
+
+// The room tells its frame limit; a frame that would not fit (with the room's stamp) is refused
+// on the client with an error, and the link goes on carrying what follows. A call filling the
+// limit exactly still reaches the others.
+class RoomFrameLimitTest : public HubFixture {
+  protected:
+    RoomFrameLimitTest() : HubFixture(Limits()) {}
+    static RoomLimits Limits() {
+        RoomLimits l;
+        l.maxFrameBytes = 1024;
+        return l;
+    }
+};
+
+TEST_F(RoomFrameLimitTest, OversizeFramesAreRefusedOnTheClientAndDoNotStallIt) {
+    Room(2);
+    ASSERT_EQ(C(0).MaxSendFrameBytes(), 1024u - RelayStampBytes);
+    // An Rpc with one string argument: 2 header + 4 view + 2 method + 1 target + 1 flag
+    // + 2 count + 1 tag + 2 length = 15 bytes before the text.
+    const size_t fits = C(0).MaxSendFrameBytes() - 15;
+    EXPECT_FALSE(C(0).SendRpc(5, Mid("A"), RemoteTarget::Others, {std::string(fits + 1, 'x')}, false));
+    EXPECT_EQ(C(0).SendStats().oversizeRefused, 1u);
+    ASSERT_TRUE(C(0).SendRpc(5, Mid("B"), RemoteTarget::Others, {std::string(fits, 'x')}, false));
+    ASSERT_TRUE(C(0).SendRpc(5, Mid("C"), RemoteTarget::Others, {}, false));
+    Frames(2);
+    auto ev = Take(1);
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_EQ(ev[0].substr(0, 12), "rpc:B:5:s1:M");
+    EXPECT_EQ(ev[1], "rpc:C:5:s1:MC");
+    EXPECT_EQ(hub.Server().Stats().refusedRequests, 0u);
+}
+
+// Clients whose remote-call tables differ would read each other's method ids as other
+// methods: they never share a room.
+TEST_F(RoomTest, ClientsWithAnotherMethodTableNeverMeet) {
+    Add();
+    Add();
+    Add();
+    C(0).SetMethodTable([] { return uint64_t{0xabc}; });
+    C(1).SetMethodTable([] { return uint64_t{0xdef}; });
+    C(2).SetMethodTable([] { return uint64_t{0xabc}; });
+    EnterRoom(0, "R", true);
+    ConnectToLobby(1);
+    ConnectToLobby(2);
+    Frames(2);
+    EXPECT_TRUE(C(1).RoomList().empty());
+    ASSERT_EQ(C(2).RoomList().size(), 1u);
+    ASSERT_TRUE(C(1).JoinRoom("R"));
+    ASSERT_TRUE(C(2).JoinRoom("R"));
+    Frames(3);
+    EXPECT_THAT(Take(1), ElementsAre("joinFailed:GameDoesNotExist"));
+    EXPECT_TRUE(C(2).InRoom());
 }
 
 }  // namespace
