@@ -178,5 +178,50 @@ TEST(RoomdTest, UdpPeerThatStopsAcknowledgingIsDroppedAtTheOutboundLimit) {
     EXPECT_TRUE(run({&a}, [&] { return a.client.Players().size() == 1; }));
 }
 
+// A peer that sends a frame over the room's limit (a client without the size check): the host
+// takes it in, the room counts and drops it, and the frames behind it on the reliable channel
+// still arrive, instead of ENet discarding it unacknowledged and stalling that peer.
+TEST(RoomdTest, OversizeFrameFromAPeerIsCountedAndDoesNotStallIt) {
+    EnetRoomHostSettings settings;
+    settings.port = 0;
+    EnetRoomHost host(settings, {});
+    std::string error;
+    ASSERT_TRUE(host.Start(error)) << error;
+    EnetClientSettings cs;
+    cs.port = host.Port();
+    EnetClientTransport link(cs);
+    link.Open();
+    std::vector<TransportEvent> events;
+    auto run = [&](const std::function<bool()>& done) {
+        auto start = std::chrono::steady_clock::now();
+        while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+            link.Flush();
+            host.Service(1);
+            link.Poll(events);
+        }
+        return done();
+    };
+    auto got = [&](auto pick) {
+        for (auto& e : events)
+            if (e.kind == TransportEvent::Kind::Frame)
+                if (auto d = Decode(e.bytes); d.ok() && pick(*d.message)) return true;
+        return false;
+    };
+    link.Send(Encode(msg::Hello{"1.0"}), Channel::Reliable);
+    ASSERT_TRUE(
+        run([&] { return got([](const Message& m) { return std::holds_alternative<msg::Welcome>(m); }); }));
+    std::vector<uint8_t> big = Encode(msg::Ping{1.0});
+    big.resize(settings.limits.maxFrameBytes * 2, 0);
+    link.Send(big, Channel::Reliable);
+    link.Send(Encode(msg::Ping{2.0}), Channel::Reliable);
+    EXPECT_TRUE(run([&] {
+        return got([](const Message& m) {
+            auto* p = std::get_if<msg::Pong>(&m);
+            return p && p->clientTime == 2.0;
+        });
+    })) << "the frame behind the oversize one never arrived";
+    EXPECT_EQ(host.Server().Stats().oversizeFrames, 1u);
+}
+
 }  // namespace
 }  // namespace net
