@@ -1,7 +1,8 @@
-// A room of 100 clients on the in-process hub, each streaming the state mirror of its own
-// character at 20 Hz while the host runs at 30 frames per second. Reported time: what the room
-// side (hub links and room logic) spends per simulated second; the clients' own dispatch is
-// left out.
+// A room of 100 clients on the in-process hub while the host runs at 30 frames per second:
+// either each client streams the state mirror of its own character at 20 Hz, or the master
+// alone streams 100 objects at 20 Hz (the room objects of a match). Reported time: what the
+// room side (hub links and room logic) spends per simulated second; the clients' own dispatch
+// is left out. Counters: mirrors delivered and frames the room received per simulated second.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,7 +14,7 @@
 
 namespace {
 
-void BM_RoomMirrors100Clients20Hz(benchmark::State& state) {
+void RunRoomMirrors(benchmark::State& state, bool masterOnly) {
     const int clients = static_cast<int>(state.range(0));
     const double frame = 1.0 / 30.0;
     net::RoomHub hub({}, 1, frame);
@@ -38,10 +39,13 @@ void BM_RoomMirrors100Clients20Hz(benchmark::State& state) {
     for (int i = 1; i < clients; ++i) sessions[i]->JoinRoom("R");
     for (int i = 0; i < 5; ++i) step(false);
     std::vector<int32_t> views;
-    for (auto& s : sessions) {
-        int32_t id = s->AllocateViewId();
-        s->Instantiate("PlayerPrefab/Man", {id}, {}, {}, false);
+    std::vector<size_t> senders;
+    for (size_t i = 0; i < sessions.size(); ++i) {
+        net::RoomClient& s = masterOnly ? *sessions[0] : *sessions[i];
+        int32_t id = s.AllocateViewId();
+        s.Instantiate("PlayerPrefab/Man", {id}, {}, {}, false);
         views.push_back(id);
+        senders.push_back(masterOnly ? 0 : i);
     }
     for (int i = 0; i < 5; ++i) step(false);
     if (!sessions.back()->InRoom()) {
@@ -49,6 +53,7 @@ void BM_RoomMirrors100Clients20Hz(benchmark::State& state) {
         return;
     }
 
+    uint64_t framesBefore = hub.Server().Stats().framesReceived;
     double sendClock = 0;
     const double sendInterval = 1.0 / 20.0;
     net::MirrorState mirror{{1, 2, 3}, {0, 0, 0, 1}, {0.5f, 1.0f, 0.0f}};
@@ -60,7 +65,7 @@ void BM_RoomMirrors100Clients20Hz(benchmark::State& state) {
                 sendClock -= sendInterval;
                 for (size_t i = 0; i < sessions.size(); ++i) {
                     mirror.position.x += 0.01f;
-                    sessions[i]->SendMirror(views[i], mirror);
+                    sessions[senders[i]]->SendMirror(views[i], mirror);
                 }
             }
             serverSeconds += step(true);
@@ -69,7 +74,18 @@ void BM_RoomMirrors100Clients20Hz(benchmark::State& state) {
     }
     state.counters["mirrors_delivered_per_sim_s"] =
         benchmark::Counter(static_cast<double>(mirrorsSeen), benchmark::Counter::kAvgIterations);
+    state.counters["frames_in_per_sim_s"] =
+        benchmark::Counter(static_cast<double>(hub.Server().Stats().framesReceived - framesBefore),
+                           benchmark::Counter::kAvgIterations);
+}
+
+void BM_RoomMirrors100Clients20Hz(benchmark::State& state) {
+    RunRoomMirrors(state, false);
+}
+void BM_RoomMirrorsMaster100Objects20Hz(benchmark::State& state) {
+    RunRoomMirrors(state, true);
 }
 BENCHMARK(BM_RoomMirrors100Clients20Hz)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoomMirrorsMaster100Objects20Hz)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

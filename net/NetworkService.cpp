@@ -56,6 +56,8 @@ NetworkService::NetworkService(engine::Context& context, RoomClient::TransportFa
     cb.destroyed = [this](int32_t id) { OnDestroyed(id); };
     cb.remoteCall = [this](const msg::RpcEvent& m) { OnRemoteCall(m); };
     cb.mirror = [this](const msg::MirrorEvent& m) { OnMirror(m); };
+    session_.SetMethodTable([&context] { return context.Registry().RemoteTableHash(); });
+    session_.SetIncomingHold([this] { return session_.InRoom() && context_.SceneActivationPending(); });
 }
 
 NetworkService::~NetworkService() {
@@ -63,19 +65,49 @@ NetworkService::~NetworkService() {
 }
 
 void NetworkService::Dispatch(engine::Context& context) {
-    session_.Dispatch(context.Time().unscaledClock);
+    double now = context.Time().unscaledClock;
+    // Blends advance before the new samples arrive: a copy whose sample interval has passed
+    // stands on the last sample when the next one starts its blend from there, instead of
+    // starting each blend part-way and trailing the stream.
+    UpdateBlends(now);
+    session_.Dispatch(now);
     UpdatePoseAuthority();
 }
 
 void NetworkService::UpdatePoseAuthority() {
     // Only the controlling copy's own motion moves an observed object; the others follow the
-    // mirror. A copy that takes control keeps the last mirrored pose it was given, which is
-    // where its transform already stands.
+    // mirror. A copy that takes control starts from the last mirrored pose it was given: an
+    // interpolation under way ends there.
     for (auto& [id, view] : views_) {
         if (!view->observeTransform || view->IsDestroyPending()) continue;
         bool mirrored = session_.InRoom() && !view->isMine();
-        if (view->gameObject().poseMirrored() != mirrored) view->gameObject().SetPoseMirrored(mirrored);
+        if (view->gameObject().poseMirrored() == mirrored) continue;
+        if (!mirrored && view->blend_ && view->mirrored_)
+            view->transform().SetPositionAndRotation(view->mirrored_->position, view->mirrored_->rotation);
+        view->blend_.reset();
+        view->gameObject().SetPoseMirrored(mirrored);
     }
+}
+
+void NetworkService::UpdateBlends(double now) {
+    std::erase_if(blending_, [&](NetworkView* view) {
+        if (!view->blend_ || !view->mirrored_ || view->IsDestroyPending()) {
+            view->blend_.reset();
+            return true;
+        }
+        const NetworkView::Blend& b = *view->blend_;
+        double t = b.duration > 0 ? (now - b.start) / b.duration : 1.0;
+        const NetworkView::Pose& to = *view->mirrored_;
+        if (t >= 1.0) {
+            view->transform().SetPositionAndRotation(to.position, to.rotation);
+            view->blend_.reset();
+            return true;
+        }
+        float f = static_cast<float>(std::max(0.0, t));
+        view->transform().SetPositionAndRotation(engine::Vector3::Lerp(b.from.position, to.position, f),
+                                                 engine::Quaternion::Slerp(b.from.rotation, to.rotation, f));
+        return false;
+    });
 }
 
 void NetworkService::Shutdown(engine::Context&) {
@@ -85,6 +117,7 @@ void NetworkService::Shutdown(engine::Context&) {
         view->registered_ = false;
     }
     views_.clear();
+    blending_.clear();
 }
 
 bool NetworkService::LeaveRoom() {
@@ -123,6 +156,7 @@ void NetworkService::RegisterView(NetworkView& view) {
 
 void NetworkService::UnregisterView(NetworkView& view) {
     if (!view.registered_) return;
+    std::erase(blending_, &view);
     auto it = views_.find(view.viewID);
     if (it != views_.end() && it->second == &view) views_.erase(it);
     view.registered_ = false;
@@ -246,9 +280,22 @@ bool NetworkService::Destroy(GameObject& object) {
 
 // --- remote calls --------------------------------------------------------------------------------
 
-bool NetworkService::Deliver(NetworkView& view, const std::string& method, const std::vector<Value>& args,
-                             bool senderWasMaster, bool senderControlled, int32_t sender) {
-    const engine::TypeRegistry& registry = context_.Registry();
+namespace {
+// The argument list fits the method's parameters exactly (the sender converted them).
+bool FitsParams(const engine::MethodInfo& method, const std::vector<Value>& args) {
+    if (args.size() != method.params.size()) return false;
+    for (size_t i = 0; i < args.size(); ++i)
+        if (args[i].Type() != method.params[i] || method.params[i] == engine::ValueType::Custom) return false;
+    return true;
+}
+}  // namespace
+
+bool NetworkService::Deliver(NetworkView& view, const engine::MethodInfo& method,
+                             const std::vector<Value>& args, bool senderWasMaster, bool senderControlled,
+                             int32_t sender) {
+    // Receivers of this name and parameter list, whatever their class: each component of the
+    // object that has one runs it.
+    std::span<const engine::MethodInfo* const> receivers = context_.Registry().RemoteSiblings(method);
     std::vector<engine::Component*> components;
     for (auto& c : view.gameObject().components()) components.push_back(c.get());
     bool ran = false, known = false;
@@ -256,85 +303,120 @@ bool NetworkService::Deliver(NetworkView& view, const std::string& method, const
         // A receiver that left the room (or disconnected) ended the call for this client.
         if (!session_.InRoom()) break;
         if (c->IsDestroyPending()) continue;
-        const engine::MethodInfo* info = registry.FindCallable(*c, method, args, false);
-        if (!info) {
-            known |= !registry.FindMethods(*c, method).empty();
-            continue;
-        }
+        const engine::MethodInfo* info = nullptr;
+        for (const engine::MethodInfo* r : receivers)
+            if (r->accepts(*c)) {
+                info = r;
+                break;
+            }
+        if (!info) continue;
         known = true;
-        if (!info->remote) continue;
         bool allowed = info->policy == engine::ReceivePolicy::AnySender ||
                        (info->policy == engine::ReceivePolicy::MasterOnly && senderWasMaster) ||
                        (info->policy == engine::ReceivePolicy::ControllerOnly && senderControlled);
         if (!allowed) {
-            engine::LogWarning("remote call " + method + " on view " + std::to_string(view.viewID) +
+            engine::LogWarning("remote call " + method.name + " on view " + std::to_string(view.viewID) +
                                " refused: sender " + std::to_string(sender) +
                                " lacks the receiver's standing");
             continue;
         }
         std::optional<CallSender> outer = currentCall_;
         currentCall_ = CallSender{sender, senderWasMaster, senderControlled};
-        ran |= context_.CallMethod(*c, method, args, false);
+        ran |= context_.CallMethod(*c, *info, args, false);
         currentCall_ = outer;
     }
-    if (!ran && !known)
-        engine::LogWarning("remote call " + method + " on view " + std::to_string(view.viewID) +
+    if (!known)
+        engine::LogWarning("remote call " + method.name + " on view " + std::to_string(view.viewID) +
                            ": no receiver");
-    else if (!ran)
-        engine::LogWarning("remote call " + method + " on view " + std::to_string(view.viewID) +
-                           ": not a registered receiver for these arguments");
     return ran;
 }
 
 bool NetworkService::CallRPC(NetworkView& view, const std::string& method, RemoteTarget target,
                              std::vector<Value> args) {
+    for (auto& c : view.gameObject().components()) {
+        const engine::MethodInfo* info = context_.Registry().FindCallable(*c, method, args, false);
+        if (info && info->remote) return CallRPC(view, *info, target, std::move(args));
+    }
+    engine::LogError("CallRPC " + method + ": no remote receiver with these arguments on " +
+                     view.gameObject().name());
+    return false;
+}
+
+bool NetworkService::CallRPC(NetworkView& view, const engine::MethodInfo& method, RemoteTarget target,
+                             std::vector<Value> args) {
+    if (!method.remote) {
+        engine::LogError("CallRPC " + method.name + ": not a remote-call receiver");
+        return false;
+    }
     if (!session_.InRoom()) {
-        engine::LogWarning("CallRPC " + method + " outside a room");
+        engine::LogWarning("CallRPC " + method.name + " outside a room");
+        return false;
+    }
+    if (!FitsParams(method, args)) {
+        engine::LogError("CallRPC " + method.name + ": the arguments do not fit its parameters");
         return false;
     }
     std::vector<Arg> wire;
+    wire.reserve(args.size());
     for (auto& v : args) {
         Arg a;
         if (!ToArg(v, a)) {
-            engine::LogError("CallRPC " + method + ": an argument cannot travel");
+            engine::LogError("CallRPC " + method.name + ": an argument cannot travel");
             return false;
         }
         wire.push_back(std::move(a));
     }
     // Only what some component of the view's object receives can be sent.
+    std::span<const engine::MethodInfo* const> receivers = context_.Registry().RemoteSiblings(method);
     bool receivable = false;
-    for (auto& c : view.gameObject().components()) {
-        const engine::MethodInfo* info = context_.Registry().FindCallable(*c, method, args, false);
-        receivable |= info && info->remote;
-    }
+    for (auto& c : view.gameObject().components())
+        for (const engine::MethodInfo* r : receivers) receivable |= r->accepts(*c);
     if (!receivable) {
-        engine::LogError("CallRPC " + method + ": no remote receiver with these arguments on " +
+        engine::LogError("CallRPC " + method.name + ": no remote receiver with these arguments on " +
                          view.gameObject().name());
         return false;
     }
     bool master = session_.IsMasterClient();
     bool runHere = target == RemoteTarget::All || target == RemoteTarget::AllBuffered ||
                    (target == RemoteTarget::MasterClient && master);
-    if (!session_.SendRpc(view.viewID, method, target, std::move(wire), runHere)) return false;
-    context_.Trace().Emit("rpc_send", {{"view", view.viewID},
-                                       {"method", method},
-                                       {"target", static_cast<int>(target)},
-                                       {"sender", session_.LocalActor()}});
+    if (!session_.SendRpc(view.viewID, method.remoteId, target, std::move(wire), runHere)) {
+        engine::LogError("CallRPC " + method.name + " on view " + std::to_string(view.viewID) + ": not sent");
+        return false;
+    }
+    if (context_.Trace().Enabled())
+        context_.Trace().Emit("rpc_send", {{"view", view.viewID},
+                                           {"method", method.name},
+                                           {"target", static_cast<int>(target)},
+                                           {"sender", session_.LocalActor()}});
     if (runHere) Deliver(view, method, args, master, view.isMine(), session_.LocalActor());
     return true;
 }
 
 void NetworkService::OnRemoteCall(const msg::RpcEvent& m) {
+    const engine::MethodInfo* method = context_.Registry().RemoteMethod(m.methodId);
+    if (!method) {
+        engine::LogWarning("remote call with unknown method id " + std::to_string(m.methodId) + " to view " +
+                           std::to_string(m.viewId) + " dropped");
+        return;
+    }
     NetworkView* view = FindView(m.viewId);
     if (!view) {
-        engine::LogDebug("remote call " + m.method + " to view " + std::to_string(m.viewId) +
+        engine::LogDebug("remote call " + method->name + " to view " + std::to_string(m.viewId) +
                          " dropped: no such view");
         return;
     }
     std::vector<Value> args;
+    args.reserve(m.args.size());
     for (auto& a : m.args) args.push_back(FromArg(a));
-    context_.Trace().Emit("rpc_recv", {{"view", m.viewId}, {"method", m.method}, {"sender", m.sender}});
-    Deliver(*view, m.method, args, m.senderWasMaster, m.senderControlled, m.sender);
+    if (!FitsParams(*method, args)) {
+        engine::LogWarning("remote call " + method->name + " on view " + std::to_string(m.viewId) +
+                           " dropped: wrong argument list");
+        return;
+    }
+    if (context_.Trace().Enabled())
+        context_.Trace().Emit("rpc_recv",
+                              {{"view", m.viewId}, {"method", method->name}, {"sender", m.sender}});
+    Deliver(*view, *method, args, m.senderWasMaster, m.senderControlled, m.sender);
 }
 
 // --- state mirrors -------------------------------------------------------------------------------
@@ -344,8 +426,30 @@ void NetworkService::OnMirror(const msg::MirrorEvent& m) {
     if (!view || view->isMine()) return;
     const MirrorState& s = m.state;
     if (!s.position.IsFinite() || !s.rotation.IsFinite()) return;
+    bool first = !view->mirrored_;
     view->mirrored_ = NetworkView::Pose{s.position, s.rotation};
-    if (view->observeTransform) view->transform().SetPositionAndRotation(s.position, s.rotation);
+    double now = context_.Time().unscaledClock;
+    // The interval between samples as they arrive, smoothed; an implausible gap (a pause, a
+    // burst after a hold) leaves the estimate as it was.
+    if (view->lastSampleAt_) {
+        double gap = now - *view->lastSampleAt_;
+        if (gap > 0 && gap <= 0.5)
+            view->sampleInterval_ = view->sampleInterval_ > 0 ? 0.5 * (view->sampleInterval_ + gap) : gap;
+    }
+    view->lastSampleAt_ = now;
+    if (view->observeTransform) {
+        if (first) {
+            view->transform().SetPositionAndRotation(s.position, s.rotation);
+        } else {
+            double interval = view->sampleInterval_ > 0 ? view->sampleInterval_
+                              : view->sendRate > 0      ? 1.0 / view->sendRate
+                                                        : 0.05;
+            bool wasBlending = view->blend_.has_value();
+            view->blend_ = NetworkView::Blend{
+                NetworkView::Pose{view->transform().position(), view->transform().rotation()}, now, interval};
+            if (!wasBlending) blending_.push_back(view);
+        }
+    }
     if (view->applyValues) view->applyValues(s.values);
 }
 

@@ -15,7 +15,11 @@
 // - Destroy (network) is allowed to the owner or the master; the local copy goes at the end of
 //   this frame, the room drops its cached creation and buffered calls and the other copies go.
 //   An object destroyed only locally stays known to the room; calls to it are dropped here.
-// - CallRPC names the method through the registry (an unregistered method cannot be sent).
+// - CallRPC takes the method's handle from the registry (an unregistered method cannot be
+//   sent); the call travels as the method's id in the registry's remote-call table, and the
+//   receiving side delivers through the handle the id names, with no lookup by name. The
+//   session connects with the table's fingerprint, so peers with another table never share a
+//   room; an id outside the table or with arguments that do not fit it is dropped and logged.
 //   All, AllBuffered, and MasterClient sent by the master run on the sender before the call
 //   returns; Others never do. A call reaches every component of the view's object that has a
 //   remote receiver of that name and argument list, active or not. Receivers' policies (any
@@ -24,7 +28,13 @@
 //   wrong argument lists and refused senders are dropped and logged.
 // - Leaving the room or losing the connection destroys every network-instantiated object
 //   locally at the end of the frame.
-// - Flush sends the state mirrors of observed views this client controls, at their rates.
+// - Flush sends the state mirrors of observed views this client controls, at their rates, all
+//   of one flush in one batch (RoomClient). Remote copies interpolate between the mirrored
+//   samples (NetworkView).
+// - Incoming room events are held while a scene activation is pending (a scene load was asked
+//   for, or an asynchronous one may activate), and flow again at the first dispatch after the
+//   new scene's Starts ran: what a peer created for the new scene is created in it, never in
+//   the old scene that the activation tears down.
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,6 +92,10 @@ class NetworkService final : public engine::Service {
     NetworkView* FindView(int32_t viewId) const;
 
     // --- Remote calls ------------------------------------------------------------------------------
+    // The call through the method's handle; `args` must have the method's parameter types.
+    bool CallRPC(NetworkView& view, const engine::MethodInfo& method, RemoteTarget target,
+                 std::vector<engine::Value> args);
+    // By name: the remote receiver of that name and these argument types on the view's object.
     bool CallRPC(NetworkView& view, const std::string& method, RemoteTarget target,
                  std::vector<engine::Value> args);
     template <class M, class... A>
@@ -91,7 +105,7 @@ class NetworkService final : public engine::Service {
             engine::LogError("CallRPC: the method is not registered as a remote-call receiver");
             return false;
         }
-        return CallRPC(view, info->name, target,
+        return CallRPC(view, *info, target,
                        std::vector<engine::Value>{engine::ToValue(std::forward<A>(args))...});
     }
 
@@ -126,14 +140,17 @@ class NetworkService final : public engine::Service {
     void OnRemoteCall(const msg::RpcEvent& m);
     void OnMirror(const msg::MirrorEvent& m);
     // Runs `method` on the components of the view's object; false when nothing ran.
-    bool Deliver(NetworkView& view, const std::string& method, const std::vector<engine::Value>& args,
+    bool Deliver(NetworkView& view, const engine::MethodInfo& method, const std::vector<engine::Value>& args,
                  bool senderWasMaster, bool senderControlled, int32_t sender);
     void DestroyInstantiatedLocally();
     void UpdatePoseAuthority();
+    // Moves remote copies along their interpolation toward the last mirrored pose.
+    void UpdateBlends(double now);
 
     engine::Context& context_;
     RoomClient session_;
     std::map<int32_t, NetworkView*> views_;
+    std::vector<NetworkView*> blending_;  // views with an interpolation under way
     std::optional<CallSender> currentCall_;
 };
 

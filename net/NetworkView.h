@@ -9,9 +9,11 @@
 //
 // Mirroring: when observeTransform is on, the copy for which isMine holds sends its world
 // position and rotation sendRate times per second, plus whatever gatherValues writes; other
-// copies take the pose as it arrives (the first state snaps into place) and hand the values
-// to applyValues. MirroredPose() keeps the last pose received, so a copy that takes control
-// can start from it.
+// copies hand the values to applyValues and follow the pose: the first state snaps into
+// place, each later one is approached from where the copy stands over the measured interval
+// between samples (linear position, spherical rotation), so a 20 Hz stream moves the copy
+// smoothly instead of in steps. MirroredPose() keeps the last pose received, so a copy that
+// takes control can start from it (it is snapped there when control changes hands).
 #include <functional>
 #include <optional>
 #include <string>
@@ -65,6 +67,15 @@ class NetworkView : public engine::Component {
     std::string path_;
     double nextSend_ = 0;
     std::optional<Pose> mirrored_;
+    // Interpolation toward the last mirrored pose (remote copies).
+    struct Blend {
+        Pose from;
+        double start = 0;     // unscaled clock, seconds
+        double duration = 0;  // seconds
+    };
+    std::optional<Blend> blend_;
+    std::optional<double> lastSampleAt_;
+    double sampleInterval_ = 0;  // smoothed seconds between samples; 0: none measured yet
 };
 
 }  // namespace net

@@ -287,24 +287,28 @@ bool ReadTarget(Reader& r, RemoteTarget& t) {
 
 void Body(Writer& w, const msg::Hello& m) {
     w.Str(m.version, MaxNameBytes);
+    w.U64(m.methodTable);
 }
 bool Body(Reader& r, msg::Hello& m) {
-    return r.Str(m.version, MaxNameBytes);
+    return r.Str(m.version, MaxNameBytes) && r.U64(m.methodTable);
 }
 void Body(Writer& w, const msg::CreateRoom& m) {
     w.Str(m.name, MaxNameBytes);
     w.U16(m.maxPlayers);
     w.Bool(m.visible);
     w.Bool(m.open);
+    w.U32(m.requestId);
 }
 bool Body(Reader& r, msg::CreateRoom& m) {
-    return r.Str(m.name, MaxNameBytes) && r.U16(m.maxPlayers) && r.Bool(m.visible) && r.Bool(m.open);
+    return r.Str(m.name, MaxNameBytes) && r.U16(m.maxPlayers) && r.Bool(m.visible) && r.Bool(m.open) &&
+           r.U32(m.requestId);
 }
 void Body(Writer& w, const msg::JoinRoom& m) {
     w.Str(m.name, MaxNameBytes);
+    w.U32(m.requestId);
 }
 bool Body(Reader& r, msg::JoinRoom& m) {
-    return r.Str(m.name, MaxNameBytes);
+    return r.Str(m.name, MaxNameBytes) && r.U32(m.requestId);
 }
 void Body(Writer&, const msg::LeaveRoom&) {}
 bool Body(Reader&, msg::LeaveRoom&) {
@@ -335,14 +339,14 @@ bool Body(Reader& r, msg::Destroy& m) {
 }
 void Body(Writer& w, const msg::Rpc& m) {
     w.I32(m.viewId);
-    w.Str(m.method, MaxNameBytes);
+    w.U16(m.methodId);
     w.U8(uint8_t(m.target));
     w.U8(static_cast<uint8_t>((m.ranLocally ? 1 : 0) | (m.replaceBuffered ? 2 : 0)));
     WriteArgs(w, m.args);
 }
 bool Body(Reader& r, msg::Rpc& m) {
     uint8_t flags = 0;
-    if (!(r.I32(m.viewId) && r.Str(m.method, MaxNameBytes) && ReadTarget(r, m.target) && r.U8(flags)))
+    if (!(r.I32(m.viewId) && r.U16(m.methodId) && ReadTarget(r, m.target) && r.U8(flags)))
         return false;
     if (flags > 3) return r.Fail("bad call flags");
     m.ranLocally = (flags & 1) != 0;
@@ -363,9 +367,11 @@ void Body(Writer& w, const msg::Ping& m) {
 bool Body(Reader& r, msg::Ping& m) {
     return r.F64(m.clientTime);
 }
-void Body(Writer&, const msg::Welcome&) {}
-bool Body(Reader&, msg::Welcome&) {
-    return true;
+void Body(Writer& w, const msg::Welcome& m) {
+    w.U32(m.maxFrameBytes);
+}
+bool Body(Reader& r, msg::Welcome& m) {
+    return r.U32(m.maxFrameBytes);
 }
 void Body(Writer& w, const msg::RoomList& m) {
     WriteList(w, m.rooms, MaxListedRooms, [&](const RoomInfo& i) { WriteRoom(w, i); });
@@ -379,10 +385,11 @@ void Body(Writer& w, const msg::JoinedRoom& m) {
     w.I32(m.masterActor);
     WriteIds(w, m.actors, MaxActorsListed);
     w.I32(m.firstViewId);
+    w.U32(m.requestId);
 }
 bool Body(Reader& r, msg::JoinedRoom& m) {
     return ReadRoom(r, m.room) && r.I32(m.localActor) && r.I32(m.masterActor) &&
-           ReadIds(r, m.actors, MaxActorsListed) && r.I32(m.firstViewId);
+           ReadIds(r, m.actors, MaxActorsListed) && r.I32(m.firstViewId) && r.U32(m.requestId);
 }
 template <class T>
 void FailureBody(Writer& w, const T& m) {
@@ -395,15 +402,17 @@ bool FailureBody(Reader& r, T& m) {
 }
 void Body(Writer& w, const msg::JoinFailed& m) {
     FailureBody(w, m);
+    w.U32(m.requestId);
 }
 bool Body(Reader& r, msg::JoinFailed& m) {
-    return FailureBody(r, m);
+    return FailureBody(r, m) && r.U32(m.requestId);
 }
 void Body(Writer& w, const msg::CreateFailed& m) {
     FailureBody(w, m);
+    w.U32(m.requestId);
 }
 bool Body(Reader& r, msg::CreateFailed& m) {
-    return FailureBody(r, m);
+    return FailureBody(r, m) && r.U32(m.requestId);
 }
 void Body(Writer& w, const msg::Error& m) {
     FailureBody(w, m);
@@ -460,7 +469,7 @@ bool Body(Reader& r, msg::Destroyed& m) {
 }
 void Body(Writer& w, const msg::RpcEvent& m) {
     w.I32(m.viewId);
-    w.Str(m.method, MaxNameBytes);
+    w.U16(m.methodId);
     w.U8(uint8_t(m.target));
     w.I32(m.sender);
     w.Bool(m.senderWasMaster);
@@ -468,7 +477,7 @@ void Body(Writer& w, const msg::RpcEvent& m) {
     WriteArgs(w, m.args);
 }
 bool Body(Reader& r, msg::RpcEvent& m) {
-    return r.I32(m.viewId) && r.Str(m.method, MaxNameBytes) && ReadTarget(r, m.target) && r.I32(m.sender) &&
+    return r.I32(m.viewId) && r.U16(m.methodId) && ReadTarget(r, m.target) && r.I32(m.sender) &&
            r.Bool(m.senderWasMaster) && r.Bool(m.senderControlled) && ReadArgs(r, m.args);
 }
 void Body(Writer& w, const msg::MirrorEvent& m) {
@@ -486,6 +495,23 @@ void Body(Writer& w, const msg::Pong& m) {
 }
 bool Body(Reader& r, msg::Pong& m) {
     return r.F64(m.clientTime) && r.F64(m.serverTime);
+}
+// Smallest mirror on the wire: view id, sequence, position, rotation, value count.
+constexpr size_t MinMirrorBytes = 4 + 4 + 12 + 16 + 2;
+void Body(Writer& w, const msg::MirrorBatch& m) {
+    WriteList(w, m.mirrors, MaxMirrorsPerBatch, [&](const msg::Mirror& i) { Body(w, i); });
+}
+bool Body(Reader& r, msg::MirrorBatch& m) {
+    return ReadList(r, m.mirrors, MaxMirrorsPerBatch, MinMirrorBytes,
+                    [&](msg::Mirror& i) { return Body(r, i); });
+}
+void Body(Writer& w, const msg::MirrorBatchEvent& m) {
+    w.I32(m.sender);
+    WriteList(w, m.mirrors, MaxMirrorsPerBatch, [&](const msg::Mirror& i) { Body(w, i); });
+}
+bool Body(Reader& r, msg::MirrorBatchEvent& m) {
+    return r.I32(m.sender) && ReadList(r, m.mirrors, MaxMirrorsPerBatch, MinMirrorBytes,
+                                       [&](msg::Mirror& i) { return Body(r, i); });
 }
 
 template <size_t I>
@@ -514,12 +540,13 @@ bool EncodeInto(const Message& m, std::vector<uint8_t>& out) {
 }
 
 const char* const MessageNames[] = {
-    "Hello",        "CreateRoom",    "JoinRoom",   "LeaveRoom",      "SetRoomOpen",
-    "Instantiate",  "Destroy",       "Rpc",        "Mirror",         "Ping",
-    "Welcome",      "RoomList",      "JoinedRoom", "JoinFailed",     "CreateFailed",
-    "LeftRoom",     "PlayerEntered", "PlayerLeft", "MasterSwitched", "RoomOpenChanged",
-    "Instantiated", "Destroyed",     "RpcEvent",   "MirrorEvent",    "Pong",
-    "Error",
+    "Hello",         "CreateRoom",  "JoinRoom",       "LeaveRoom",
+    "SetRoomOpen",   "Instantiate", "Destroy",        "Rpc",
+    "Mirror",        "Ping",        "Welcome",        "RoomList",
+    "JoinedRoom",    "JoinFailed",  "CreateFailed",   "LeftRoom",
+    "PlayerEntered", "PlayerLeft",  "MasterSwitched", "RoomOpenChanged",
+    "Instantiated",  "Destroyed",   "RpcEvent",       "MirrorEvent",
+    "Pong",          "Error",       "MirrorBatch",    "MirrorBatchEvent",
 };
 static_assert(std::size(MessageNames) == KindCount);
 

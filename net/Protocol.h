@@ -13,6 +13,21 @@
 // of actor 0 holds the scene views, whose ids come from the scene data. A client picks ids for
 // what it instantiates from its own range, so ids never need a round trip and a new master
 // never reuses one (actor numbers are never reused within a room).
+//
+// Remote calls name their method by its id in the method registry's remote-call table
+// (TypeRegistry::RemoteMethod), not by name; the room relays ids without reading them. Hello
+// carries a fingerprint of that table, and the room keeps peers of different tables apart
+// (each table has its own lobby), so an id always means the same receiver to everyone in a room.
+//
+// Join and create requests carry a request id that the answer (JoinedRoom, JoinFailed,
+// CreateFailed) echoes, so a client tells a late answer to an abandoned request from the
+// answer to its current one.
+//
+// Welcome tells the client the largest frame the server accepts, so the client can refuse a
+// larger one instead of sending what the server's transport would drop.
+//
+// State mirrors of one client's flush travel as one MirrorBatch frame, relayed as one
+// MirrorBatchEvent per recipient.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -24,7 +39,7 @@
 
 namespace net {
 
-inline constexpr uint8_t ProtocolVersion = 1;
+inline constexpr uint8_t ProtocolVersion = 2;
 inline constexpr int32_t ViewIdRange = 100000;
 // Actor numbers stop here so that every view id fits in an int32.
 inline constexpr int32_t MaxActorNumber = INT32_MAX / ViewIdRange - 1;
@@ -37,6 +52,7 @@ inline constexpr size_t MaxIntArrayItems = 4096;
 inline constexpr size_t MaxArgs = 32;
 inline constexpr size_t MaxViewIdsPerObject = 64;
 inline constexpr size_t MaxMirrorValues = 64;
+inline constexpr size_t MaxMirrorsPerBatch = 1024;
 inline constexpr size_t MaxListedRooms = 4096;
 inline constexpr size_t MaxActorsListed = 1024;
 
@@ -104,16 +120,19 @@ struct MirrorState {
 namespace msg {
 // --- client to server ---------------------------------------------------------------------
 struct Hello {
-    std::string version;  // the game's version string; rooms are listed per version
+    std::string version;       // the game's version string; rooms are listed per version
+    uint64_t methodTable = 0;  // fingerprint of the remote-call table; 0: the client sends no calls by id
 };
 struct CreateRoom {
     std::string name;
     uint16_t maxPlayers = 0;
     bool visible = true;
     bool open = true;
+    uint32_t requestId = 0;  // echoed in the answer
 };
 struct JoinRoom {
     std::string name;
+    uint32_t requestId = 0;  // echoed in the answer
 };
 struct LeaveRoom {};
 struct SetRoomOpen {
@@ -131,7 +150,7 @@ struct Destroy {
 };
 struct Rpc {
     int32_t viewId = 0;
-    std::string method;
+    uint16_t methodId = 0;  // id in the remote-call table
     RemoteTarget target = RemoteTarget::All;
     bool ranLocally = false;  // the sender already ran it (All/AllBuffered, or MasterClient as master)
     std::vector<Arg> args;
@@ -148,7 +167,9 @@ struct Ping {
     double clientTime = 0;
 };
 // --- server to client ---------------------------------------------------------------------
-struct Welcome {};
+struct Welcome {
+    uint32_t maxFrameBytes = 0;  // the largest frame the server accepts
+};
 struct RoomList {
     std::vector<RoomInfo> rooms;
 };
@@ -160,14 +181,17 @@ struct JoinedRoom {
     // The lowest view id the joiner may use; 0: the start of its range. Set when the actor
     // number was held before in this room, whose ids are never handed out twice.
     int32_t firstViewId = 0;
+    uint32_t requestId = 0;       // of the JoinRoom or CreateRoom it answers
 };
 struct JoinFailed {
     ErrorCode code = ErrorCode::None;
     std::string message;
+    uint32_t requestId = 0;
 };
 struct CreateFailed {
     ErrorCode code = ErrorCode::None;
     std::string message;
+    uint32_t requestId = 0;
 };
 struct LeftRoom {};
 struct PlayerEntered {
@@ -197,7 +221,7 @@ struct Destroyed {
 // A relayed call, stamped by the room: the sender fields are the room's, never the sender's.
 struct RpcEvent {
     int32_t viewId = 0;
-    std::string method;
+    uint16_t methodId = 0;
     RemoteTarget target = RemoteTarget::All;
     int32_t sender = 0;
     bool senderWasMaster = false;
@@ -218,6 +242,16 @@ struct Error {
     ErrorCode code = ErrorCode::None;
     std::string message;
 };
+// --- added in protocol 2 ------------------------------------------------------------------
+// Every state mirror of one client's flush (client to server).
+struct MirrorBatch {
+    std::vector<Mirror> mirrors;
+};
+// The mirrors of one batch the room accepted, stamped with their sender (server to client).
+struct MirrorBatchEvent {
+    int32_t sender = 0;
+    std::vector<Mirror> mirrors;
+};
 }  // namespace msg
 
 using Message =
@@ -225,7 +259,8 @@ using Message =
                  msg::Instantiate, msg::Destroy, msg::Rpc, msg::Mirror, msg::Ping, msg::Welcome,
                  msg::RoomList, msg::JoinedRoom, msg::JoinFailed, msg::CreateFailed, msg::LeftRoom,
                  msg::PlayerEntered, msg::PlayerLeft, msg::MasterSwitched, msg::RoomOpenChanged,
-                 msg::Instantiated, msg::Destroyed, msg::RpcEvent, msg::MirrorEvent, msg::Pong, msg::Error>;
+                 msg::Instantiated, msg::Destroyed, msg::RpcEvent, msg::MirrorEvent, msg::Pong, msg::Error,
+                 msg::MirrorBatch, msg::MirrorBatchEvent>;
 
 // The message's name, for logs.
 const char* MessageName(const Message& m);

@@ -47,22 +47,103 @@ RoomClient::RoomClient(TransportFactory factory, ClientSettings settings, LogFn 
     : factory_(std::move(factory)), settings_(settings), log_(std::move(log)) {}
 
 RoomClient::~RoomClient() {
-    if (transport_) transport_->Close();
+    CloseTransport();
 }
 
 void RoomClient::Log(LogLevel level, const std::string& text) const {
     if (log_) log_(level, text);
 }
 
-void RoomClient::SendMessage(const Message& m, Channel channel) {
-    if (!transport_) return;
+bool RoomClient::SendMessage(const Message& m) {
+    if (!transport_) return false;
     std::string error;
     auto bytes = EncodeChecked(m, &error);
     if (!bytes) {
         Log(LogLevel::Error, "room client: not sent: " + error);
-        return;
+        return false;
     }
-    transport_->Send(std::move(*bytes), channel);
+    if (bytes->size() > MaxSendFrameBytes()) {
+        ++sendStats_.oversizeRefused;
+        Log(LogLevel::Error, std::string("room client: ") + MessageName(m) + " of " +
+                                 std::to_string(bytes->size()) +
+                                 " bytes refused: over the room's frame limit (" +
+                                 std::to_string(MaxSendFrameBytes()) + " bytes)");
+        return false;
+    }
+    sendQueue_.push_back(std::move(*bytes));
+    ++queuedSinceDrain_;
+    return true;
+}
+
+size_t RoomClient::MaxSendFrameBytes() const {
+    size_t limit = serverMaxFrame_ ? serverMaxFrame_ : settings_.maxFrameBytes;
+    return limit > RelayStampBytes ? limit - RelayStampBytes : 0;
+}
+
+void RoomClient::Refill(double now) {
+    if (!lastRefill_) {
+        reliableTokens_ = settings_.reliableBurstFrames;
+        mirrorTokens_ = settings_.mirrorBurstFrames;
+    } else {
+        double dt = std::max(0.0, now - *lastRefill_);
+        reliableTokens_ =
+            std::min(settings_.reliableBurstFrames, reliableTokens_ + dt * settings_.reliableFramesPerSecond);
+        mirrorTokens_ =
+            std::min(settings_.mirrorBurstFrames, mirrorTokens_ + dt * settings_.mirrorFramesPerSecond);
+    }
+    lastRefill_ = now;
+}
+
+void RoomClient::DrainSendQueue(double now, bool all) {
+    if (!transport_) return;
+    if (!all) Refill(now);
+    while (!sendQueue_.empty() && (all || reliableTokens_ >= 1.0)) {
+        transport_->Send(std::move(sendQueue_.front()), Channel::Reliable);
+        sendQueue_.pop_front();
+        reliableTokens_ -= 1.0;  // may go below zero when all go: later sends wait for it
+        ++sendStats_.reliableFramesSent;
+    }
+    sendStats_.reliableFramesDeferred += std::min(sendQueue_.size(), queuedSinceDrain_);
+    queuedSinceDrain_ = 0;
+}
+
+void RoomClient::SendMirrorBatches(double) {
+    if (pendingMirrors_.empty() || !transport_) return;
+    const size_t limit = MaxSendFrameBytes();
+    constexpr size_t frameOverhead = 2 + 2;  // header, mirror count
+    auto mirrorBytes = [](const msg::Mirror& m) { return 4 + 4 + 12 + 16 + 2 + 4 * m.state.values.size(); };
+    size_t i = 0;
+    while (i < pendingMirrors_.size()) {
+        msg::MirrorBatch batch;
+        size_t bytes = frameOverhead;
+        while (i < pendingMirrors_.size() && batch.mirrors.size() < MaxMirrorsPerBatch &&
+               (batch.mirrors.empty() || bytes + mirrorBytes(pendingMirrors_[i]) <= limit)) {
+            bytes += mirrorBytes(pendingMirrors_[i]);
+            batch.mirrors.push_back(std::move(pendingMirrors_[i++]));
+        }
+        if (mirrorTokens_ < 1.0) {
+            ++sendStats_.mirrorBatchesDropped;
+            continue;
+        }
+        auto frame = EncodeChecked(batch);
+        if (!frame || frame->size() > limit) {
+            ++sendStats_.oversizeRefused;
+            Log(LogLevel::Error, "room client: a state mirror exceeds the room's frame limit; not sent");
+            continue;
+        }
+        mirrorTokens_ -= 1.0;
+        ++sendStats_.mirrorBatchesSent;
+        transport_->Send(std::move(*frame), Channel::Unreliable);
+    }
+    pendingMirrors_.clear();
+}
+
+void RoomClient::CloseTransport() {
+    if (!transport_) return;
+    // What the game sent still goes, in order, before the transport closes (a LeaveRoom, say).
+    DrainSendQueue(now_, true);
+    transport_->Close();
+    transport_.reset();
 }
 
 // --- connection ----------------------------------------------------------------------------------
@@ -87,7 +168,7 @@ bool RoomClient::Connect(const std::string& version) {
     state_ = ClientState::Connecting;
     connectStarted_.reset();
     transport_->Open();
-    SendMessage(msg::Hello{version});
+    SendMessage(msg::Hello{version, methodTableSource_ ? methodTableSource_() : 0});
     return true;
 }
 
@@ -100,6 +181,7 @@ void RoomClient::ResetRoom() {
     groups_.clear();
     sendSeq_.clear();
     recvSeq_.clear();
+    pendingMirrors_.clear();
     nextViewId_ = 0;
 }
 
@@ -113,19 +195,21 @@ void RoomClient::ResetConnection() {
     lastHeard_ = now_;
     lastPingSent_ = -1e300;
     pingMs_ = 0;
+    sendQueue_.clear();
+    serverMaxFrame_ = 0;
+    lastRefill_.reset();
+    pendingRequest_ = 0;
 }
 
 void RoomClient::Disconnect() {
     if (state_ == ClientState::Disconnected) return;
-    if (transport_) {
-        transport_->Close();
-        transport_.reset();
-    }
+    CloseTransport();
     state_ = ClientState::Disconnected;
     ResetConnection();
 }
 
 void RoomClient::Fail(DisconnectCause cause) {
+    sendQueue_.clear();  // the link is gone; nothing queued can reach the room
     if (transport_) {
         transport_->Close();
         transport_.reset();
@@ -143,7 +227,10 @@ bool RoomClient::CreateRoom(const std::string& name, const RoomOptions& options)
         Log(LogLevel::Warning, "room client: CreateRoom while " + std::string(ClientStateName(state_)));
         return false;
     }
-    SendMessage(msg::CreateRoom{name, options.maxPlayers, options.isVisible, options.isOpen});
+    uint32_t id = ++nextRequestId_;
+    if (!SendMessage(msg::CreateRoom{name, options.maxPlayers, options.isVisible, options.isOpen, id}))
+        return false;
+    pendingRequest_ = id;
     state_ = ClientState::Joining;
     joinStarted_ = now_;
     joinIsCreate_ = true;
@@ -155,7 +242,9 @@ bool RoomClient::JoinRoom(const std::string& name) {
         Log(LogLevel::Warning, "room client: JoinRoom while " + std::string(ClientStateName(state_)));
         return false;
     }
-    SendMessage(msg::JoinRoom{name});
+    uint32_t id = ++nextRequestId_;
+    if (!SendMessage(msg::JoinRoom{name, id})) return false;
+    pendingRequest_ = id;
     state_ = ClientState::Joining;
     joinStarted_ = now_;
     joinIsCreate_ = false;
@@ -222,8 +311,8 @@ bool RoomClient::Instantiate(const std::string& path, const std::vector<int32_t>
                 "room client: view id " + std::to_string(id) + " is not a fresh id of this client");
             return false;
         }
+    if (!SendMessage(msg::Instantiate{path, viewIds, position, rotation, roomObject})) return false;
     AddGroup(viewIds, roomObject ? 0 : localActor_, localActor_, roomObject);
-    SendMessage(msg::Instantiate{path, viewIds, position, rotation, roomObject});
     return true;
 }
 
@@ -240,23 +329,28 @@ bool RoomClient::Destroy(int32_t viewId) {
             return false;
         }
         viewId = it->second.first;
+        if (!SendMessage(msg::Destroy{viewId})) return false;
         RemoveGroup(viewId);
+        return true;
     }
-    SendMessage(msg::Destroy{viewId});
-    return true;
+    return SendMessage(msg::Destroy{viewId});
 }
 
-bool RoomClient::SendRpc(int32_t viewId, const std::string& method, RemoteTarget target,
-                         std::vector<Arg> args, bool ranLocally) {
+bool RoomClient::SendRpc(int32_t viewId, uint16_t methodId, RemoteTarget target, std::vector<Arg> args,
+                         bool ranLocally) {
     if (!InRoom()) return false;
-    SendMessage(msg::Rpc{viewId, method, target, ranLocally, std::move(args)});
-    return true;
+    return SendMessage(msg::Rpc{viewId, methodId, target, ranLocally, std::move(args)});
 }
 
 bool RoomClient::SendMirror(int32_t viewId, MirrorState state) {
     if (!InRoom() || !IsMine(viewId)) return false;
+    if (state.values.size() > MaxMirrorValues) {
+        Log(LogLevel::Error,
+            "room client: state mirror of view " + std::to_string(viewId) + " has too many values");
+        return false;
+    }
     uint32_t seq = ++sendSeq_[viewId];
-    SendMessage(msg::Mirror{viewId, seq, std::move(state)}, Channel::Unreliable);
+    pendingMirrors_.push_back(msg::Mirror{viewId, seq, std::move(state)});
     return true;
 }
 
@@ -341,7 +435,7 @@ void RoomClient::Dispatch(double now) {
         }
     }
     while (!queue_.empty()) {
-        if (paused_) {
+        if (paused_ || (hold_ && hold_())) {
             // Held events wait, but a lost connection is still reported; its events go with it.
             if (!lostQueued_) break;
             Incoming lost = std::move(queue_.back());
@@ -357,6 +451,7 @@ void RoomClient::Dispatch(double now) {
     if (state_ == ClientState::Joining && queue_.empty() &&
         now - joinStarted_ > settings_.joinTimeoutSeconds) {
         state_ = ClientState::InLobby;
+        pendingRequest_ = 0;
         const char* what = joinIsCreate_ ? "create" : "join";
         Log(LogLevel::Warning, std::string("room client: ") + what + " unanswered; timed out");
         auto& cb = joinIsCreate_ ? callbacks_.createRoomFailed : callbacks_.joinRoomFailed;
@@ -371,6 +466,8 @@ void RoomClient::Flush(double now) {
         lastPingSent_ = now;
         SendMessage(msg::Ping{now});
     }
+    DrainSendQueue(now, false);
+    SendMirrorBatches(now);
     transport_->Flush();
 }
 
@@ -393,6 +490,7 @@ void RoomClient::ApplyMessage(Message& m) {
             using T = std::decay_t<decltype(body)>;
             if constexpr (std::is_same_v<T, msg::Welcome>) {
                 if (state_ != ClientState::Connecting) return unexpected();
+                if (body.maxFrameBytes > 0) serverMaxFrame_ = body.maxFrameBytes;
                 state_ = ClientState::InLobby;
                 if (callbacks_.connected) callbacks_.connected();
                 if (state_ == ClientState::InLobby && callbacks_.joinedLobby) callbacks_.joinedLobby();
@@ -400,14 +498,17 @@ void RoomClient::ApplyMessage(Message& m) {
                 roomList_ = std::move(body.rooms);
                 if (callbacks_.roomListUpdated) callbacks_.roomListUpdated();
             } else if constexpr (std::is_same_v<T, msg::JoinedRoom>) {
-                if (state_ == ClientState::InLobby) {
-                    // The answer to a join or create that timed out.
+                bool current = state_ == ClientState::Joining && body.requestId == pendingRequest_;
+                if (!current && (state_ == ClientState::InLobby || state_ == ClientState::Joining)) {
+                    // The answer to a join or create that timed out: the room put us in a room
+                    // nobody asked for any more.
                     Log(LogLevel::Info,
                         "room client: joined room " + body.room.name + " after the time-out; leaving it");
                     SendMessage(msg::LeaveRoom{});
                     return;
                 }
-                if (state_ != ClientState::Joining) return unexpected();
+                if (!current) return unexpected();
+                pendingRequest_ = 0;
                 ResetRoom();
                 room_ = body.room;
                 localActor_ = body.localActor;
@@ -419,7 +520,12 @@ void RoomClient::ApplyMessage(Message& m) {
                 state_ = ClientState::InRoom;
                 if (callbacks_.joinedRoom) callbacks_.joinedRoom();
             } else if constexpr (std::is_same_v<T, msg::JoinFailed> || std::is_same_v<T, msg::CreateFailed>) {
-                if (state_ != ClientState::Joining) return unexpected();
+                if (state_ != ClientState::Joining || body.requestId != pendingRequest_) {
+                    Log(LogLevel::Debug,
+                        std::string("room client: ") + MessageName(m) + " of an earlier request ignored");
+                    return;
+                }
+                pendingRequest_ = 0;
                 state_ = ClientState::InLobby;
                 constexpr bool join = std::is_same_v<T, msg::JoinFailed>;
                 Log(LogLevel::Info, std::string("room client: ") + (join ? "join" : "create") +
@@ -470,6 +576,20 @@ void RoomClient::ApplyMessage(Message& m) {
                     return;  // older than what we have
                 last = MirrorSeq{body.sender, body.sequence};
                 if (callbacks_.mirror) callbacks_.mirror(body);
+            } else if constexpr (std::is_same_v<T, msg::MirrorBatchEvent>) {
+                if (!inRoom) return unexpected();
+                for (msg::Mirror& mirror : body.mirrors) {
+                    // A receiver may leave the room inside the callback.
+                    if (state_ != ClientState::InRoom) return;
+                    auto& last = recvSeq_[mirror.viewId];
+                    if (last.sender == body.sender &&
+                        static_cast<int32_t>(mirror.sequence - last.sequence) <= 0)
+                        continue;
+                    last = MirrorSeq{body.sender, mirror.sequence};
+                    if (callbacks_.mirror)
+                        callbacks_.mirror(msg::MirrorEvent{mirror.viewId, body.sender, mirror.sequence,
+                                                           std::move(mirror.state)});
+                }
             } else {
                 Log(LogLevel::Warning,
                     std::string("room client: unexpected ") + MessageName(m) + " from the server");

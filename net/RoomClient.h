@@ -19,8 +19,25 @@
 //   connection (or room) are discarded. After the room confirms the leave, leftRoom and then
 //   joinedLobby are raised (the client is back in the lobby).
 // - A join or create the room leaves unanswered for joinTimeoutSeconds fails with
-//   JoinTimeoutError and the client is back in the lobby. Should the room's answer still come,
-//   the client leaves that room again (the room would otherwise keep a member nobody plays).
+//   JoinTimeoutError and the client is back in the lobby. Each request carries an id the
+//   room's answer echoes: an answer to an earlier request (one that timed out) is never taken
+//   for the current one's. Should a late JoinedRoom still come, the client leaves that room
+//   again (the room would otherwise keep a member nobody plays); a late failure is ignored.
+// - Incoming events are also held while the hold condition (SetIncomingHold) is true; the
+//   view layer holds them across a scene activation, so nothing lands in a scene that is
+//   about to be torn down. The hold acts like a pause the game did not ask for: it does not
+//   show in IsIncomingPaused and a resume does not lift it.
+// - Sending within the room's budgets: the room drops what a peer sends beyond its inbound
+//   rate (RoomLimits::inboundFramesPerSecond), so the client never sends faster than its own
+//   budgets below it. Reliable frames beyond the reliable budget wait in order in a client
+//   queue and go out at later flushes, never dropped. State mirrors have their own budget:
+//   SendMirror collects them, and each flush sends all of them in one MirrorBatch frame (or
+//   as few as the frame size allows); a batch over the mirror budget is dropped (the next
+//   flush carries newer states anyway) and counted. The two budgets together stay below the
+//   room's per-peer rate in any second, however the clocks' seconds align.
+// - Frame size: the room tells its frame limit in Welcome. A request whose frame (with the
+//   room's stamp) would exceed it is refused here, logged and reported false to the caller:
+//   the room's transport would drop it unacknowledged and stall every frame behind it.
 // - The master test is false outside a room.
 // - View ids of what this client instantiates come from its actor's range (Protocol.h).
 // - State mirrors are sequenced per view and sender: an older one than the last accepted is
@@ -66,6 +83,29 @@ struct ClientSettings {
     // A join or create the room has not answered after this long fails with JoinTimeoutError;
     // a request the room dropped (its rate limit) is never answered.
     double joinTimeoutSeconds = 10.0;
+    // Frame limit assumed until the room's Welcome says its own (RoomLimits' default).
+    size_t maxFrameBytes = 16 * 1024;
+    // Reliable frames per second and the burst beyond it (token bucket): at most
+    // rate + burst in any one second. Kept below the room's per-peer limit of 2000 frames a
+    // second together with the mirror budget.
+    double reliableFramesPerSecond = 1500.0;
+    double reliableBurstFrames = 200.0;
+    // Mirror batch frames per second and their burst (one batch per flush at 30-60 Hz).
+    double mirrorFramesPerSecond = 60.0;
+    double mirrorBurstFrames = 10.0;
+};
+
+// Bytes the room adds to a frame it relays (the sender's stamp); a client frame must leave
+// room for them under the room's limit.
+inline constexpr size_t RelayStampBytes = 16;
+
+// What the client's budgets did, for tests and diagnostics.
+struct ClientSendStats {
+    uint64_t reliableFramesSent = 0;
+    uint64_t reliableFramesDeferred = 0;  // frames that had to wait for a later flush
+    uint64_t mirrorBatchesSent = 0;
+    uint64_t mirrorBatchesDropped = 0;  // over the mirror budget
+    uint64_t oversizeRefused = 0;       // frames refused for their size
 };
 
 // The client's own code for a join or create that went unanswered. The decoder accepts no
@@ -106,6 +146,10 @@ class RoomClient {
     // --- Connection ----------------------------------------------------------------------------
     // Connects and joins the lobby of `version`. False (and logged) when not disconnected.
     bool Connect(const std::string& version);
+    // Where Connect reads the fingerprint of the remote-call table
+    // (TypeRegistry::RemoteTableHash) it sends with the version: only clients with the same
+    // one meet in a room. Without one the client sends 0.
+    void SetMethodTable(std::function<uint64_t()> source) { methodTableSource_ = std::move(source); }
     void Disconnect();
     ClientState State() const { return state_; }
     bool IsConnected() const { return state_ != ClientState::Disconnected; }
@@ -138,6 +182,8 @@ class RoomClient {
     void PauseIncoming() { paused_ = true; }
     void ResumeIncoming() { paused_ = false; }
     bool IsIncomingPaused() const { return paused_; }
+    // Events wait while `hold` returns true (checked before each one); empty: no hold.
+    void SetIncomingHold(std::function<bool()> hold) { hold_ = std::move(hold); }
 
     // --- Frame steps -------------------------------------------------------------------------------
     // Polls the transport and dispatches what arrived. `now` is the context's clock in seconds.
@@ -153,10 +199,17 @@ class RoomClient {
                      engine::Quaternion rotation, bool roomObject);
     // Network destroy; allowed to the owner or the master. The local record goes at once.
     bool Destroy(int32_t viewId);
-    bool SendRpc(int32_t viewId, const std::string& method, RemoteTarget target, std::vector<Arg> args,
+    // `methodId`: the receiver's id in the remote-call table. False (logged) outside a room or
+    // when the frame would exceed the room's size limit.
+    bool SendRpc(int32_t viewId, uint16_t methodId, RemoteTarget target, std::vector<Arg> args,
                  bool ranLocally);
-    // Only for views this client controls (IsMine).
+    // Only for views this client controls (IsMine). Collected; the next Flush sends them.
     bool SendMirror(int32_t viewId, MirrorState state);
+    // Largest frame this client sends: the room's limit less the stamp a relay adds.
+    size_t MaxSendFrameBytes() const;
+    const ClientSendStats& SendStats() const { return sendStats_; }
+    // Reliable frames waiting for budget.
+    size_t QueuedReliableFrames() const { return sendQueue_.size(); }
     // 0: no owner (scene view, room object, owner left) or unknown view.
     int32_t OwnerOf(int32_t viewId) const;
     int32_t CreatorOf(int32_t viewId) const;
@@ -189,7 +242,14 @@ class RoomClient {
     void Fail(DisconnectCause cause);
     void ResetRoom();
     void ResetConnection();
-    void SendMessage(const Message& m, Channel channel = Channel::Reliable);
+    // Encodes and queues a reliable frame; false (logged) when it breaks a bound or the size
+    // limit.
+    bool SendMessage(const Message& m);
+    // Hands queued reliable frames to the transport within budget; all of them when `all`.
+    void DrainSendQueue(double now, bool all);
+    void SendMirrorBatches(double now);
+    void Refill(double now);
+    void CloseTransport();
     void Log(engine::LogLevel level, const std::string& text) const;
     void AddGroup(const std::vector<int32_t>& ids, int32_t owner, int32_t creator, bool roomObject);
     void RemoveGroup(int32_t viewId);
@@ -214,6 +274,18 @@ class RoomClient {
     // lobby, which a dispatch entered, so that clock is current).
     double joinStarted_ = 0;
     bool joinIsCreate_ = false;
+    uint32_t nextRequestId_ = 0;
+    uint32_t pendingRequest_ = 0;  // id of the join or create awaiting its answer
+    std::function<uint64_t()> methodTableSource_;
+    size_t serverMaxFrame_ = 0;  // from Welcome; 0 before it
+    std::function<bool()> hold_;
+    std::deque<std::vector<uint8_t>> sendQueue_;
+    size_t queuedSinceDrain_ = 0;
+    std::vector<msg::Mirror> pendingMirrors_;
+    double reliableTokens_ = 0;
+    double mirrorTokens_ = 0;
+    std::optional<double> lastRefill_;
+    ClientSendStats sendStats_;
     double lastHeard_ = 0;
     double lastPingSent_ = -1e300;
     int pingMs_ = 0;

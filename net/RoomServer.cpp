@@ -28,11 +28,14 @@ bool ValidRoomName(const std::string& name) {
         if (c < 0x20 || c > 0x7e || c == '<' || c == '>') return false;
     return true;
 }
-bool ValidMethodName(const std::string& name) {
-    if (name.empty() || name.size() > MaxNameBytes) return false;
-    for (unsigned char c : name)
-        if (!(std::isalnum(c) || c == '_')) return false;
-    return true;
+// The lobby of a version string and a remote-call table: clients whose method ids mean other
+// receivers never meet. A client without a table (0) keeps the plain version.
+std::string LobbyKey(const std::string& version, uint64_t methodTable) {
+    if (methodTable == 0) return version;
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string key = version + "#";
+    for (int shift = 60; shift >= 0; shift -= 4) key += digits[(methodTable >> shift) & 0xf];
+    return key;
 }
 bool ValidPath(const std::string& path) {
     if (path.empty() || path.size() > MaxPathBytes) return false;
@@ -651,7 +654,8 @@ void RoomServer::Handle(Peer& p, Message& m, Channel channel) {
     }
     // Everything but state mirrors must come on the reliable channel: an unreliable request
     // could overtake the ones before it and break the room's order.
-    if (channel == Channel::Unreliable && !std::holds_alternative<msg::Mirror>(m))
+    if (channel == Channel::Unreliable && !std::holds_alternative<msg::Mirror>(m) &&
+        !std::holds_alternative<msg::MirrorBatch>(m))
         return Refuse(p, std::string(MessageName(m)) + " on the unreliable channel");
     std::visit(
         [&](auto& body) {
@@ -672,6 +676,8 @@ void RoomServer::Handle(Peer& p, Message& m, Channel channel) {
                 OnRpc(p, body);
             else if constexpr (std::is_same_v<T, msg::Mirror>)
                 OnMirror(p, body);
+            else if constexpr (std::is_same_v<T, msg::MirrorBatch>)
+                OnMirrorBatch(p, body);
             else
                 Refuse(p, std::string("unexpected ") + MessageName(m));
         },
@@ -679,16 +685,16 @@ void RoomServer::Handle(Peer& p, Message& m, Channel channel) {
 }
 
 void RoomServer::OnHello(Peer& p, msg::Hello& m) {
-    p.version = m.version;
+    p.version = LobbyKey(m.version, m.methodTable);
     p.state = Peer::State::Lobby;
-    Send(p, msg::Welcome{});
+    Send(p, msg::Welcome{static_cast<uint32_t>(std::min<size_t>(limits_.maxFrameBytes, UINT32_MAX))});
     SendRoomList(p);
 }
 
 void RoomServer::OnCreate(Peer& p, msg::CreateRoom& m) {
     auto fail = [&](ErrorCode code, const std::string& why) {
         Refuse(p, "create room \"" + m.name + "\": " + why);
-        Send(p, msg::CreateFailed{code, why});
+        Send(p, msg::CreateFailed{code, why, m.requestId});
     };
     if (p.state != Peer::State::Lobby) return fail(ErrorCode::InvalidOperation, "already in a room");
     if (!ValidRoomName(m.name)) return fail(ErrorCode::InvalidArgument, "invalid room name");
@@ -713,7 +719,7 @@ void RoomServer::OnCreate(Peer& p, msg::CreateRoom& m) {
     room->visible = m.visible;
     Room& r = *room;
     rooms_[p.version].push_back(std::move(room));
-    EnterRoom(p, r);
+    EnterRoom(p, r, m.requestId);
 }
 
 int32_t RoomServer::NextActor(Room& room) {
@@ -731,7 +737,7 @@ void RoomServer::OnJoin(Peer& p, msg::JoinRoom& m) {
     auto fail = [&](ErrorCode code, const std::string& why) {
         Log(LogLevel::Info, "join failed", p.id,
             "room: join \"" + m.name + "\" by peer " + std::to_string(p.id) + " failed: " + why);
-        Send(p, msg::JoinFailed{code, why});
+        Send(p, msg::JoinFailed{code, why, m.requestId});
     };
     if (p.state != Peer::State::Lobby) return fail(ErrorCode::InvalidOperation, "already in a room");
     Room* room = FindRoomMut(p.version, m.name);
@@ -740,10 +746,10 @@ void RoomServer::OnJoin(Peer& p, msg::JoinRoom& m) {
     if (room->members.size() >= room->maxPlayers) return fail(ErrorCode::GameFull, "room full");
     if (room->freeActors.empty() && room->nextActor > MaxActorNumber)
         return fail(ErrorCode::GameFull, "room out of actor numbers");
-    EnterRoom(p, *room);
+    EnterRoom(p, *room, m.requestId);
 }
 
-void RoomServer::EnterRoom(Peer& p, Room& room) {
+void RoomServer::EnterRoom(Peer& p, Room& room, uint32_t requestId) {
     int32_t actor = NextActor(room);
     room.Hold(actor);
     Broadcast(room, msg::PlayerEntered{actor});
@@ -756,7 +762,7 @@ void RoomServer::EnterRoom(Peer& p, Room& room) {
     p.actor = actor;
     auto next = room.nextViewId.find(actor);
     Send(p, msg::JoinedRoom{room.Info(), actor, room.master, room.Actors(),
-                            next == room.nextViewId.end() ? 0 : next->second});
+                            next == room.nextViewId.end() ? 0 : next->second, requestId});
     // The replay shares the cache's frames; it is bounded by the cache, not by the queue.
     const auto reliable = Channel::Reliable;
     for (auto& [key, e] : room.cache) {
@@ -940,12 +946,12 @@ void RoomServer::OnDestroy(Peer& p, msg::Destroy& m) {
 void RoomServer::OnRpc(Peer& p, msg::Rpc& m) {
     if (p.state != Peer::State::InRoom) return Refuse(p, "remote call outside a room");
     Room& room = *p.room;
-    if (!ValidMethodName(m.method)) return Refuse(p, "remote call with an invalid method name");
     if (!ViewExists(room, m.viewId))
-        return Refuse(p, "remote call " + m.method + " to unknown view " + std::to_string(m.viewId));
+        return Refuse(p, "remote call (method id " + std::to_string(m.methodId) + ") to unknown view " +
+                             std::to_string(m.viewId));
     msg::RpcEvent e;
     e.viewId = m.viewId;
-    e.method = std::move(m.method);
+    e.methodId = m.methodId;
     e.target = m.target;
     e.sender = p.actor;
     e.senderWasMaster = room.master == p.actor;
@@ -1011,6 +1017,32 @@ void RoomServer::OnMirror(Peer& p, msg::Mirror& m) {
     if (!FiniteState(m.state)) return Refuse(p, "state mirror with non-finite values");
     Broadcast(room, msg::MirrorEvent{m.viewId, p.actor, m.sequence, std::move(m.state)}, p.id,
               Channel::Unreliable);
+}
+
+void RoomServer::OnMirrorBatch(Peer& p, msg::MirrorBatch& m) {
+    if (p.state != Peer::State::InRoom) return Refuse(p, "state mirrors outside a room");
+    Room& room = *p.room;
+    msg::MirrorBatchEvent relay;
+    relay.sender = p.actor;
+    relay.mirrors.reserve(m.mirrors.size());
+    size_t refused = 0;
+    for (msg::Mirror& mirror : m.mirrors) {
+        if (!ViewExists(room, mirror.viewId)) continue;  // races with destroy are normal
+        if (ControllerOf(room, mirror.viewId) != p.actor || !FiniteState(mirror.state)) {
+            ++refused;
+            continue;
+        }
+        relay.mirrors.push_back(std::move(mirror));
+    }
+    // One line per batch, not per mirror: a batch holds up to MaxMirrorsPerBatch of them.
+    if (refused > 0)
+        Refuse(p, std::to_string(refused) +
+                      " state mirrors of views the sender does not control, or with non-finite values");
+    if (relay.mirrors.empty()) return;
+    // The relay adds four bytes of stamp to the sender's frame, which the size limit allowed.
+    auto bytes = EncodeRelay(p, relay);
+    if (!bytes) return;
+    BroadcastEncoded(room, *bytes, p.id, Channel::Unreliable);
 }
 
 }  // namespace net

@@ -52,6 +52,10 @@
 //   rooms per address, liveness. Malformed frames and refused requests are dropped and logged
 //   through a rate-limited log (one line per kind and peer per second, then a count); a
 //   request that has a failure reply (join, create) gets one.
+// - A client's batch of mirrors goes to each member as one frame of the mirrors it may send.
+// - Lobbies are keyed by version string and remote-call table (Hello), so method ids mean
+//   the same receivers to every member of a room. Join and create answers echo the
+//   request's id.
 #include <deque>
 #include <map>
 #include <memory>
@@ -166,8 +170,9 @@ class RoomServer {
     void OnDestroy(Peer& p, msg::Destroy& m);
     void OnRpc(Peer& p, msg::Rpc& m);
     void OnMirror(Peer& p, msg::Mirror& m);
+    void OnMirrorBatch(Peer& p, msg::MirrorBatch& m);
 
-    void EnterRoom(Peer& p, Room& room);
+    void EnterRoom(Peer& p, Room& room, uint32_t requestId);
     void RemoveFromRoom(Peer& p);
     void Refuse(Peer& p, const std::string& why);
     // `counted`: whether the frame counts toward the peer's outbound limit (a joiner's cache

@@ -582,4 +582,16 @@ bool Context::CallMethod(Component& component, std::string_view method, std::spa
     return m->invoke(component, args, convertNumbers, nullptr);
 }
 
+bool Context::CallMethod(Component& component, const MethodInfo& method, std::span<const Value> args,
+                         bool convertNumbers) {
+    if (!method.accepts(component)) return false;
+    if (method.returnsRoutine) {
+        Routine r;
+        if (!method.invoke(component, args, convertNumbers, &r)) return false;
+        StartRoutine(component, std::move(r), method.name);
+        return true;
+    }
+    return method.invoke(component, args, convertNumbers, nullptr);
+}
+
 }  // namespace engine

@@ -53,7 +53,6 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Service.h"
-#include "engine/core/TemplatePrototype.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/TypeRegistry.h"
@@ -195,6 +194,14 @@ class Context {
         return scenes_.LoadSceneAsync(name);
     }
     const Scene& ActiveScene() const { return scenes_.ActiveScene(); }
+    // What went wrong building the active scene from its content (file and field named), empty
+    // when it built cleanly. The scene is then incomplete; the host treats it as a failed run.
+    const std::string& SceneError() const { return scenes_.SceneError(); }
+    // True when a scene activation will take place at this frame's or the next frame's
+    // scene-load step: a synchronous load is requested, or an asynchronous one may activate.
+    // The room service holds incoming events meanwhile, so nothing a peer sends lands in the
+    // scene that is about to be torn down.
+    bool SceneActivationPending() const { return scenes_.ActivationPending(); }
     // Builds the scene at once, outside the frame (the host uses it for the first scene).
     // Asked for inside a frame or while objects are being built, it acts as LoadScene.
     bool LoadSceneNow(std::string_view name) { return scenes_.LoadSceneNow(name); }
@@ -251,6 +258,10 @@ class Context {
     // Calls a registered method on one component; false when it has none that fits.
     bool CallMethod(Component& component, std::string_view method, std::span<const Value> args,
                     bool convertNumbers);
+    // Calls the method a caller resolved before (its handle): no lookup by name. False when
+    // the component is not of the method's class or an argument does not fit.
+    bool CallMethod(Component& component, const MethodInfo& method, std::span<const Value> args,
+                    bool convertNumbers);
     void NotifyActiveChanged(GameObject& object, bool wasActiveInHierarchy);
     void NotifyEnabledChanged(Component& component);
     void OnComponentAttached(Component& component);
@@ -302,12 +313,6 @@ class Context {
     GameObject* BuildObject(const nlohmann::json& j, Transform* parent, LoadContext& lc,
                             const std::string& prefix, std::vector<GameObject*>& created,
                             std::map<std::string, GameObject*>& byPath, std::string& error, int depth);
-    // Builds a compiled template's objects under `parent` (not yet awoken); null and `error`
-    // set when a field or reference fails.
-    GameObject* BuildPrototype(const TemplatePrototype& proto, const std::string& file, Transform* parent,
-                               std::vector<GameObject*>& created, std::string& error);
-    // Removes the objects of a tree that failed to build; none of them has been awoken.
-    void DiscardBuilt(const std::vector<GameObject*>& created, Transform* parent);
     void ApplyObjectHeader(GameObject& go, const nlohmann::json& j, LoadContext& lc, std::string& error);
     void ApplyComponents(GameObject& go, const nlohmann::json& list, LoadContext& lc, bool overrideExisting,
                          std::string& error);

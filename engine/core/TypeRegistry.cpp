@@ -20,6 +20,51 @@ void TypeRegistry::Insert(std::unique_ptr<MethodInfo> info) {
     byName_[raw->name].push_back(raw);
     byOwner_.emplace(raw->owner, raw);
     methods_.push_back(std::move(info));
+    if (!raw->remote) return;
+    if (remoteMethods_.size() >= MethodInfo::NoRemoteId) {
+        // Far beyond any game's receivers; the method stays callable by name only.
+        raw->remote = false;
+        return;
+    }
+    raw->remoteId = static_cast<uint16_t>(remoteMethods_.size());
+    remoteMethods_.push_back(raw);
+    std::shared_ptr<std::vector<const MethodInfo*>> siblings;
+    for (const MethodInfo* other : remoteMethods_)
+        if (other != raw && other->name == raw->name && other->params == raw->params &&
+            other->customTypes == raw->customTypes) {
+            siblings = remoteSiblings_[other->remoteId];
+            break;
+        }
+    if (!siblings) siblings = std::make_shared<std::vector<const MethodInfo*>>();
+    siblings->push_back(raw);
+    remoteSiblings_.push_back(std::move(siblings));
+}
+
+std::span<const MethodInfo* const> TypeRegistry::RemoteSiblings(const MethodInfo& method) const {
+    if (method.remoteId >= remoteSiblings_.size()) return {};
+    return *remoteSiblings_[method.remoteId];
+}
+
+uint64_t TypeRegistry::RemoteTableHash() const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::string_view bytes) {
+        for (unsigned char c : bytes) {
+            h ^= c;
+            h *= 1099511628211ull;
+        }
+        h ^= 0xff;  // field separator, so "ab"+"c" and "a"+"bc" differ
+        h *= 1099511628211ull;
+    };
+    for (const MethodInfo* m : remoteMethods_) {
+        mix(m->name);
+        // The owner by its content name where it has one: type names of the C++ ABI are the
+        // fallback (stable for one toolchain).
+        const ComponentTypeInfo* owner = FindComponent(m->owner);
+        mix(owner ? owner->name : std::string_view(m->owner.name()));
+        for (ValueType t : m->params) mix(std::string_view(ValueTypeName(t)));
+        mix(std::to_string(static_cast<int>(m->policy)));
+    }
+    return h;
 }
 
 const ComponentTypeInfo* TypeRegistry::FindComponent(std::string_view name) const {

@@ -8,6 +8,17 @@
 // its types explicitly with one Register(TypeRegistry&) function; nothing self-registers.
 // The registry is filled before the first context starts and read-only afterwards, so one
 // registry may serve every context of a process.
+//
+// Method handles: a caller resolves a method once (FindByPointer, FindCallable) and keeps the
+// MethodInfo it gets; Context::CallMethod takes that handle without a second lookup.
+//
+// Remote-call table: every remote receiver gets an id, its position among the remote
+// registrations in registration order. Ids travel on the wire instead of names, so processes
+// that talk to each other must register the same receivers in the same order; registration
+// is explicit and ordered (one Register per module, called in a fixed order), so one build
+// gives one table. RemoteTableHash() fingerprints the table (names, parameter types and
+// owning types, in id order); the room client sends it with its version string, and peers
+// with different tables never share a room.
 #include <cstring>
 #include <functional>
 #include <map>
@@ -42,7 +53,13 @@ struct MethodInfo {
     std::vector<std::type_index> customTypes;  // parameter C++ types, for Custom params
     bool returnsRoutine = false;
     bool remote = false;
+    // Position in the registry's remote-call table (RemoteMethod); NoRemoteId when not remote.
+    uint16_t remoteId = NoRemoteId;
+    static constexpr uint16_t NoRemoteId = UINT16_MAX;
     ReceivePolicy policy = ReceivePolicy::AnySender;
+    // The host application may call it (engine/host): only methods registered with
+    // HostCallback, so a host cannot reach remote receivers or any other named method.
+    bool hostCallback = false;
     // True when the component is of the owning class (or derived from it).
     bool (*accepts)(Component&) = nullptr;
     // Calls the method; false when an argument does not fit. A routine method stores its
@@ -57,10 +74,6 @@ struct FieldInfo {
     std::string name;
     // Reads the field of `component` from JSON; returns an error text, empty on success.
     std::function<std::string(Component&, const nlohmann::json&, LoadContext&)> read;
-    // For a context-free type: decodes the value once and returns what copies it into a
-    // component (empty when the type must be read at every copy); sets `error` when the
-    // value is malformed.
-    std::function<std::function<void(Component&)>(const nlohmann::json&, std::string& error)> decode;
 };
 
 struct ComponentTypeInfo {
@@ -83,24 +96,10 @@ class ComponentRegistration {
         static_assert(std::is_base_of_v<Owner, T>,
                       "the field must be a member of the component or its bases");
         if (info_.FindField(name)) return *this;  // declared again by a repeated registration
-        FieldInfo field{
-            name, [member](Component& c, const nlohmann::json& j, LoadContext& lc) -> std::string {
-                return FieldCodec<F>::Read(j, static_cast<Owner&>(static_cast<T&>(c)).*member, lc);
-            }};
-        if constexpr (DecodedOnce<F>::value && std::is_default_constructible_v<F> &&
-                      std::is_copy_assignable_v<F>) {
-            field.decode = [member](const nlohmann::json& j,
-                                    std::string& error) -> std::function<void(Component&)> {
-                F value{};
-                LoadContext scratch;
-                error = FieldCodec<F>::Read(j, value, scratch);
-                if (!error.empty() || !scratch.deferred.empty()) return {};
-                return [member, value = std::move(value)](Component& c) {
-                    static_cast<Owner&>(static_cast<T&>(c)).*member = value;
-                };
-            };
-        }
-        info_.fields.push_back(std::move(field));
+        info_.fields.push_back(
+            FieldInfo{name, [member](Component& c, const nlohmann::json& j, LoadContext& lc) -> std::string {
+                          return FieldCodec<F>::Read(j, static_cast<Owner&>(static_cast<T&>(c)).*member, lc);
+                      }});
         return *this;
     }
 
@@ -124,13 +123,6 @@ struct MemberTraits<R (C::*)(A...) const> : MemberTraits<R (C::*)(A...)> {};
 
 class TypeRegistry {
   public:
-    TypeRegistry();
-    TypeRegistry(const TypeRegistry&) = delete;
-    TypeRegistry& operator=(const TypeRegistry&) = delete;
-    // Unique for the life of the process (never reused by a later registry at the same
-    // address), so data derived from this registry's types can be cached under it.
-    uint64_t Id() const { return id_; }
-
     // Registers a component type under its content name (the class name).
     template <class T>
     ComponentRegistration<T> Component(std::string name);
@@ -145,6 +137,12 @@ class TypeRegistry {
     template <auto Fn>
     void Remote(std::string name, ReceivePolicy policy) {
         Add<Fn>(std::move(name), true, policy);
+    }
+    // Registers a method the host application may call by name (at most one string argument),
+    // as well as by name from inside the game like Method.
+    template <auto Fn>
+    void HostCallback(std::string name) {
+        Add<Fn>(std::move(name), false, ReceivePolicy::AnySender, true);
     }
 
     const ComponentTypeInfo* FindComponent(std::string_view name) const;
@@ -170,9 +168,21 @@ class TypeRegistry {
     }
     const std::vector<std::unique_ptr<MethodInfo>>& Methods() const { return methods_; }
 
+    // --- Remote-call table ------------------------------------------------------------------
+    // The receiver with that id; null for an id outside the table.
+    const MethodInfo* RemoteMethod(uint16_t id) const {
+        return id < remoteMethods_.size() ? remoteMethods_[id] : nullptr;
+    }
+    size_t RemoteMethodCount() const { return remoteMethods_.size(); }
+    // Receivers registered under the same name and parameter types as `method` (itself
+    // included), in registration order: a call reaches each component that has one of them.
+    std::span<const MethodInfo* const> RemoteSiblings(const MethodInfo& method) const;
+    // Fingerprint of the remote-call table (64-bit FNV-1a); equal tables give equal hashes.
+    uint64_t RemoteTableHash() const;
+
   private:
     template <auto Fn>
-    void Add(std::string name, bool remote, ReceivePolicy policy);
+    void Add(std::string name, bool remote, ReceivePolicy policy, bool hostCallback = false);
     void Insert(std::unique_ptr<MethodInfo> info);
 
     std::vector<std::unique_ptr<ComponentTypeInfo>> components_;
@@ -187,7 +197,9 @@ class TypeRegistry {
     // Per name, the registrations in registration order (overload choice is stable).
     std::unordered_map<std::string, std::vector<MethodInfo*>, NameHash, std::equal_to<>> byName_;
     std::multimap<std::type_index, MethodInfo*> byOwner_;
-    uint64_t id_;
+    std::vector<const MethodInfo*> remoteMethods_;
+    // Per remote id, the receivers of the same name and parameter types.
+    std::vector<std::shared_ptr<std::vector<const MethodInfo*>>> remoteSiblings_;
 };
 
 }  // namespace engine

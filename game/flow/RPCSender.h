@@ -8,8 +8,9 @@
 // Outside a room (offline play, before joining, after leaving) the method runs at once on that
 // component with those arguments, so offline play takes the same paths as online play; the
 // view and the target are not used and may be absent. Inside a room the call goes through the
-// room service under the method's registered name, with the arguments in order (none gives an
-// empty list); the service runs it on the sender first for All, AllBuffered and (as master)
+// room service through the method's handle (resolved here once, from the member pointer;
+// the wire carries its id in the registry's remote-call table), with the arguments in order
+// (none gives an empty list); the service runs it on the sender first for All, AllBuffered and (as master)
 // MasterClient, and never for Others.
 //
 // Choices:
@@ -115,7 +116,7 @@ class RPCSender {
         std::vector<engine::Value> args;
         args.reserve(sizeof...(P));
         (args.push_back(engine::ToValue(std::remove_cvref_t<P>(std::forward<V>(values)))), ...);
-        net::NetworkService::Of(ctx)->CallRPC(*pv, info->name, ToNet(pt), std::move(args));
+        net::NetworkService::Of(ctx)->CallRPC(*pv, *info, ToNet(pt), std::move(args));
     }
 };
 

@@ -167,7 +167,10 @@ bool EnetRoomHost::Start(std::string& error) {
         error = "cannot bind " + settings_.host + ":" + std::to_string(settings_.port);
         return false;
     }
-    impl_->host->maximumPacketSize = settings_.limits.maxFrameBytes;
+    // ENet drops a packet over this size without acknowledging it, so its sender's reliable
+    // channel stalls and the room never learns why. Up to four times the room's frame limit
+    // is taken in, so the room counts and logs the oversize frame and drops it acknowledged.
+    impl_->host->maximumPacketSize = settings_.limits.maxFrameBytes * 4;
     return true;
 }
 

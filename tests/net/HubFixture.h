@@ -10,6 +10,7 @@
 
 #include "net/RoomClient.h"
 #include "net/RoomHub.h"
+#include "tests/net/MethodIds.h"
 
 namespace net::test {
 
@@ -65,7 +66,7 @@ class HubFixture : public ::testing::Test {
         };
         cb.destroyed = [ev](int32_t id) { ev->push_back("destroyed:" + std::to_string(id)); };
         cb.remoteCall = [ev](const msg::RpcEvent& m) {
-            std::string s = "rpc:" + m.method + ":" + std::to_string(m.viewId) + ":s" +
+            std::string s = "rpc:" + MName(m.methodId) + ":" + std::to_string(m.viewId) + ":s" +
                             std::to_string(m.sender) + (m.senderWasMaster ? ":M" : ":-") +
                             (m.senderControlled ? "C" : "-");
             for (auto& a : m.args) s += ":" + Str(a);

@@ -49,6 +49,12 @@ class Leaver : public engine::Component {
 };
 bool Leaver::disconnect = false;
 
+// Loads a scene when the master says so.
+class SceneSwitch : public engine::Component {
+  public:
+    void GoTo(std::string scene) { GetContext().LoadScene(scene); }
+};
+
 class NetworkViewTest : public ::testing::Test {
   protected:
     NetworkViewTest()
@@ -61,6 +67,8 @@ class NetworkViewTest : public ::testing::Test {
               r.Method<&Receiver::NotRemote>("NotRemote");
               r.Component<Leaver>("Leaver");
               r.Remote<&Leaver::Hit>("Hit", engine::ReceivePolicy::AnySender);
+              r.Component<SceneSwitch>("SceneSwitch");
+              r.Remote<&SceneSwitch::GoTo>("GoTo", engine::ReceivePolicy::MasterOnly);
           }) {
         Receiver::journal = &journal;
         world.Content().AddTemplate(
@@ -258,7 +266,7 @@ TEST_F(NetworkViewTest, ObservedViewsMirrorTheControllersPose) {
     }
     Frame(2);
     man->transform().SetPosition({5, 0, -2});
-    Frame(3);
+    Frame(6);  // the copy reaches the new pose one sample interval after it arrives
     NetworkView* copy = S(0).FindView(200001);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->transform().position(), (engine::Vector3{5, 0, -2}));
@@ -267,6 +275,98 @@ TEST_F(NetworkViewTest, ObservedViewsMirrorTheControllersPose) {
     copy->transform().SetPosition({9, 9, 9});
     Frame(3);
     EXPECT_EQ(man->transform().position(), (engine::Vector3{5, 0, -2}));
+}
+
+// Remote copies move through the samples instead of jumping to each one; the first sample
+// still snaps into place.
+TEST_F(NetworkViewTest, RemoteCopiesInterpolateBetweenMirrorSamples) {
+    JoinAll();
+    engine::GameObject* man;
+    {
+        engine::ContextScope scope(world.Ctx(1));
+        man = S(1).Instantiate("PlayerPrefab/Man", {}, {});
+        man->transform().SetPosition({10, 0, 0});  // the first mirror carries this pose
+    }
+    Frame(3);
+    NetworkView* copy = S(0).FindView(200001);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->transform().position(), (engine::Vector3{10, 0, 0}));  // snapped
+    man->transform().SetPosition({20, 0, 0});
+    std::vector<float> xs;
+    for (int i = 0; i < 12; ++i) {
+        Frame();
+        xs.push_back(copy->transform().position().x);
+    }
+    EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
+    EXPECT_TRUE(std::any_of(xs.begin(), xs.end(), [](float x) { return x > 10.5f && x < 19.5f; }))
+        << "the copy jumped from sample to sample";
+    EXPECT_EQ(xs.back(), 20.0f);
+    EXPECT_EQ(copy->MirroredPose()->position, (engine::Vector3{20, 0, 0}));
+}
+
+// A call whose method id the receiver's table does not hold, or whose arguments do not fit
+// the method the id names, is dropped and logged; nothing runs.
+TEST_F(NetworkViewTest, UnknownMethodIdsAndWrongArgumentsAreDroppedAndLogged) {
+    JoinAll();
+    engine::GameObject* man;
+    {
+        engine::ContextScope scope(world.Ctx(1));
+        man = S(1).Instantiate("PlayerPrefab/Man", {}, {});
+    }
+    Frame(2);
+    Take();
+    const engine::MethodInfo* hit = world.Registry().FindByPointer(&Receiver::Hit);
+    ASSERT_NE(hit, nullptr);
+    world.Ctx(0).Log().SetCapture(true);
+    int32_t view = man->GetComponent<NetworkView>()->ViewId();
+    uint16_t outside = static_cast<uint16_t>(world.Registry().RemoteMethodCount());
+    ASSERT_TRUE(S(1).Session().SendRpc(view, outside, RemoteTarget::Others, {}, false));
+    ASSERT_TRUE(S(1).Session().SendRpc(view, hit->remoteId, RemoteTarget::Others, {1.5f}, false));
+    ASSERT_TRUE(S(1).Session().SendRpc(view, hit->remoteId, RemoteTarget::Others,
+                                       {int32_t{3}, std::string("ok")}, false));
+    Frame(2);
+    EXPECT_THAT(Take(), ElementsAre("0:Hit 3 ok", "2:Hit 3 ok"));
+    EXPECT_TRUE(world.Ctx(0).Log().Contains("unknown method id " + std::to_string(outside)));
+    EXPECT_TRUE(
+        world.Ctx(0).Log().Contains("Hit on view " + std::to_string(view) + " dropped: wrong argument list"));
+}
+
+// The master switches scenes and creates an object in the new scene's first frame; a client
+// gets the switch and the creation in one batch. The creation waits until the client's new
+// scene is active and started, instead of landing in the old scene and going with it.
+TEST_F(NetworkViewTest, ObjectsCreatedForTheNextSceneSurviveTheClientsActivation) {
+    world.Content().AddScene("Wait", nlohmann::json::parse(R"({"objects": [
+        {"name": "switch", "components": [{"type": "NetworkView", "viewID": 9}, {"type": "SceneSwitch"}]}]})"));
+    world.Content().AddScene("Match", nlohmann::json::parse(R"({"objects": [{"name": "ground"}]})"));
+    for (size_t i = 0; i < 3; ++i) ASSERT_TRUE(world.Ctx(i).LoadSceneNow("Wait"));
+    JoinAll();
+    engine::GameObject* sw = nullptr;
+    for (auto* g : world.Ctx(0).RootObjects())
+        if (g->name() == "switch") sw = g;
+    ASSERT_NE(sw, nullptr);
+    {
+        engine::ContextScope scope(world.Ctx(0));
+        ASSERT_TRUE(S(0).CallRPC(*sw->GetComponent<NetworkView>(), &SceneSwitch::GoTo, RemoteTarget::All,
+                                 std::string("Match")));
+    }
+    world.Ctx(0).StepFrame();  // the master activates Match
+    ASSERT_EQ(world.Ctx(0).ActiveScene().name, "Match");
+    engine::GameObject* crate;
+    {
+        engine::ContextScope scope(world.Ctx(0));
+        crate = S(0).InstantiateRoomObject("PlayerPrefab/Man", {4, 0, 4}, {});  // the match's first frame
+        ASSERT_NE(crate, nullptr);
+    }
+    world.Ctx(0).StepFrame();
+    hub.Step();  // the switch and the creation reach the clients in one batch
+    Frame(4);
+    int32_t id = crate->GetComponent<NetworkView>()->ViewId();
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(world.Ctx(i).ActiveScene().name, "Match") << i;
+        NetworkView* copy = S(i).FindView(id);
+        ASSERT_NE(copy, nullptr) << "client " << i << " lost the object with the old scene";
+        EXPECT_EQ(copy->transform().position(), (engine::Vector3{4, 0, 4})) << i;
+    }
 }
 
 }  // namespace

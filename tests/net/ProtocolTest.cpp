@@ -7,9 +7,12 @@
 #include <limits>
 
 #include "net/Protocol.h"
+#include "tests/net/MethodIds.h"
 
 namespace net {
 namespace {
+using test::Mid;
+using test::MName;
 
 std::vector<Message> Samples() {
     const float nanBits = std::bit_cast<float>(0x7fc01234u);
@@ -23,22 +26,22 @@ std::vector<Message> Samples() {
                                  engine::Vector3{1.5f, -0.0f, 3e38f},
                                  engine::Quaternion{0, 0.7071068f, 0, 0.7071068f}};
     return {
-        msg::Hello{"1.0"},
-        msg::CreateRoom{"GameRoomABCDEFGHIJ", 100, true, false},
-        msg::JoinRoom{"R"},
+        msg::Hello{"1.0", 0x0123456789abcdefull},
+        msg::CreateRoom{"GameRoomABCDEFGHIJ", 100, true, false, 7},
+        msg::JoinRoom{"R", 0xfffffffeu},
         msg::LeaveRoom{},
         msg::SetRoomOpen{false},
         msg::Instantiate{"GameProps/Weapons/AKM", {200001, 200002}, {1, 2, 3}, {0, 0, 0, 1}, true},
         msg::Destroy{200001},
-        msg::Rpc{5, "SetAliveCount", RemoteTarget::OthersBuffered, true, allTypes},
-        msg::Rpc{5, "ShootEffect", RemoteTarget::All, false, {}},
+        msg::Rpc{5, Mid("SetAliveCount"), RemoteTarget::OthersBuffered, true, allTypes},
+        msg::Rpc{5, Mid("ShootEffect"), RemoteTarget::All, false, {}},
         msg::Mirror{7, 0xffffffffu, {{1, 2, 3}, {0, 0, 0, 1}, {0.25f, nanBits}}},
         msg::Ping{12.5},
-        msg::Welcome{},
+        msg::Welcome{16384},
         msg::RoomList{{{"A", true, true, 3, 100}, {"B", false, false, 0, 1}}},
-        msg::JoinedRoom{{"A", true, true, 2, 100}, 2, 1, {1, 2}},
-        msg::JoinFailed{ErrorCode::GameFull, "room full"},
-        msg::CreateFailed{ErrorCode::GameIdAlreadyExists, "exists"},
+        msg::JoinedRoom{{"A", true, true, 2, 100}, 2, 1, {1, 2}, 3},
+        msg::JoinFailed{ErrorCode::GameFull, "room full", 4},
+        msg::CreateFailed{ErrorCode::GameIdAlreadyExists, "exists", 5},
         msg::LeftRoom{},
         msg::PlayerEntered{3},
         msg::PlayerLeft{1},
@@ -46,10 +49,13 @@ std::vector<Message> Samples() {
         msg::RoomOpenChanged{false},
         msg::Instantiated{"Plane", {100001}, {0, 500, 0}, {0, 0, 0, 1}, true, 0, 1},
         msg::Destroyed{100001},
-        msg::RpcEvent{100001, "SetFlyPointa", RemoteTarget::AllBuffered, 1, true, true, allTypes},
+        msg::RpcEvent{100001, Mid("SetFlyPointa"), RemoteTarget::AllBuffered, 1, true, true, allTypes},
         msg::MirrorEvent{7, 2, 9, {{1, 2, 3}, {0, 0, 0, 1}, {}}},
         msg::Pong{1.0, 2.0},
         msg::Error{ErrorCode::ProtocolMismatch, "version"},
+        msg::MirrorBatch{
+            {{7, 1, {{1, 2, 3}, {0, 0, 0, 1}, {0.5f}}}, {8, 2, {{-0.0f, 0, 0}, {0, 1, 0, 0}, {}}}}},
+        msg::MirrorBatchEvent{3, {{7, 1, {{1, 2, 3}, {0, 0, 0, 1}, {nanBits}}}}},
     };
 }
 
@@ -87,7 +93,7 @@ TEST(ProtocolTest, EveryTruncationIsRefused) {
 }
 
 TEST(ProtocolTest, BrokenFramesAreRefusedWithAReason) {
-    auto rpc = Encode(msg::Rpc{5, "M", RemoteTarget::All, false, {int32_t{1}}});
+    auto rpc = Encode(msg::Rpc{5, Mid("M"), RemoteTarget::All, false, {int32_t{1}}});
     struct Case {
         const char* name;
         std::vector<uint8_t> frame;
@@ -100,15 +106,15 @@ TEST(ProtocolTest, BrokenFramesAreRefusedWithAReason) {
     };
     auto trailing = rpc;
     trailing.push_back(0);
-    // Rpc layout: version, kind, view(4), method len(2) 'M', target, flags, count(2), tag, int(4).
+    // Rpc layout: version, kind, view(4), method id(2), target, flags, count(2), tag, int(4).
     Case cases[] = {
         {"version", with(0, ProtocolVersion + 1), "protocol version mismatch"},
         {"kind 0", with(1, 0), "unknown message kind"},
         {"kind past the end", with(1, 200), "unknown message kind"},
-        {"target group", with(9, 5), "unknown target group"},
-        {"call flags", with(10, 4), "bad call flags"},
-        {"argument tag", with(13, 99), "unknown argument type"},
-        {"argument count beyond the bytes", with(11, 30), "truncated list"},
+        {"target group", with(8, 5), "unknown target group"},
+        {"call flags", with(9, 4), "bad call flags"},
+        {"argument tag", with(12, 99), "unknown argument type"},
+        {"argument count beyond the bytes", with(10, 30), "truncated list"},
         {"trailing bytes", trailing, "trailing bytes"},
         {"empty", {}, "truncated header"},
     };
@@ -120,24 +126,23 @@ TEST(ProtocolTest, BrokenFramesAreRefusedWithAReason) {
 }
 
 TEST(ProtocolTest, BoundsAreCheckedOnBothSides) {
-    // A method name one byte over its bound: the encoder reports it, the decoder refuses it.
+    // A room name one byte over its bound: the encoder reports it, the decoder refuses it.
     std::string atBound(MaxNameBytes, 'a');
     std::string over(MaxNameBytes + 1, 'a');
-    EXPECT_TRUE(EncodeChecked(msg::Rpc{5, atBound, RemoteTarget::All, false, {}}).has_value());
+    EXPECT_TRUE(EncodeChecked(msg::JoinRoom{atBound, 1}).has_value());
     std::string error;
-    EXPECT_FALSE(EncodeChecked(msg::Rpc{5, over, RemoteTarget::All, false, {}}, &error).has_value());
+    EXPECT_FALSE(EncodeChecked(msg::JoinRoom{over, 1}, &error).has_value());
     EXPECT_FALSE(error.empty());
-    // Hand-made frame with a 65-byte method name.
-    std::vector<uint8_t> f(8 + over.size() + 4, 0);
+    // Hand-made frame with a 65-byte room name.
+    std::vector<uint8_t> f(4 + over.size() + 4, 0);
     f[0] = ProtocolVersion;
-    f[1] = 8;  // Rpc
-    f[2] = 5;
-    f[6] = static_cast<uint8_t>(over.size());
-    std::copy(over.begin(), over.end(), f.begin() + 8);
+    f[1] = 3;  // JoinRoom
+    f[2] = static_cast<uint8_t>(over.size());
+    std::copy(over.begin(), over.end(), f.begin() + 4);
     EXPECT_EQ(Decode(f).error, "string too long");
     // Too many arguments.
     std::vector<Arg> args(MaxArgs + 1, Arg{true});
-    EXPECT_FALSE(EncodeChecked(msg::Rpc{5, "M", RemoteTarget::All, false, args}).has_value());
+    EXPECT_FALSE(EncodeChecked(msg::Rpc{5, Mid("M"), RemoteTarget::All, false, args}).has_value());
     // The frame size limit of the caller.
     auto bytes = Encode(msg::Hello{"1.0"});
     EXPECT_TRUE(Decode(bytes, bytes.size()).ok());

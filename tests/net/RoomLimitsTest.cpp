@@ -6,9 +6,12 @@
 #include <functional>
 
 #include "net/RoomServer.h"
+#include "tests/net/MethodIds.h"
 
 namespace net {
 namespace {
+using test::Mid;
+using test::MName;
 
 class RawPeers {
   public:
@@ -75,11 +78,11 @@ TEST(RoomLimitsTest, OutboundQueueOverflowDisconnectsThePeer) {
     r.Take(1);
     r.Take(2);
     // Peer 2 never drains: ten queued frames are fine, the eleventh drops it.
-    for (int i = 0; i < 10; ++i) r.Send(1, msg::Rpc{5, "M", RemoteTarget::Others, false, {}});
+    for (int i = 0; i < 10; ++i) r.Send(1, msg::Rpc{5, Mid("M"), RemoteTarget::Others, false, {}});
     EXPECT_EQ(r.server.QueuedFrames(2), 10u);
     r.server.Tick(r.now);
     EXPECT_TRUE(r.server.TakeDisconnects().empty());
-    r.Send(1, msg::Rpc{5, "M", RemoteTarget::Others, false, {}});
+    r.Send(1, msg::Rpc{5, Mid("M"), RemoteTarget::Others, false, {}});
     EXPECT_EQ(r.server.TakeDisconnects(), std::vector<PeerId>{2});
     EXPECT_EQ(r.server.Stats().overflowDisconnects, 1u);
     r.server.Tick(r.now);
@@ -101,7 +104,7 @@ TEST(RoomLimitsTest, InboundRatePerPeerAndPerRoomHoldsReliableFramesInOrder) {
     r.Enter(2);
     r.Take(1);
     r.Take(2);
-    auto call = [](int32_t i) { return msg::Rpc{5, "M", RemoteTarget::Others, false, {i}}; };
+    auto call = [](int32_t i) { return msg::Rpc{5, Mid("M"), RemoteTarget::Others, false, {i}}; };
     for (int i = 0; i < 3; ++i) r.Send(1, call(i));  // peer 1 at 5 of 5, room at 3 of 5
     EXPECT_EQ(r.Count<msg::RpcEvent>(2), 3u);
     r.Send(1, call(3));  // one over the peer's rate: held, not lost
@@ -130,7 +133,7 @@ TEST(RoomLimitsTest, PeerHoldingTooMuchOverItsRateIsDisconnectedAndMirrorsHaveTh
     RoomLimits limits;
     limits.inboundFramesPerSecond = 3;
     limits.inboundMirrorsPerSecond = 2;
-    auto call = msg::Rpc{5, "M", RemoteTarget::Others, false, {std::string(40, 'x')}};
+    auto call = msg::Rpc{5, Mid("M"), RemoteTarget::Others, false, {std::string(40, 'x')}};
     limits.maxHeldInboundBytes = 2 * Encode(call).size();
     RawPeers r(limits);
     r.now = 5.0;
@@ -171,7 +174,7 @@ TEST(RoomLimitsTest, LeavingIsNeverRateLimited) {
         r.now = 3.0;
         r.Enter(1);
         r.Enter(2);
-        for (int i = 0; i < 8; ++i) r.Send(c.flooder, msg::Rpc{5, "M", RemoteTarget::Others, false, {}});
+        for (int i = 0; i < 8; ++i) r.Send(c.flooder, msg::Rpc{5, Mid("M"), RemoteTarget::Others, false, {}});
         ASSERT_GT(r.server.Stats().rateLimitedFrames, 0u) << c.name;
         r.Take(2);
         r.Send(2, msg::LeaveRoom{});
@@ -243,7 +246,7 @@ TEST(RoomLimitsTest, MaxPlayersAndCacheCap) {
     EXPECT_EQ(std::get<msg::JoinFailed>(out.back()).code, ErrorCode::GameFull);
 
     r.Send(1, msg::Instantiate{"A", {100001}, {}, {}, false});
-    r.Send(1, msg::Rpc{100001, "M", RemoteTarget::AllBuffered, true, {}});
+    r.Send(1, msg::Rpc{100001, Mid("M"), RemoteTarget::AllBuffered, true, {}});
     EXPECT_EQ(r.server.CachedEventCount("v", "R"), 2u);
     r.Send(1, msg::Instantiate{"B", {100002}, {}, {}, false});
     EXPECT_EQ(r.server.CachedEventCount("v", "R"), 2u);
@@ -269,12 +272,11 @@ TEST(RoomLimitsTest, ForgedAndMalformedRequestsAreDroppedAndLogged) {
         {"non-finite pose", 2, msg::Instantiate{"X", {200009}, {NAN, 0, 0}, {}, false}},
         {"destroy by neither owner nor master", 1 + 1, msg::Destroy{5}},
         {"mirror from a client that does not control the view", 1, msg::Mirror{200001, 1, {}}},
-        {"call to an unknown view", 1, msg::Rpc{300001, "M", RemoteTarget::All, true, {}}},
-        {"method name with markup", 1, msg::Rpc{5, "<b>", RemoteTarget::All, true, {}}},
+        {"call to an unknown view", 1, msg::Rpc{300001, Mid("M"), RemoteTarget::All, true, {}}},
         {"room option from a client that is not master", 2, msg::SetRoomOpen{false}},
         {"server message from a client", 2, msg::PlayerLeft{1}},
         {"second hello", 2, msg::Hello{"w"}},
-        {"request on the unreliable channel", 1, msg::Rpc{5, "M", RemoteTarget::All, true, {}}},
+        {"request on the unreliable channel", 1, msg::Rpc{5, Mid("M"), RemoteTarget::All, true, {}}},
     };
     uint64_t refused = r.server.Stats().refusedRequests;
     for (auto& c : cases) {
@@ -311,7 +313,7 @@ TEST(RoomLimitsTest, LateJoinerGetsACacheLongerThanTheOutboundQueue) {
     RawPeers r(limits);
     r.Enter(1);
     r.Send(1, msg::Instantiate{"A", {100001}, {}, {}, false});
-    for (int i = 0; i < 8; ++i) r.Send(1, msg::Rpc{100001, "M", RemoteTarget::AllBuffered, true, {i}});
+    for (int i = 0; i < 8; ++i) r.Send(1, msg::Rpc{100001, Mid("M"), RemoteTarget::AllBuffered, true, {i}});
     ASSERT_EQ(r.server.CachedEventCount("v", "R"), 9u);
     r.Take(1);
     r.Enter(2);
@@ -324,9 +326,9 @@ TEST(RoomLimitsTest, LateJoinerGetsACacheLongerThanTheOutboundQueue) {
     EXPECT_TRUE(std::holds_alternative<msg::Instantiated>(joined[1]));
     for (int i = 0; i < 8; ++i) EXPECT_TRUE(std::holds_alternative<msg::RpcEvent>(joined[2 + i])) << i;
     // The queue limit still holds for what follows the replay.
-    for (int i = 0; i < 4; ++i) r.Send(1, msg::Rpc{100001, "M", RemoteTarget::Others, false, {}});
+    for (int i = 0; i < 4; ++i) r.Send(1, msg::Rpc{100001, Mid("M"), RemoteTarget::Others, false, {}});
     EXPECT_TRUE(r.server.TakeDisconnects().empty());
-    r.Send(1, msg::Rpc{100001, "M", RemoteTarget::Others, false, {}});
+    r.Send(1, msg::Rpc{100001, Mid("M"), RemoteTarget::Others, false, {}});
     EXPECT_EQ(r.server.TakeDisconnects(), std::vector<PeerId>{2});
 }
 
@@ -339,7 +341,7 @@ TEST(RoomLimitsTest, RequestWhoseRelayWouldExceedTheFrameLimitIsRefused) {
     } cases[] = {
         {"buffered call",
          [](size_t pad) {
-             return msg::Rpc{100001, "M", RemoteTarget::AllBuffered, true, {std::string(pad, 'x')}};
+             return msg::Rpc{100001, Mid("M"), RemoteTarget::AllBuffered, true, {std::string(pad, 'x')}};
          }},
         {"instantiation",
          [](size_t pad) {
@@ -385,7 +387,7 @@ TEST(RoomLimitsTest, CacheIsBoundedInBytesPerSenderAndPerRoomAndSharedByJoiners)
     r.Send(2, msg::Instantiate{"A", {200001}, {}, {}, false});
     r.Send(3, msg::Instantiate{"A", {300001}, {}, {}, false});
     auto big = [](int32_t view) {
-        return msg::Rpc{view, "M", RemoteTarget::OthersBuffered, false, {std::string(1000, 'x')}};
+        return msg::Rpc{view, Mid("M"), RemoteTarget::OthersBuffered, false, {std::string(1000, 'x')}};
     };
     for (int i = 0; i < 40; ++i) r.Send(2, big(200001));  // its own view: it controls it
     EXPECT_LE(r.server.CachedBytes("v", "R"), limits.maxCachedBytesPerSender + 200);
@@ -418,17 +420,17 @@ TEST(RoomLimitsTest, BufferedCallsAreCachedOnlyWithStandingAndReplaceKeepsTheNew
     r.Send(1, msg::Instantiate{"A", {100001}, {}, {}, false});
     size_t base = r.server.CachedEventCount("v", "R");
     // Actor 2 neither is master nor controls view 100001: relayed, not kept.
-    r.Send(2, msg::Rpc{100001, "SetHP", RemoteTarget::OthersBuffered, false, {int32_t{1}}});
+    r.Send(2, msg::Rpc{100001, Mid("SetHP"), RemoteTarget::OthersBuffered, false, {int32_t{1}}});
     EXPECT_EQ(r.Count<msg::RpcEvent>(1), 1u);
     EXPECT_EQ(r.server.CachedEventCount("v", "R"), base);
     EXPECT_EQ(r.server.Stats().uncachedBufferedCalls, 1u);
     // State-only calls marked for replacement keep one entry per view and method.
     for (int32_t i = 0; i < 50; ++i) {
-        msg::Rpc call{100001, "SetHP", RemoteTarget::AllBuffered, true, {i}};
+        msg::Rpc call{100001, Mid("SetHP"), RemoteTarget::AllBuffered, true, {i}};
         call.replaceBuffered = true;
         r.Send(1, call);
     }
-    msg::Rpc other{100001, "SetName", RemoteTarget::AllBuffered, true, {int32_t{7}}};
+    msg::Rpc other{100001, Mid("SetName"), RemoteTarget::AllBuffered, true, {int32_t{7}}};
     other.replaceBuffered = true;
     r.Send(1, other);
     EXPECT_EQ(r.server.CachedEventCount("v", "R"), base + 2);
@@ -436,7 +438,7 @@ TEST(RoomLimitsTest, BufferedCallsAreCachedOnlyWithStandingAndReplaceKeepsTheNew
     r.Enter(3);
     std::vector<int32_t> hp;
     for (auto& m : r.Take(3))
-        if (auto* e = std::get_if<msg::RpcEvent>(&m); e && e->method == "SetHP")
+        if (auto* e = std::get_if<msg::RpcEvent>(&m); e && e->methodId == Mid("SetHP"))
             hp.push_back(std::get<int32_t>(e->args.at(0)));
     EXPECT_EQ(hp, std::vector<int32_t>{49});
 }
@@ -466,7 +468,7 @@ TEST(RoomLimitsTest, OutboundByteBoundsCountTheTransportsShare) {
         r.Take(2);
         r.server.ReportTransportBacklog(2, 3, c.transportBytes);
         for (int i = 0; i < c.calls; ++i)
-            r.Send(1, msg::Rpc{100001, "M", RemoteTarget::Others, false, {std::string(1000, 'x')}});
+            r.Send(1, msg::Rpc{100001, Mid("M"), RemoteTarget::Others, false, {std::string(1000, 'x')}});
         EXPECT_EQ(r.server.TakeDisconnects().size(), c.dropped ? 1u : 0u) << c.name;
         EXPECT_EQ(r.server.Stats().overflowDisconnects, c.dropped ? 1u : 0u) << c.name;
         if (c.dropped) continue;
@@ -525,9 +527,9 @@ TEST(RoomLimitsTest, RepeatedLogLinesAreSummarisedPerKindAndPeer) {
     r.Enter(2);
     r.lines.clear();
     for (int i = 0; i < 3000; ++i)
-        r.Send(2, msg::Rpc{999999, "M", RemoteTarget::All, true, {}});  // unknown view
+        r.Send(2, msg::Rpc{999999, Mid("M"), RemoteTarget::All, true, {}});  // unknown view
     for (int i = 0; i < 3000; ++i) r.SendRaw(2, std::vector<uint8_t>(limits.maxFrameBytes + 1, 0));
-    r.Send(1, msg::Rpc{999999, "M", RemoteTarget::All, true, {}});  // another peer: its own line
+    r.Send(1, msg::Rpc{999999, Mid("M"), RemoteTarget::All, true, {}});  // another peer: its own line
     EXPECT_EQ(r.server.Stats().refusedRequests, 3001u);
     EXPECT_EQ(r.lines.size(), 3u);
     r.now += 1.5;

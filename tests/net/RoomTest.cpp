@@ -2,6 +2,8 @@
 // ownership, master hand-over, the paused queue, sender stamping and connection failures.
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "HubFixture.h"
 
 using ::testing::ElementsAre;
@@ -92,7 +94,7 @@ TEST_F(RoomTest, TargetGroups) {
         bool master = C(c.sender).IsMasterClient();
         bool ranLocally = c.target == RemoteTarget::All || c.target == RemoteTarget::AllBuffered ||
                           (c.target == RemoteTarget::MasterClient && master);
-        ASSERT_TRUE(C(c.sender).SendRpc(5, "Ping", c.target, {}, ranLocally));
+        ASSERT_TRUE(C(c.sender).SendRpc(5, Mid("Ping"), c.target, {}, ranLocally));
         Frames(2);
         for (size_t i = 0; i < 3; ++i) {
             bool expected = std::find(c.receivers.begin(), c.receivers.end(), i) != c.receivers.end();
@@ -116,7 +118,7 @@ TEST_F(RoomTest, MasterClientCallReachesANewMasterThatDidNotKnowYet) {
     // Actor 1 leaves; actor 2 sends to the master before it learns it is master itself.
     C(0).Disconnect();
     ASSERT_FALSE(C(1).IsMasterClient());
-    ASSERT_TRUE(C(1).SendRpc(5, "Ask", RemoteTarget::MasterClient, {}, false));
+    ASSERT_TRUE(C(1).SendRpc(5, Mid("Ask"), RemoteTarget::MasterClient, {}, false));
     Frames(2);
     EXPECT_THAT(Take(1), ElementsAre("playerLeft:1", "master:2", "rpc:Ask:5:s2:MC"));
 }
@@ -128,13 +130,14 @@ TEST_F(RoomTest, BufferedCallsReachLateJoinerAfterTheirObjectAndGoWithIt) {
     EXPECT_EQ(plane, 100001);
     EXPECT_EQ(box, 200001);
     ASSERT_TRUE(C(0).Instantiate("Plane", {plane}, {}, {}, true));
-    ASSERT_TRUE(C(0).SendRpc(plane, "SetFlyPointa", RemoteTarget::AllBuffered,
+    ASSERT_TRUE(C(0).SendRpc(plane, Mid("SetFlyPointa"), RemoteTarget::AllBuffered,
                              {engine::Vector3{1, 2, 3}, engine::Vector3{4, 5, 6}}, true));
     ASSERT_TRUE(C(1).Instantiate("GameProps/Props/Box", {box}, {}, {}, false));
-    ASSERT_TRUE(C(1).SendRpc(box, "SetPlayerDropItemToBox", RemoteTarget::OthersBuffered,
+    ASSERT_TRUE(C(1).SendRpc(box, Mid("SetPlayerDropItemToBox"), RemoteTarget::OthersBuffered,
                              {int32_t{3}, std::string("AKM"), int32_t{30}, int32_t{90}}, true));
-    ASSERT_TRUE(C(0).SendRpc(plane, "OnGetPlaneLeftRight", RemoteTarget::AllBuffered, {int32_t{7}}, true));
-    ASSERT_TRUE(C(0).SendRpc(plane, "NotKept", RemoteTarget::All, {}, true));
+    ASSERT_TRUE(
+        C(0).SendRpc(plane, Mid("OnGetPlaneLeftRight"), RemoteTarget::AllBuffered, {int32_t{7}}, true));
+    ASSERT_TRUE(C(0).SendRpc(plane, Mid("NotKept"), RemoteTarget::All, {}, true));
     Frames(2);
     Add();
     EnterRoom(2, "R", false);
@@ -175,7 +178,7 @@ TEST_F(RoomTest, DestroyIsAllowedToOwnerAndMasterOnly) {
     EXPECT_EQ(hub.Server().Stats().refusedRequests, before);
     // Calls to a destroyed view are refused by the room.
     Take(0);
-    ASSERT_TRUE(C(1).SendRpc(a, "Late", RemoteTarget::All, {}, true));
+    ASSERT_TRUE(C(1).SendRpc(a, Mid("Late"), RemoteTarget::All, {}, true));
     Frames(2);
     EXPECT_THAT(Take(0), IsEmpty());
     EXPECT_EQ(hub.Server().Stats().refusedRequests, before + 1);
@@ -223,14 +226,16 @@ TEST_F(RoomTest, SenderStampIsTheRoomsAndSurvivesBufferedReplayAcrossAMasterSwit
     Room(3);
     int32_t view = C(1).AllocateViewId();
     ASSERT_TRUE(C(1).Instantiate("PlayerPrefab/Man", {view}, {}, {}, false));
-    ASSERT_TRUE(C(0).SendRpc(5, "SetBegin", RemoteTarget::AllBuffered, {true}, true));  // master, scene view
-    ASSERT_TRUE(C(2).SendRpc(5, "SetBegin", RemoteTarget::AllBuffered, {true}, true));  // not master
-    ASSERT_TRUE(C(1).SendRpc(view, "UpdateHP", RemoteTarget::OthersBuffered, {50.0f}, true));  // controller
     ASSERT_TRUE(
-        C(2).SendRpc(view, "UpdateHP", RemoteTarget::OthersBuffered, {0.0f}, true));  // not controller
+        C(0).SendRpc(5, Mid("SetBegin"), RemoteTarget::AllBuffered, {true}, true));  // master, scene view
+    ASSERT_TRUE(C(2).SendRpc(5, Mid("SetBegin"), RemoteTarget::AllBuffered, {true}, true));  // not master
+    ASSERT_TRUE(
+        C(1).SendRpc(view, Mid("UpdateHP"), RemoteTarget::OthersBuffered, {50.0f}, true));  // controller
+    ASSERT_TRUE(
+        C(2).SendRpc(view, Mid("UpdateHP"), RemoteTarget::OthersBuffered, {0.0f}, true));  // not controller
     Frames(2);
     // The wire request carries no stamp fields at all: a client cannot claim to be master.
-    msg::Rpc forged{view, "UpdateHP", RemoteTarget::All, true, {}};
+    msg::Rpc forged{view, Mid("UpdateHP"), RemoteTarget::All, true, {}};
     auto bytes = Encode(forged);
     EXPECT_EQ(Decode(bytes).message->index(), Message(msg::Rpc{}).index());
 
@@ -249,17 +254,17 @@ TEST_F(RoomTest, PausedQueueHoldsEverythingIncludingTheRestOfABatch) {
     Take(1);
     int pausedAt = 0;
     C(1).Callbacks().remoteCall = [&](const msg::RpcEvent& m) {
-        Ev(1).push_back("rpc:" + m.method);
-        if (m.method == "B") {
+        Ev(1).push_back("rpc:" + MName(m.methodId));
+        if (MName(m.methodId) == "B") {
             C(1).PauseIncoming();
             pausedAt = static_cast<int>(Ev(1).size());
         }
     };
     for (const char* name : {"A", "B", "C", "D"})
-        ASSERT_TRUE(C(0).SendRpc(5, name, RemoteTarget::Others, {}, false));
+        ASSERT_TRUE(C(0).SendRpc(5, Mid(name), RemoteTarget::Others, {}, false));
     Frames(2);  // all four arrive in one batch; dispatch stops after B
     EXPECT_THAT(Take(1), ElementsAre("rpc:A", "rpc:B"));
-    ASSERT_TRUE(C(0).SendRpc(5, "E", RemoteTarget::Others, {}, false));
+    ASSERT_TRUE(C(0).SendRpc(5, Mid("E"), RemoteTarget::Others, {}, false));
     Frames(3);
     EXPECT_THAT(Take(1), IsEmpty());
     C(1).ResumeIncoming();  // dispatches nothing inside the call
@@ -286,8 +291,8 @@ TEST_F(RoomTest, OneRelayOrderForEveryClient) {
     // Three senders interleave; every receiver sees the same order of the events they get.
     for (int round = 0; round < 5; ++round)
         for (size_t s = 0; s < 3; ++s)
-            ASSERT_TRUE(C(s).SendRpc(5, "N" + std::to_string(s) + "_" + std::to_string(round),
-                                     RemoteTarget::All, {}, false));
+            ASSERT_TRUE(
+                C(s).SendRpc(5, static_cast<uint16_t>(100 + 10 * s + round), RemoteTarget::All, {}, false));
     Frames(3);
     auto ref = Take(3);
     ASSERT_EQ(ref.size(), 15u);
@@ -296,7 +301,7 @@ TEST_F(RoomTest, OneRelayOrderForEveryClient) {
 
 TEST_F(RoomTest, DisconnectAndLeaveNeverRaiseConnectionFailedAndDiscardQueuedEvents) {
     Room(2);
-    ASSERT_TRUE(C(0).SendRpc(5, "X", RemoteTarget::Others, {}, false));
+    ASSERT_TRUE(C(0).SendRpc(5, Mid("X"), RemoteTarget::Others, {}, false));
     Frames(1);  // delivered to the hub link, not yet dispatched by client 1
     C(1).Disconnect();
     EXPECT_FALSE(C(1).InRoom());
@@ -310,11 +315,11 @@ TEST_F(RoomTest, DisconnectAndLeaveNeverRaiseConnectionFailedAndDiscardQueuedEve
     EnterRoom(1, "R", false);
     Take(1);
     C(1).Callbacks().remoteCall = [&](const msg::RpcEvent& m) {
-        Ev(1).push_back("rpc:" + m.method);
+        Ev(1).push_back("rpc:" + MName(m.methodId));
         C(1).LeaveRoom();
     };
-    ASSERT_TRUE(C(0).SendRpc(5, "A", RemoteTarget::Others, {}, false));
-    ASSERT_TRUE(C(0).SendRpc(5, "B", RemoteTarget::Others, {}, false));
+    ASSERT_TRUE(C(0).SendRpc(5, Mid("A"), RemoteTarget::Others, {}, false));
+    ASSERT_TRUE(C(0).SendRpc(5, Mid("B"), RemoteTarget::Others, {}, false));
     Frames(3);
     EXPECT_THAT(Take(1), ElementsAre("rpc:A", "left", "lobby"));
 }
@@ -394,6 +399,7 @@ TEST(RoomClientTimeoutTest, UnansweredJoinOrCreateTimesOutBackToTheLobby) {
         client.Dispatch(100.0);
         ASSERT_TRUE(client.InLobby());
         ASSERT_TRUE(create ? client.CreateRoom("R", {}) : client.JoinRoom("R"));
+        client.Flush(100.0);
         link.sent.clear();
         client.Dispatch(109.9);
         EXPECT_EQ(client.State(), ClientState::Joining) << create;
@@ -403,12 +409,61 @@ TEST(RoomClientTimeoutTest, UnansweredJoinOrCreateTimesOutBackToTheLobby) {
         EXPECT_THAT(ev, ElementsAre((create ? "createFailed:" : "joinFailed:") + code)) << create;
         EXPECT_TRUE(client.InLobby()) << create;
         // The room's late answer: the client stays in the lobby and leaves that room.
-        link.Push(msg::JoinedRoom{RoomInfo{"R", true, true, 1, 10}, 1, 1, {1}});
+        link.Push(msg::JoinedRoom{RoomInfo{"R", true, true, 1, 10}, 1, 1, {1}, 1});
         client.Dispatch(111.0);
+        client.Flush(111.0);
         EXPECT_TRUE(client.InLobby()) << create;
         ASSERT_EQ(link.sent.size(), 1u) << create;
         EXPECT_TRUE(std::holds_alternative<msg::LeaveRoom>(link.sent[0])) << create;
     }
+}
+
+// Answers name their request: while a second join waits, the late answer to the first (which
+// timed out) is neither taken for the second's success nor its failure.
+TEST(RoomClientTimeoutTest, LateAnswersToAnEarlierRequestAreNotTakenForTheCurrentOne) {
+    ScriptedLink link;
+    ClientSettings settings;
+    settings.serverTimeoutSeconds = 1000;
+    RoomClient client(link.Factory(), settings);
+    std::vector<std::string> ev;
+    client.Callbacks().joinRoomFailed = [&](ErrorCode c, const std::string&) {
+        ev.push_back(std::string("joinFailed:") + ErrorCodeName(c));
+    };
+    client.Callbacks().joinedRoom = [&] { ev.push_back("joined:" + client.CurrentRoom().name); };
+    ASSERT_TRUE(client.Connect("1.0"));
+    link.Push(msg::Welcome{16384});
+    client.Dispatch(100.0);
+    auto requestIdSent = [&](double now) {
+        client.Flush(now);
+        for (auto& m : link.sent)
+            if (auto* j = std::get_if<msg::JoinRoom>(&m)) return j->requestId;
+        return 0u;
+    };
+    ASSERT_TRUE(client.JoinRoom("First"));
+    link.sent.clear();
+    uint32_t first = requestIdSent(100.0);
+    client.Dispatch(111.0);  // timed out
+    ASSERT_TRUE(client.InLobby());
+    ev.clear();
+    ASSERT_TRUE(client.JoinRoom("Second"));
+    link.sent.clear();
+    uint32_t second = requestIdSent(111.0);
+    ASSERT_NE(first, second);
+    link.sent.clear();
+    // The first request's answers: a failure is ignored, a success is left again.
+    link.Push(msg::JoinFailed{ErrorCode::GameFull, "full", first});
+    link.Push(msg::JoinedRoom{RoomInfo{"First", true, true, 1, 10}, 1, 1, {1}, first});
+    client.Dispatch(111.5);
+    client.Flush(111.5);
+    EXPECT_EQ(client.State(), ClientState::Joining);
+    EXPECT_TRUE(ev.empty());
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<msg::LeaveRoom>(link.sent[0]));
+    // The second request's answer is taken.
+    link.Push(msg::JoinedRoom{RoomInfo{"Second", true, true, 2, 10}, 2, 1, {1, 2}, second});
+    client.Dispatch(112.0);
+    EXPECT_THAT(ev, ElementsAre("joined:Second"));
+    EXPECT_TRUE(client.InRoom());
 }
 
 // The connect time-out counts from the first dispatch after Connect: a clock that does not
@@ -458,7 +513,7 @@ TEST(RoomHubTest, ReorderedMirrorsAreSequencedAndReliableLossIsOnlyDelay) {
         RoomClient a(hub.TransportFactory(bad)), b(hub.TransportFactory(bad));
         Run out;
         b.Callbacks().mirror = [&](const msg::MirrorEvent& m) { out.mirrors.push_back(m.sequence); };
-        b.Callbacks().remoteCall = [&](const msg::RpcEvent& m) { out.calls.push_back(m.method); };
+        b.Callbacks().remoteCall = [&](const msg::RpcEvent& m) { out.calls.push_back(MName(m.methodId)); };
         auto frame = [&] {
             a.Dispatch(hub.Now());
             b.Dispatch(hub.Now());
@@ -477,7 +532,7 @@ TEST(RoomHubTest, ReorderedMirrorsAreSequencedAndReliableLossIsOnlyDelay) {
         a.Instantiate("P", {view}, {}, {}, false);
         for (int i = 0; i < 60; ++i) {
             a.SendMirror(view, {});
-            a.SendRpc(view, "C" + std::to_string(i), RemoteTarget::Others, {}, false);
+            a.SendRpc(view, static_cast<uint16_t>(100 + i), RemoteTarget::Others, {}, false);
             frame();
         }
         for (int i = 0; i < 40; ++i) frame();
@@ -489,9 +544,102 @@ TEST(RoomHubTest, ReorderedMirrorsAreSequencedAndReliableLossIsOnlyDelay) {
     EXPECT_TRUE(std::is_sorted(r.mirrors.begin(), r.mirrors.end()));
     EXPECT_EQ(std::adjacent_find(r.mirrors.begin(), r.mirrors.end()), r.mirrors.end());
     ASSERT_EQ(r.calls.size(), 60u);  // none lost, none out of order
-    for (int i = 0; i < 60; ++i) EXPECT_EQ(r.calls[i], "C" + std::to_string(i));
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(r.calls[i], "#" + std::to_string(100 + i));
     // Deterministic: the same seed gives the same run.
     EXPECT_EQ(run(3).mirrors, r.mirrors);
+}
+
+// The master's load: 100 mirrored objects at 20 Hz and a burst of reliable calls from one
+// client. Mirrors go one batch per flush and the calls wait on the client within its budget,
+// so the room's per-peer rate never drops one: every call arrives, in order.
+TEST_F(RoomTest, ReliableCallsAreNeverLostUnderAMirrorFlood) {
+    Room(2);
+    std::vector<int32_t> views;
+    for (int i = 0; i < 100; ++i) {
+        int32_t id = C(0).AllocateViewId();
+        ASSERT_TRUE(C(0).Instantiate("PlayerPrefab/Man", {id}, {}, {}, false));
+        views.push_back(id);
+    }
+    Frames(2);
+    std::vector<uint16_t> calls;
+    std::set<int32_t> mirrored;
+    C(1).Callbacks().remoteCall = [&](const msg::RpcEvent& m) { calls.push_back(m.methodId); };
+    C(1).Callbacks().mirror = [&](const msg::MirrorEvent& m) { mirrored.insert(m.viewId); };
+    const int burst = 3000, perFrame = 20, frames = 150;  // five simulated seconds
+    uint16_t next = 0;
+    for (int i = 0; i < burst; ++i)
+        ASSERT_TRUE(C(0).SendRpc(5, next++, RemoteTarget::Others, {int32_t{i}}, false));
+    double sendClock = 0;
+    for (int f = 0; f < frames; ++f) {
+        if ((sendClock += 1.0 / 30.0) >= 0.05 - 1e-9) {
+            sendClock -= 0.05;
+            for (int32_t v : views) ASSERT_TRUE(C(0).SendMirror(v, MirrorState{{1, 2, 3}, {0, 0, 0, 1}, {}}));
+        }
+        for (int i = 0; i < perFrame; ++i)
+            ASSERT_TRUE(C(0).SendRpc(5, next++, RemoteTarget::Others, {int32_t{i}}, false));
+        Frame();
+    }
+    for (int f = 0; f < 60 && C(0).QueuedReliableFrames() > 0; ++f) Frame();
+    Frames(2);
+    EXPECT_EQ(hub.Server().Stats().rateLimitedFrames, 0u);
+    ASSERT_EQ(calls.size(), static_cast<size_t>(next));
+    for (size_t i = 0; i < calls.size(); ++i) ASSERT_EQ(calls[i], static_cast<uint16_t>(i));
+    EXPECT_EQ(mirrored.size(), views.size());
+    EXPECT_GT(C(0).SendStats().reliableFramesDeferred, 0u);  // the burst had to wait
+    EXPECT_LE(C(0).SendStats().mirrorBatchesSent, static_cast<uint64_t>(frames));
+}
+
+// The room tells its frame limit; a frame that would not fit (with the room's stamp) is refused
+// on the client with an error, and the link goes on carrying what follows. A call filling the
+// limit exactly still reaches the others.
+class RoomFrameLimitTest : public HubFixture {
+  protected:
+    RoomFrameLimitTest() : HubFixture(Limits()) {}
+    static RoomLimits Limits() {
+        RoomLimits l;
+        l.maxFrameBytes = 1024;
+        return l;
+    }
+};
+
+TEST_F(RoomFrameLimitTest, OversizeFramesAreRefusedOnTheClientAndDoNotStallIt) {
+    Room(2);
+    ASSERT_EQ(C(0).MaxSendFrameBytes(), 1024u - RelayStampBytes);
+    // An Rpc with one string argument: 2 header + 4 view + 2 method + 1 target + 1 flag
+    // + 2 count + 1 tag + 2 length = 15 bytes before the text.
+    const size_t fits = C(0).MaxSendFrameBytes() - 15;
+    EXPECT_FALSE(C(0).SendRpc(5, Mid("A"), RemoteTarget::Others, {std::string(fits + 1, 'x')}, false));
+    EXPECT_EQ(C(0).SendStats().oversizeRefused, 1u);
+    ASSERT_TRUE(C(0).SendRpc(5, Mid("B"), RemoteTarget::Others, {std::string(fits, 'x')}, false));
+    ASSERT_TRUE(C(0).SendRpc(5, Mid("C"), RemoteTarget::Others, {}, false));
+    Frames(2);
+    auto ev = Take(1);
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_EQ(ev[0].substr(0, 12), "rpc:B:5:s1:M");
+    EXPECT_EQ(ev[1], "rpc:C:5:s1:MC");
+    EXPECT_EQ(hub.Server().Stats().refusedRequests, 0u);
+}
+
+// Clients whose remote-call tables differ would read each other's method ids as other
+// methods: they never share a room.
+TEST_F(RoomTest, ClientsWithAnotherMethodTableNeverMeet) {
+    Add();
+    Add();
+    Add();
+    C(0).SetMethodTable([] { return uint64_t{0xabc}; });
+    C(1).SetMethodTable([] { return uint64_t{0xdef}; });
+    C(2).SetMethodTable([] { return uint64_t{0xabc}; });
+    EnterRoom(0, "R", true);
+    ConnectToLobby(1);
+    ConnectToLobby(2);
+    Frames(2);
+    EXPECT_TRUE(C(1).RoomList().empty());
+    ASSERT_EQ(C(2).RoomList().size(), 1u);
+    ASSERT_TRUE(C(1).JoinRoom("R"));
+    ASSERT_TRUE(C(2).JoinRoom("R"));
+    Frames(3);
+    EXPECT_THAT(Take(1), ElementsAre("joinFailed:GameDoesNotExist"));
+    EXPECT_TRUE(C(2).InRoom());
 }
 
 }  // namespace

@@ -16,11 +16,14 @@
 #include "net/RoomClient.h"
 #include "net/enet/EnetClientTransport.h"
 #include "net/enet/EnetRoomHost.h"
+#include "tests/net/MethodIds.h"
 
 extern char** environ;
 
 namespace net {
 namespace {
+using test::Mid;
+using test::MName;
 
 // A UDP port that was free a moment ago.
 uint16_t FreeUdpPort() {
@@ -97,8 +100,8 @@ TEST(RoomdTest, JoinCallLeaveOverEnet) {
             ev->push_back("left:" + std::to_string(actor));
         };
         s->client.Callbacks().remoteCall = [ev](const msg::RpcEvent& m) {
-            ev->push_back("rpc:" + m.method + ":" + std::to_string(std::get<int32_t>(m.args.at(0))) + ":s" +
-                          std::to_string(m.sender));
+            ev->push_back("rpc:" + MName(m.methodId) + ":" + std::to_string(std::get<int32_t>(m.args.at(0))) +
+                          ":s" + std::to_string(m.sender));
         };
         s->client.Callbacks().connectionFailed = [ev](DisconnectCause c) {
             ev->push_back(std::string("failed:") + DisconnectCauseName(c));
@@ -119,7 +122,7 @@ TEST(RoomdTest, JoinCallLeaveOverEnet) {
     EXPECT_EQ(b.client.LocalActor(), 2);
     EXPECT_EQ(b.client.MasterActor(), 1);
 
-    ASSERT_TRUE(a.client.SendRpc(7, "SetAliveCount", RemoteTarget::All, {int32_t{99}}, true));
+    ASSERT_TRUE(a.client.SendRpc(7, Mid("SetAliveCount"), RemoteTarget::All, {int32_t{99}}, true));
     ASSERT_TRUE(StepUntil({&a, &b}, [&] { return b.events.size() >= 2; }));
     EXPECT_EQ(b.events, (std::vector<std::string>{"joined", "rpc:SetAliveCount:99:s1"}));
 
@@ -166,7 +169,7 @@ TEST(RoomdTest, UdpPeerThatStopsAcknowledgingIsDroppedAtTheOutboundLimit) {
                     [&] {
                         if (sent < 2000) {
                             for (int i = 0; i < 10; ++i)
-                                a.client.SendRpc(7, "M", RemoteTarget::Others, {int32_t{sent}}, false);
+                                a.client.SendRpc(7, Mid("M"), RemoteTarget::Others, {int32_t{sent}}, false);
                             sent += 10;
                         }
                         return host.Server().Stats().overflowDisconnects == 1;
@@ -210,7 +213,8 @@ TEST(RoomdTest, UdpSlowReaderIsDroppedAtTheByteBoundWithENetsShareCounted) {
     EXPECT_TRUE(run({&a},
                     [&] {
                         if (sent < 400) {
-                            a.client.SendRpc(7, "M", RemoteTarget::Others, {std::string(2000, 'x')}, false);
+                            a.client.SendRpc(7, Mid("M"), RemoteTarget::Others, {std::string(2000, 'x')},
+                                             false);
                             ++sent;
                         }
                         return host.Server().Stats().overflowDisconnects == 1;
@@ -244,6 +248,51 @@ TEST(RoomdTest, OversizedDatagramFloodIsCountedNotLoggedPerDatagram) {
     close(fd);
     EXPECT_GE(host.ServiceErrors(), 100u);
     EXPECT_LE(lines.size(), 3u);
+}
+
+// A peer that sends a frame over the room's limit (a client without the size check): the host
+// takes it in, the room counts and drops it, and the frames behind it on the reliable channel
+// still arrive, instead of ENet discarding it unacknowledged and stalling that peer.
+TEST(RoomdTest, OversizeFrameFromAPeerIsCountedAndDoesNotStallIt) {
+    EnetRoomHostSettings settings;
+    settings.port = 0;
+    EnetRoomHost host(settings, {});
+    std::string error;
+    ASSERT_TRUE(host.Start(error)) << error;
+    EnetClientSettings cs;
+    cs.port = host.Port();
+    EnetClientTransport link(cs);
+    link.Open();
+    std::vector<TransportEvent> events;
+    auto run = [&](const std::function<bool()>& done) {
+        auto start = std::chrono::steady_clock::now();
+        while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+            link.Flush();
+            host.Service(1);
+            link.Poll(events);
+        }
+        return done();
+    };
+    auto got = [&](auto pick) {
+        for (auto& e : events)
+            if (e.kind == TransportEvent::Kind::Frame)
+                if (auto d = Decode(e.bytes); d.ok() && pick(*d.message)) return true;
+        return false;
+    };
+    link.Send(Encode(msg::Hello{"1.0"}), Channel::Reliable);
+    ASSERT_TRUE(
+        run([&] { return got([](const Message& m) { return std::holds_alternative<msg::Welcome>(m); }); }));
+    std::vector<uint8_t> big = Encode(msg::Ping{1.0});
+    big.resize(settings.limits.maxFrameBytes * 2, 0);
+    link.Send(big, Channel::Reliable);
+    link.Send(Encode(msg::Ping{2.0}), Channel::Reliable);
+    EXPECT_TRUE(run([&] {
+        return got([](const Message& m) {
+            auto* p = std::get_if<msg::Pong>(&m);
+            return p && p->clientTime == 2.0;
+        });
+    })) << "the frame behind the oversize one never arrived";
+    EXPECT_EQ(host.Server().Stats().oversizeFrames, 1u);
 }
 
 }  // namespace

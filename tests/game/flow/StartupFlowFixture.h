@@ -114,6 +114,8 @@ class StartupFlowFixture : public ::testing::Test {
     // A bare room session outside any context (another player's client), stepped with the rest.
     net::RoomClient& AddRawClient() {
         raw.push_back(std::make_unique<net::RoomClient>(hub.TransportFactory()));
+        // A peer of the same build: the same remote-call table as the game's clients.
+        raw.back()->SetMethodTable([this] { return registry.RemoteTableHash(); });
         return *raw.back();
     }
 

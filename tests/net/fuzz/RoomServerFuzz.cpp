@@ -193,7 +193,7 @@ net::Message Request(Input& in) {
         case 6:
             return net::msg::Destroy{ViewId(in)};
         case 7: {
-            net::msg::Rpc m{ViewId(in), in.Byte() % 8 ? "M" : "a-b",
+            net::msg::Rpc m{ViewId(in), static_cast<uint16_t>(in.Byte()),
                             static_cast<net::RemoteTarget>(in.Byte() % 5), (in.Byte() & 1) != 0, Args(in)};
             m.replaceBuffered = (in.Byte() & 3) == 0;
             return m;
@@ -202,7 +202,11 @@ net::Message Request(Input& in) {
             net::msg::Mirror m{ViewId(in), in.U32(), {}};
             m.state.position = {in.Float(), in.Float(), in.Float()};
             m.state.values.assign(in.Byte() % 4, in.Float());
-            return m;
+            if (in.Byte() & 1) return m;
+            net::msg::MirrorBatch batch;  // the mirror with copies of it for other views
+            batch.mirrors.assign(in.Byte() % 8 + 1, m);
+            for (auto& other : batch.mirrors) other.viewId = ViewId(in);
+            return batch;
         }
         case 9:
             return net::msg::Ping{static_cast<double>(in.U32())};
