@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev
   libbullet-dev librecast-dev
   libenet-dev
-  libsqlite3-dev libsodium-dev libcpp-httplib-dev libcurl4-openssl-dev
+  libsqlite3-dev libsodium-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev openssl
   clang libclang-rt-14-dev
 )
 missing=()
