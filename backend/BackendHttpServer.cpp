@@ -230,10 +230,12 @@ class ApiServer final : public httplib::Server {
                 bool closed = false;
                 const bool last = served + 1 == settings_.requestsPerConnection;
                 ok = process_request(connection, last, closed, nullptr);
-                refused = closeAfterReply || connection.Cut();
-                if (closed || refused) break;
+                refused = closeAfterReply;
+                if (closed || refused || connection.Cut()) break;
             }
-            if (refused) connection.Linger();
+            // A refused body may still be arriving: let the refusal reach the client first.
+            // A client cut at a deadline gets no such grace.
+            if (refused && !connection.Cut()) connection.Linger();
         }
         slots_.Give(address);
         CloseSocket(sock);
