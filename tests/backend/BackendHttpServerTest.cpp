@@ -73,7 +73,7 @@ class RawSocket {
     // (0 when no status line arrived within `ms`).
     int Status(int ms = 5000) {
         const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-        while (received_.find("\r\n\r\n") == std::string::npos && Clock::now() < deadline) {
+        while (!Complete() && Clock::now() < deadline) {
             pollfd p{fd_, POLLIN, 0};
             if (::poll(&p, 1, 20) <= 0) continue;
             char buffer[4096];
@@ -87,6 +87,15 @@ class RawSocket {
     const std::string& Received() const { return received_; }
 
   private:
+    // A whole reply: its headers and as many body bytes as its Content-Length says.
+    bool Complete() const {
+        auto end = received_.find("\r\n\r\n");
+        if (end == std::string::npos) return false;
+        auto length = received_.find("Content-Length: ");
+        if (length == std::string::npos || length > end) return true;
+        return received_.size() >= end + 4 + std::strtoul(received_.c_str() + length + 16, nullptr, 10);
+    }
+
     int fd_ = -1;
     std::string received_;
 };
