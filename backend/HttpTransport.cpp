@@ -21,33 +21,34 @@ std::optional<HttpTransportSettings> ParseBackendAddress(std::string_view addres
     } else if (rest.rfind("http://", 0) == 0) {
         rest.remove_prefix(7);
     } else if (rest.find("://") != std::string_view::npos) {
-        return fail("the backend address takes http:// or https://");
+        return fail("takes http:// or https://");
     }
     if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
     std::string_view host;
     std::string_view port;
     if (!rest.empty() && rest.front() == '[') {
         auto close = rest.find("]:");
-        if (close == std::string_view::npos) return fail("the backend address takes [IPv6]:PORT");
+        if (close == std::string_view::npos) return fail("takes [IPv6]:PORT");
         host = rest.substr(1, close - 1);
         port = rest.substr(close + 2);
     } else {
         auto colon = rest.rfind(':');
-        if (colon == std::string_view::npos) return fail("the backend address takes HOST:PORT");
+        if (colon == std::string_view::npos) return fail("takes HOST:PORT");
         host = rest.substr(0, colon);
         port = rest.substr(colon + 1);
-        if (host.find(':') != std::string_view::npos) return fail("an IPv6 backend host goes in brackets");
+        if (host.find(':') != std::string_view::npos)
+            return fail("takes an IPv6 host in brackets: [IPv6]:PORT");
     }
     auto number = engine::ParseInt(port);
     if (host.empty() || host.find_first_of("/?#@ ") != std::string_view::npos || !number || *number < 1 ||
         *number > 65535)
-        return fail("the backend address takes HOST:PORT with a port from 1 to 65535");
+        return fail("takes HOST:PORT with a port from 1 to 65535");
     settings.host = std::string(host);
     settings.port = static_cast<int>(*number);
     if (!settings.tls && !IsLoopbackHost(settings.host))
-        return fail("refusing plain HTTP to " + settings.host +
+        return fail("refuses plain HTTP to " + settings.host +
                     ": it would send the password in the clear; use https://");
-    if (!caCertFile.empty() && !settings.tls) return fail("a CA certificate is used only with https://");
+    if (!caCertFile.empty() && !settings.tls) return fail("takes a CA certificate only with https://");
     settings.caCertFile = caCertFile;
     return settings;
 }

@@ -35,7 +35,8 @@ struct HttpTransportSettings {
 // Reads a backend address as the host application takes it: "https://HOST:PORT",
 // "http://HOST:PORT" or "HOST:PORT" (plain HTTP), an IPv6 host in brackets. `caCertFile` is
 // kept for https and refused with plain HTTP, as is plain HTTP to a host that is not loopback.
-// Nullopt with `error` set when the address is refused.
+// Nullopt with `error` set when the address is refused; the error reads after the option's
+// name ("takes HOST:PORT ...", "refuses plain HTTP to ...").
 std::optional<HttpTransportSettings> ParseBackendAddress(std::string_view address,
                                                          const std::string& caCertFile, std::string* error);
 

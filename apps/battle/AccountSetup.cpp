@@ -37,7 +37,7 @@ bool InstallBackend(engine::Context& ctx, const HostOptions& options, std::strin
         std::string why;
         auto settings = backend::ParseBackendAddress(options.backend, options.backendCa, &why);
         if (!settings) {
-            *error = "--backend " + options.backend + ": " + why;
+            *error = "--backend " + why;
             return false;
         }
         client =
