@@ -46,7 +46,8 @@ std::chrono::milliseconds Millis(double seconds) {
 // Set on the listener's thread while a connection is refused for a full queue: the server
 // then closes the socket without serving it.
 thread_local bool refuseNow = false;
-// The connection the current worker thread serves, for handlers that must end it.
+// Set by a handler on the worker thread that serves the request: close the connection after
+// this reply (a refused body may be partly unread).
 thread_local bool closeAfterReply = false;
 
 // Counts refusals and logs them at most once a second.

@@ -258,6 +258,31 @@ TEST_F(BackendHttpServerTest, ClientsThatNeverFinishTheirHeadersAreCutAtTheDeadl
     ExpectServed();
 }
 
+TEST_F(BackendHttpServerTest, ATlsHandshakeThatNeverStartsIsCutAtTheHeaderDeadline) {
+    if (std::system("command -v openssl >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no openssl tool to make a certificate";
+    const auto cert = folder_.Path() / "cert.pem";
+    const auto key = folder_.Path() / "key.pem";
+    const std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+        " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+        key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    backend::HttpServerSettings settings;
+    settings.tlsCertFile = cert.string();
+    settings.tlsKeyFile = key.string();
+    settings.connections = 2;
+    settings.headerSeconds = 0.5;
+    Start(settings);
+    std::vector<std::unique_ptr<RawSocket>> silent;
+    for (int i = 0; i < 4; ++i) {
+        silent.push_back(std::make_unique<RawSocket>(port_, "127.0.0.2"));
+        ASSERT_TRUE(silent.back()->Open());
+    }
+    silent.back()->Send("\x16\x03\x01");  // the start of a record that never ends
+    for (auto& socket : silent) EXPECT_TRUE(socket->ClosedWithin(10000));
+}
+
 TEST_F(BackendHttpServerTest, OneAddressCannotHoldEveryConnection) {
     backend::HttpServerSettings settings;
     settings.connections = 4;

@@ -2,7 +2,8 @@
 // body limit, then decoded and handled against a real database file. One account is signed
 // in at start-up; the text "$TICKET" in an input becomes its live session ticket, so that
 // the data operations are reached past the session check. The service's clock moves one
-// second a run, so that the rate limits' windows open and close as the run goes on.
+// second a run, so that the rate limits' windows open and close and sessions expire as the
+// run goes on (the fixture's own session is renewed well before).
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -41,6 +42,7 @@ struct Fixture {
         config.registerAttemptsPerName = 2;
         config.registerWindow = 60;
         config.maxKeysPerPlayer = 20;
+        config.sessionLifetime = 600;  // sessions expire within a run, so the table stays small
         std::string error;
         service = backend::BackendServer::Open(
             folder / "fuzz.sqlite3", config, [this] { return now; }, {}, &error);
@@ -86,6 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every reply is a well-formed reply of the protocol.
     auto decoded = backend::DecodeReply(reply);
     if (!decoded.ok && decoded.error.code == engine::BackendErrorCode::BadReply) ::abort();
-    if (body.find("logout") != std::string::npos) fixture.SignInAgain();
+    if (body.find("logout") != std::string::npos || fixture.now % 300 == 0) fixture.SignInAgain();
     return 0;
 }
