@@ -186,18 +186,21 @@ class BackendServer::Handler {
             RecordEvent(kFailedLogin, key);
             Refuse(Code::AccountNotFound, "User not found");
         }
+        // Counted as a failure before the password is checked, so that attempts hashing at
+        // the same time cannot pass the limits together; a right password takes it back.
+        const std::int64_t attempt = RecordEvent(kFailedLogin, key);
         const bool matches = OutsideLock([&] {
             return crypto_pwhash_str_verify(account->hash.c_str(), password.data(), password.size()) == 0;
         });
-        if (!matches) {
-            RecordEvent(kFailedLogin, key);
-            Refuse(Code::InvalidUsernameOrPassword, "Invalid username or password");
-        }
+        if (!matches) Refuse(Code::InvalidUsernameOrPassword, "Invalid username or password");
         // The account may have changed while the lock was let go: read it again.
         auto current = FindAccount(username);
         if (!current || current->playerId != account->playerId)
             Refuse(Code::AccountNotFound, "User not found");
-        if (current->disabled) Refuse(Code::AccountBanned, "The account is disabled");
+        if (current->disabled) {
+            ForgetEvent(attempt);
+            Refuse(Code::AccountBanned, "The account is disabled");
+        }
 
         ClearFailures(key);
         if (current->hash == account->hash &&
@@ -383,11 +386,21 @@ class BackendServer::Handler {
         Refuse(Code::TooManyLoginAttempts, "Too many attempts; try again later");
     }
 
-    void RecordEvent(std::int64_t kind, const std::string& key) {
-        SqliteStatement insert =
-            db_.Prepare("INSERT INTO auth_events (kind, name_key, address, at) VALUES (?1, ?2, ?3, ?4)");
-        if (!insert.Valid() || !insert.Bind(1, kind).Bind(2, key).Bind(3, address_).Bind(4, now_).Run())
-            Internal("record event");
+    // The event's row id.
+    std::int64_t RecordEvent(std::int64_t kind, const std::string& key) {
+        SqliteStatement insert = db_.Prepare(
+            "INSERT INTO auth_events (kind, name_key, address, at) VALUES (?1, ?2, ?3, ?4) RETURNING rowid");
+        if (!insert.Valid()) Internal("prepare");
+        insert.Bind(1, kind).Bind(2, key).Bind(3, address_).Bind(4, now_);
+        if (insert.Step() != SqliteStatement::StepResult::Row) Internal("record event");
+        const std::int64_t row = insert.ColumnInt64(0);
+        insert.Reset();
+        return row;
+    }
+
+    void ForgetEvent(std::int64_t row) {
+        SqliteStatement remove = db_.Prepare("DELETE FROM auth_events WHERE rowid = ?1");
+        if (!remove.Valid() || !remove.Bind(1, row).Run()) Internal("forget event");
     }
 
     // A successful log-in forgives this address's failures on the name; others' stay.

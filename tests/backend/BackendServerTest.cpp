@@ -479,6 +479,27 @@ TEST_F(BackendLimitsTest, RegistrationIsLimitedPerAddressAndPerName) {
     EXPECT_EQ(RegisterCode("203.0.113.5", "bulk4x"), 0);
 }
 
+TEST_F(BackendLimitsTest, GuessesHashedAtTheSameTimeCannotPassTheLimitTogether) {
+    auto config = backend::BackendConfig::ForTests();
+    config.loginAttempts = 3;
+    config.hashMemLimit = std::size_t{8} << 20;  // slow enough for the guesses to overlap
+    config.hashConcurrency = 8;
+    Reopen(config);
+    ASSERT_EQ(RegisterCode("10.0.0.9", "target1"), 0);
+    std::atomic<int> wrong{0};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> guesses;
+    for (int i = 0; i < 8; ++i)
+        guesses.emplace_back([&] {
+            int code = LoginCode("203.0.113.5", "target1", "guess-x");
+            if (code == Code::InvalidUsernameOrPassword) ++wrong;
+            if (code == Code::TooManyLoginAttempts) ++refused;
+        });
+    for (auto& thread : guesses) thread.join();
+    EXPECT_EQ(wrong.load(), 3);
+    EXPECT_EQ(refused.load(), 5);
+}
+
 TEST_F(BackendLimitsTest, ReadsDoNotWaitBehindPasswordHashing) {
     auto config = backend::BackendConfig::ForTests();
     config.hashOpsLimit = 3;
