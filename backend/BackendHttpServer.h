@@ -20,6 +20,11 @@
 //   are counted as they arrive, and the connection's byte budget stops one that never ends);
 //   compressed bodies are refused (415). Over the limit: 413, and the connection is closed.
 // - Refusals of connections are logged at most once a second, as a count.
+// - A request that hashes a password waits on its connection's thread for one of the
+//   service's hashing slots (BackendConfig::hashConcurrency, backendd --threads); nothing
+//   else waits for hashing.
+// What is left: clients at many addresses together can still fill the pool, each connection
+// for at most a header deadline; the pool is sized so that this takes many addresses.
 #include <memory>
 #include <string>
 #include <string_view>
