@@ -23,11 +23,25 @@ struct BackendConfig {
 
     std::int64_t sessionLifetime = 24 * 60 * 60;  // seconds from log-in or registration
 
-    // Log-in rate limit per user name: after this many failed log-ins within the window,
-    // every log-in of that name is refused (even with the right password) until the oldest
-    // failure leaves the window.
+    // Log-in and registration limits, each over a sliding window and kept per client address
+    // (an IPv6 address counts by its /64; the in-process transport is one local address):
+    // - a user name with `loginAttempts` failed log-ins in the window is refused to every
+    //   address that has itself failed on that name in the window; an address that has not
+    //   failed on it still reaches the password check, so its owner can log in while someone
+    //   else guesses (a wrong password there counts, and refuses that address in turn);
+    // - an address with `loginAttemptsPerAddress` failures, whatever the names, is refused
+    //   every log-in;
+    // - registration attempts are counted per address and per user name.
     int loginAttempts = 5;
+    int loginAttemptsPerAddress = 20;
     std::int64_t loginWindow = 5 * 60;  // seconds
+    int registerAttemptsPerAddress = 10;
+    int registerAttemptsPerName = 5;
+    std::int64_t registerWindow = 60 * 60;  // seconds
+
+    // Password hashes computed at the same time (each takes hashMemLimit bytes); further
+    // log-ins and registrations wait for a slot. Other requests never wait for hashing.
+    int hashConcurrency = 4;
 
     // Per-player data limits.
     int maxKeysPerUpdate = 10;

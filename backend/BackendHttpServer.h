@@ -4,10 +4,32 @@
 // anything else is 404, bodies over the configured size 413.
 //
 // Only loopback addresses are served in plain HTTP. Any other address needs a TLS certificate
-// and key (the system's cpp-httplib is built with OpenSSL); without them Bind refuses.
+// and key (served through OpenSSL, TLS 1.2 or newer); without them Bind refuses.
+//
+// Hostile clients: cpp-httplib parses the requests, but the connections are this class's.
+// - Each connection is served by one thread of a pool of `connections`; a client address
+//   (AddressKey: an IPv6 /64 counts as one) holds at most `connectionsPerAddress` of them,
+//   and connections past that are closed at once. At most `queuedConnections` wait for a
+//   thread; further ones are closed at once too, so a flood cannot pile up sockets.
+// - The request line and headers must arrive within `headerSeconds` (the TLS handshake
+//   counts), the body within `bodySeconds` after them, each reply write within
+//   `writeSeconds`; an idle connection is closed after `idleSeconds`, any connection after
+//   `requestsPerConnection` requests. A slow client therefore holds its thread for a bounded
+//   time, however it spaces its bytes (HttpConnection.h).
+// - Every body is held to `maxRequestBytes` whatever its transfer encoding (chunked bodies
+//   are counted as they arrive, and the connection's byte budget stops one that never ends);
+//   compressed bodies are refused (415). Over the limit: 413, and the connection is closed.
+// - Refusals of connections are logged at most once a second, as a count.
+// - A request that hashes a password waits on its connection's thread for one of the
+//   service's hashing slots (BackendConfig::hashConcurrency, backendd --threads); nothing
+//   else waits for hashing.
+// What is left: clients at many addresses together can still fill the pool, each connection
+// for at most a header deadline; the pool is sized so that this takes many addresses.
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "backend/BackendConfig.h"
 
 namespace backend {
 
@@ -21,8 +43,17 @@ struct HttpServerSettings {
     int port = 8741;          // 0: any free port (BoundPort tells which)
     std::string tlsCertFile;  // PEM; both or neither
     std::string tlsKeyFile;
-    std::size_t maxRequestBytes = 64 * 1024;
-    int threads = 4;
+    std::size_t maxRequestBytes = 64 * 1024;  // a body, whatever its transfer encoding
+    std::size_t maxHeaderBytes = 16 * 1024;   // the request line and headers together
+    int connections = 64;
+    int connectionsPerAddress = 16;  // a quarter of the pool
+    int queuedConnections = 256;
+    double headerSeconds = 5;
+    double bodySeconds = 10;
+    double writeSeconds = 10;
+    double idleSeconds = 5;
+    int requestsPerConnection = 100;
+    BackendLogSink log;  // refusals of connections; may be empty
 };
 
 // Whether `settings` may be served: loopback, or TLS with both files named. Checked by Bind

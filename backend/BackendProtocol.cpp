@@ -22,6 +22,12 @@ std::optional<std::int64_t> IntegerMember(const json& object, std::string_view n
 
 namespace {
 
+// Parses only text whose nesting the depth scan allowed; a discarded value otherwise.
+json ParseBounded(std::string_view text) {
+    if (!JsonDepthWithin(text, kMaxJsonDepth)) return json(json::value_t::discarded);
+    return json::parse(text, nullptr, false);
+}
+
 bool ValidText(const json& value) {
     try {
         (void)value.dump();
@@ -32,6 +38,29 @@ bool ValidText(const json& value) {
 }
 
 }  // namespace
+
+bool JsonDepthWithin(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;  // the escaped character cannot end the string
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
 
 std::optional<std::string> EncodeRequest(const BackendRequest& request, std::string* badField) {
     json j = {{"v", kProtocolVersion},
@@ -54,7 +83,7 @@ std::optional<std::string> EncodeRequest(const BackendRequest& request, std::str
 }
 
 std::optional<BackendRequest> DecodeRequest(std::string_view text) {
-    json j = json::parse(text, nullptr, false);
+    json j = ParseBounded(text);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     if (IntegerMember(j, "v") != kProtocolVersion) return std::nullopt;
     auto op = StringMember(j, "op");
@@ -66,7 +95,7 @@ std::optional<BackendRequest> DecodeRequest(std::string_view text) {
     auto args = j.find("args");
     if (args != j.end()) {
         if (!args->is_object()) return std::nullopt;
-        request.args = *args;
+        request.args = std::move(*args);
     }
     return request;
 }
@@ -91,7 +120,7 @@ BackendReply DecodeReply(std::string_view text) {
         reply.error = engine::BackendError{engine::BackendErrorCode::BadReply, std::move(message), {}};
         return reply;
     };
-    json j = json::parse(text, nullptr, false);
+    json j = ParseBounded(text);
     if (j.is_discarded() || !j.is_object()) return bad("reply is not a JSON object");
     auto ok = j.find("ok");
     if (ok == j.end() || !ok->is_boolean()) return bad("reply has no status");
@@ -99,7 +128,7 @@ BackendReply DecodeReply(std::string_view text) {
         auto result = j.find("result");
         if (result == j.end() || !result->is_object()) return bad("reply has no result");
         reply.ok = true;
-        reply.result = *result;
+        reply.result = std::move(*result);
         return reply;
     }
     auto error = j.find("error");

@@ -14,6 +14,11 @@
 //   {displayName} logout            {}                                -> {}
 // Permissions travel as "Public" / "Private". Decoding never throws: anything malformed is
 // reported as a failure value.
+//
+// Both directions are parsed from untrusted text, so nesting is bounded before any tree is
+// built: no message of this protocol nests deeper than four levels (a reply's
+// result.data.KEY.value), and text nesting deeper than kMaxJsonDepth is refused by a flat
+// scan, without recursion. Decoded members are moved out of the parsed tree, never copied.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +40,11 @@ inline constexpr std::string_view Logout = "logout";
 }  // namespace Op
 
 inline constexpr int kProtocolVersion = 1;
+inline constexpr int kMaxJsonDepth = 6;
+
+// True when no array or object in `text` nests deeper than `maxDepth` (strings are skipped,
+// escapes included). Malformed text may pass: the parser refuses it afterwards.
+bool JsonDepthWithin(std::string_view text, int maxDepth);
 
 struct BackendRequest {
     std::string op;

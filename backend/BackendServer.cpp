@@ -1,9 +1,11 @@
 #include "backend/BackendServer.h"
 
+#include <arpa/inet.h>
 #include <sodium.h>
 
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -22,6 +24,23 @@ BackendClock SystemClock() {
                    std::chrono::system_clock::now().time_since_epoch())
             .count();
     };
+}
+
+std::string AddressKey(std::string_view address) {
+    if (address.empty()) return std::string(kLocalAddress);
+    std::string text(address);
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, text.c_str(), &v6) == 1) {
+        if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+            char v4[INET_ADDRSTRLEN];
+            if (inet_ntop(AF_INET, &v6.s6_addr[12], v4, sizeof v4)) return v4;
+        }
+        std::memset(&v6.s6_addr[8], 0, 8);
+        char prefix[INET6_ADDRSTRLEN];
+        if (inet_ntop(AF_INET6, &v6, prefix, sizeof prefix)) return std::string(prefix) + "/64";
+    }
+    if (text.size() > 64) text.resize(64);
+    return text;
 }
 
 namespace {
@@ -69,11 +88,17 @@ const char* const kSchema[] = {
     " player_id TEXT NOT NULL REFERENCES accounts(player_id) ON DELETE CASCADE,"
     " expires_at INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions (expires_at)",
-    "CREATE TABLE IF NOT EXISTS login_failures ("
-    " username_key TEXT NOT NULL,"
-    " failed_at INTEGER NOT NULL)",
-    "CREATE INDEX IF NOT EXISTS login_failures_by_key ON login_failures (username_key, failed_at)",
-    "PRAGMA user_version = 1",
+    // Rate-limit counters (failed log-ins, registration attempts): short-lived rows, pruned as
+    // their window passes. Files of the first schema counted failures per name only.
+    "DROP TABLE IF EXISTS login_failures",
+    "CREATE TABLE IF NOT EXISTS auth_events ("
+    " kind INTEGER NOT NULL,"
+    " name_key TEXT NOT NULL,"
+    " address TEXT NOT NULL,"
+    " at INTEGER NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS auth_events_by_name ON auth_events (kind, name_key, at)",
+    "CREATE INDEX IF NOT EXISTS auth_events_by_address ON auth_events (kind, address, name_key)",
+    "PRAGMA user_version = 2",
 };
 
 std::string ToHexUpper(const unsigned char* data, std::size_t size) {
@@ -110,8 +135,13 @@ std::string LengthMessage(const char* what, std::size_t minimum, std::size_t max
 
 class BackendServer::Handler {
   public:
-    Handler(BackendServer& server)
-        : server_(server), db_(*server.db_), config_(server.config_), now_(server.clock_()) {}
+    Handler(BackendServer& server, std::unique_lock<std::mutex>& lock, std::string address)
+        : server_(server),
+          db_(*server.db_),
+          config_(server.config_),
+          now_(server.clock_()),
+          lock_(lock),
+          address_(std::move(address)) {}
 
     json Run(const BackendRequest& request) {
         CheckTitle(request.titleId);
@@ -149,44 +179,40 @@ class BackendServer::Handler {
         if (!details.empty()) RefuseFields(std::move(details));
 
         const std::string key = UsernameKey(username);
-        if (RecentFailures(key) >= config_.loginAttempts) {
-            server_.Log(engine::LogLevel::Warning,
-                        "log-in refused: too many failed attempts for one user name");
-            Refuse(Code::TooManyLoginAttempts, "Too many failed log-ins; try again later");
-        }
+        CheckLoginLimits(key);
 
-        SqliteStatement find = db_.Prepare(
-            "SELECT player_id, username, password_hash, display_name, disabled FROM accounts WHERE username "
-            "= ?1");
-        if (!find.Valid()) Internal("prepare");
-        find.Bind(1, username);
-        auto step = find.Step();
-        if (step == SqliteStatement::StepResult::Error) Internal("account lookup");
-        if (step == SqliteStatement::StepResult::Done) {
-            RecordFailure(key);
+        auto account = FindAccount(username);
+        if (!account) {
+            RecordEvent(kFailedLogin, key);
             Refuse(Code::AccountNotFound, "User not found");
         }
-        std::string playerId = find.ColumnText(0);
-        std::string storedName = find.ColumnText(1);
-        std::string hash = find.ColumnText(2);
-        std::string displayName = find.ColumnText(3);
-        bool disabled = find.ColumnInt64(4) != 0;
-        find.Reset();
-
-        if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0) {
-            RecordFailure(key);
-            Refuse(Code::InvalidUsernameOrPassword, "Invalid username or password");
+        // Counted as a failure before the password is checked, so that attempts hashing at
+        // the same time cannot pass the limits together; a right password takes it back.
+        const std::int64_t attempt = RecordEvent(kFailedLogin, key);
+        const bool matches = OutsideLock([&] {
+            return crypto_pwhash_str_verify(account->hash.c_str(), password.data(), password.size()) == 0;
+        });
+        if (!matches) Refuse(Code::InvalidUsernameOrPassword, "Invalid username or password");
+        // The account may have changed while the lock was let go: read it again.
+        auto current = FindAccount(username);
+        if (!current || current->playerId != account->playerId)
+            Refuse(Code::AccountNotFound, "User not found");
+        if (current->disabled) {
+            ForgetEvent(attempt);
+            Refuse(Code::AccountBanned, "The account is disabled");
         }
-        if (disabled) Refuse(Code::AccountBanned, "The account is disabled");
 
         ClearFailures(key);
-        if (crypto_pwhash_str_needs_rehash(hash.c_str(), config_.hashOpsLimit, config_.hashMemLimit) != 0) {
-            std::string renewed = HashPassword(password);
-            SqliteStatement update =
-                db_.Prepare("UPDATE accounts SET password_hash = ?1 WHERE player_id = ?2");
-            if (update.Valid()) update.Bind(1, renewed).Bind(2, playerId).Run();
+        if (current->hash == account->hash &&
+            crypto_pwhash_str_needs_rehash(account->hash.c_str(), config_.hashOpsLimit,
+                                           config_.hashMemLimit) != 0) {
+            std::string renewed = OutsideLock([&] { return HashPassword(password); });
+            SqliteStatement update = db_.Prepare(
+                "UPDATE accounts SET password_hash = ?1 WHERE player_id = ?2 AND password_hash = ?3");
+            if (update.Valid())
+                update.Bind(1, renewed).Bind(2, current->playerId).Bind(3, account->hash).Run();
         }
-        return SessionResult(playerId, storedName, displayName);
+        return SessionResult(current->playerId, current->username, current->displayName);
     }
 
     json Register(const json& args) {
@@ -212,14 +238,15 @@ class BackendServer::Handler {
         if (passwordCheck == TextCheck::BadCharacters)
             Refuse(Code::InvalidPassword, "Password holds control characters or invalid text");
 
-        if (Exists("SELECT 1 FROM accounts WHERE username = ?1", username))
-            Refuse(Code::UsernameNotAvailable, "Username not available");
-        if (!displayName.empty() && Exists("SELECT 1 FROM accounts WHERE display_name = ?1", displayName))
-            Refuse(Code::NameNotAvailable, "Display name not available");
+        const std::string key = UsernameKey(username);
+        CheckRegisterLimits(key);
+        RecordEvent(kRegistration, key);
 
-        std::string hash = HashPassword(password);
+        CheckNamesFree(username, displayName);
+        std::string hash = OutsideLock([&] { return HashPassword(password); });
         SqliteTransaction transaction(db_);
         if (!transaction.Began()) Internal("begin");
+        CheckNamesFree(username, displayName);  // another request may have taken one meanwhile
         std::string playerId;
         for (int attempt = 0; attempt < 8 && playerId.empty(); ++attempt) {
             std::array<unsigned char, kPlayerIdBytes> raw{};
@@ -248,6 +275,33 @@ class BackendServer::Handler {
         return result;
     }
 
+    void CheckNamesFree(const std::string& username, const std::string& displayName) {
+        if (Exists("SELECT 1 FROM accounts WHERE username = ?1", username))
+            Refuse(Code::UsernameNotAvailable, "Username not available");
+        if (!displayName.empty() && Exists("SELECT 1 FROM accounts WHERE display_name = ?1", displayName))
+            Refuse(Code::NameNotAvailable, "Display name not available");
+    }
+
+    struct Account {
+        std::string playerId, username, hash, displayName;
+        bool disabled = false;
+    };
+
+    std::optional<Account> FindAccount(const std::string& username) {
+        SqliteStatement find = db_.Prepare(
+            "SELECT player_id, username, password_hash, display_name, disabled FROM accounts WHERE username "
+            "= ?1");
+        if (!find.Valid()) Internal("prepare");
+        find.Bind(1, username);
+        auto step = find.Step();
+        if (step == SqliteStatement::StepResult::Error) Internal("account lookup");
+        if (step == SqliteStatement::StepResult::Done) return std::nullopt;
+        Account account{find.ColumnText(0), find.ColumnText(1), find.ColumnText(2), find.ColumnText(3),
+                        find.ColumnInt64(4) != 0};
+        find.Reset();
+        return account;
+    }
+
     std::string HashPassword(const std::string& password) {
         char out[crypto_pwhash_STRBYTES];
         if (crypto_pwhash_str_alg(out, password.data(), password.size(), config_.hashOpsLimit,
@@ -256,27 +310,105 @@ class BackendServer::Handler {
         return std::string(out);
     }
 
-    // --- log-in rate limit ------------------------------------------------------------------
+    // Runs `work` (password hashing) with the database lock let go and one hashing slot
+    // taken; the lock is held again when it returns or throws.
+    template <class Work>
+    auto OutsideLock(Work work) -> decltype(work()) {
+        struct Relock {
+            std::unique_lock<std::mutex>& lock;
+            std::counting_semaphore<>& slots;
+            Relock(std::unique_lock<std::mutex>& l, std::counting_semaphore<>& s) : lock(l), slots(s) {
+                lock.unlock();
+                slots.acquire();
+            }
+            ~Relock() {
+                slots.release();
+                lock.lock();
+            }
+        } relock(lock_, *server_.hashSlots_);
+        return work();
+    }
 
-    int RecentFailures(const std::string& key) {
-        SqliteStatement prune = db_.Prepare("DELETE FROM login_failures WHERE failed_at <= ?1");
-        if (!prune.Valid() || !prune.Bind(1, now_ - config_.loginWindow).Run()) Internal("prune failures");
-        SqliteStatement count = db_.Prepare("SELECT COUNT(*) FROM login_failures WHERE username_key = ?1");
+    // --- rate limits ------------------------------------------------------------------------
+
+    static constexpr std::int64_t kFailedLogin = 0;
+    static constexpr std::int64_t kRegistration = 1;
+
+    void Prune(std::int64_t kind, std::int64_t window) {
+        SqliteStatement prune = db_.Prepare("DELETE FROM auth_events WHERE kind = ?1 AND at <= ?2");
+        if (!prune.Valid() || !prune.Bind(1, kind).Bind(2, now_ - window).Run()) Internal("prune events");
+    }
+
+    int CountEvents(const char* sql, std::int64_t kind, const std::string& first,
+                    const std::string* second = nullptr) {
+        SqliteStatement count = db_.Prepare(sql);
         if (!count.Valid()) Internal("prepare");
-        count.Bind(1, key);
-        if (count.Step() != SqliteStatement::StepResult::Row) Internal("count failures");
+        count.Bind(1, kind).Bind(2, first);
+        if (second) count.Bind(3, *second);
+        if (count.Step() != SqliteStatement::StepResult::Row) Internal("count events");
         return static_cast<int>(count.ColumnInt64(0));
     }
-
-    void RecordFailure(const std::string& key) {
-        SqliteStatement insert =
-            db_.Prepare("INSERT INTO login_failures (username_key, failed_at) VALUES (?1, ?2)");
-        if (!insert.Valid() || !insert.Bind(1, key).Bind(2, now_).Run()) Internal("record failure");
+    int ByName(std::int64_t kind, const std::string& key) {
+        return CountEvents("SELECT COUNT(*) FROM auth_events WHERE kind = ?1 AND name_key = ?2", kind, key);
+    }
+    int ByAddress(std::int64_t kind) {
+        return CountEvents("SELECT COUNT(*) FROM auth_events WHERE kind = ?1 AND address = ?2", kind,
+                           address_);
+    }
+    int ByNameAndAddress(std::int64_t kind, const std::string& key) {
+        return CountEvents(
+            "SELECT COUNT(*) FROM auth_events WHERE kind = ?1 AND address = ?2 AND name_key = ?3", kind,
+            address_, &key);
     }
 
+    void CheckLoginLimits(const std::string& key) {
+        Prune(kFailedLogin, config_.loginWindow);
+        const char* why = nullptr;
+        if (ByAddress(kFailedLogin) >= config_.loginAttemptsPerAddress)
+            why = "log-in refused: too many failed attempts from one address";
+        else if (ByName(kFailedLogin, key) >= config_.loginAttempts &&
+                 ByNameAndAddress(kFailedLogin, key) > 0)
+            why = "log-in refused: too many failed attempts for one user name";
+        if (!why) return;
+        server_.Log(engine::LogLevel::Warning, why);
+        Refuse(Code::TooManyLoginAttempts, "Too many failed log-ins; try again later");
+    }
+
+    void CheckRegisterLimits(const std::string& key) {
+        Prune(kRegistration, config_.registerWindow);
+        const char* why = nullptr;
+        if (ByAddress(kRegistration) >= config_.registerAttemptsPerAddress)
+            why = "registration refused: too many attempts from one address";
+        else if (ByName(kRegistration, key) >= config_.registerAttemptsPerName)
+            why = "registration refused: too many attempts for one user name";
+        if (!why) return;
+        server_.Log(engine::LogLevel::Warning, why);
+        Refuse(Code::TooManyLoginAttempts, "Too many attempts; try again later");
+    }
+
+    // The event's row id.
+    std::int64_t RecordEvent(std::int64_t kind, const std::string& key) {
+        SqliteStatement insert = db_.Prepare(
+            "INSERT INTO auth_events (kind, name_key, address, at) VALUES (?1, ?2, ?3, ?4) RETURNING rowid");
+        if (!insert.Valid()) Internal("prepare");
+        insert.Bind(1, kind).Bind(2, key).Bind(3, address_).Bind(4, now_);
+        if (insert.Step() != SqliteStatement::StepResult::Row) Internal("record event");
+        const std::int64_t row = insert.ColumnInt64(0);
+        insert.Reset();
+        return row;
+    }
+
+    void ForgetEvent(std::int64_t row) {
+        SqliteStatement remove = db_.Prepare("DELETE FROM auth_events WHERE rowid = ?1");
+        if (!remove.Valid() || !remove.Bind(1, row).Run()) Internal("forget event");
+    }
+
+    // A successful log-in forgives this address's failures on the name; others' stay.
     void ClearFailures(const std::string& key) {
-        SqliteStatement clear = db_.Prepare("DELETE FROM login_failures WHERE username_key = ?1");
-        if (!clear.Valid() || !clear.Bind(1, key).Run()) Internal("clear failures");
+        SqliteStatement clear =
+            db_.Prepare("DELETE FROM auth_events WHERE kind = ?1 AND address = ?2 AND name_key = ?3");
+        if (!clear.Valid() || !clear.Bind(1, kFailedLogin).Bind(2, address_).Bind(3, key).Run())
+            Internal("clear failures");
     }
 
     // --- sessions ---------------------------------------------------------------------------
@@ -487,6 +619,8 @@ class BackendServer::Handler {
     SqliteDatabase& db_;
     const BackendConfig& config_;
     const std::int64_t now_;
+    std::unique_lock<std::mutex>& lock_;
+    const std::string address_;  // AddressKey of the client
 };
 
 std::unique_ptr<BackendServer> BackendServer::Open(const std::filesystem::path& databaseFile,
@@ -502,6 +636,8 @@ std::unique_ptr<BackendServer> BackendServer::Open(const std::filesystem::path& 
         config.hashMemLimit < crypto_pwhash_MEMLIMIT_MIN || config.hashMemLimit > crypto_pwhash_MEMLIMIT_MAX)
         return fail("password hashing cost out of libsodium's range");
     if (config.sessionLifetime <= 0 || config.loginAttempts < 1 || config.loginWindow < 0 ||
+        config.loginAttemptsPerAddress < 1 || config.registerAttemptsPerAddress < 1 ||
+        config.registerAttemptsPerName < 1 || config.registerWindow < 0 || config.hashConcurrency < 1 ||
         config.maxKeysPerUpdate < 1 || config.maxKeysPerPlayer < 1 || config.maxKeyLength < 1)
         return fail("invalid backend limits");
     std::string openError;
@@ -516,7 +652,11 @@ std::unique_ptr<BackendServer> BackendServer::Open(const std::filesystem::path& 
 
 BackendServer::BackendServer(std::unique_ptr<SqliteDatabase> db, BackendConfig config, BackendClock clock,
                              BackendLogSink log)
-    : db_(std::move(db)), config_(std::move(config)), clock_(std::move(clock)), log_(std::move(log)) {}
+    : db_(std::move(db)),
+      config_(std::move(config)),
+      clock_(std::move(clock)),
+      log_(std::move(log)),
+      hashSlots_(std::make_unique<std::counting_semaphore<>>(config_.hashConcurrency)) {}
 
 BackendServer::~BackendServer() = default;
 
@@ -524,16 +664,19 @@ void BackendServer::Log(engine::LogLevel level, std::string_view text) {
     if (log_) log_(level, text);
 }
 
-std::string BackendServer::Handle(std::string_view requestText) {
-    std::lock_guard<std::mutex> lock(mutex_);
+std::string BackendServer::Handle(std::string_view requestText, std::string_view clientAddress) {
+    std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
     try {
         auto request = DecodeRequest(requestText);
         if (!request) return EncodeFailure({Code::UnknownRequest, "malformed request", {}});
-        Handler handler(*this);
+        lock.lock();
+        Handler handler(*this, lock, AddressKey(clientAddress));
         return EncodeSuccess(handler.Run(*request));
     } catch (const Refusal& refusal) {
-        if (refusal.error.code == Code::InternalError)
+        if (refusal.error.code == Code::InternalError) {
+            if (!lock.owns_lock()) lock.lock();
             Log(engine::LogLevel::Error, refusal.error.message + ": " + db_->LastError());
+        }
         return EncodeFailure(refusal.error);
     } catch (const std::exception&) {
         Log(engine::LogLevel::Error, "backend request failed unexpectedly");

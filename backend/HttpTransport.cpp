@@ -2,7 +2,56 @@
 
 #include <httplib.h>
 
+#include "backend/BackendHttpServer.h"
+#include "engine/core/NumberText.h"
+
 namespace backend {
+
+std::optional<HttpTransportSettings> ParseBackendAddress(std::string_view address,
+                                                         const std::string& caCertFile, std::string* error) {
+    auto fail = [&](std::string message) -> std::optional<HttpTransportSettings> {
+        if (error) *error = std::move(message);
+        return std::nullopt;
+    };
+    HttpTransportSettings settings;
+    std::string_view rest = address;
+    if (rest.rfind("https://", 0) == 0) {
+        settings.tls = true;
+        rest.remove_prefix(8);
+    } else if (rest.rfind("http://", 0) == 0) {
+        rest.remove_prefix(7);
+    } else if (rest.find("://") != std::string_view::npos) {
+        return fail("takes http:// or https://");
+    }
+    if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+    std::string_view host;
+    std::string_view port;
+    if (!rest.empty() && rest.front() == '[') {
+        auto close = rest.find("]:");
+        if (close == std::string_view::npos) return fail("takes [IPv6]:PORT");
+        host = rest.substr(1, close - 1);
+        port = rest.substr(close + 2);
+    } else {
+        auto colon = rest.rfind(':');
+        if (colon == std::string_view::npos) return fail("takes HOST:PORT");
+        host = rest.substr(0, colon);
+        port = rest.substr(colon + 1);
+        if (host.find(':') != std::string_view::npos)
+            return fail("takes an IPv6 host in brackets: [IPv6]:PORT");
+    }
+    auto number = engine::ParseInt(port);
+    if (host.empty() || host.find_first_of("/?#@ ") != std::string_view::npos || !number || *number < 1 ||
+        *number > 65535)
+        return fail("takes HOST:PORT with a port from 1 to 65535");
+    settings.host = std::string(host);
+    settings.port = static_cast<int>(*number);
+    if (!settings.tls && !IsLoopbackHost(settings.host))
+        return fail("refuses plain HTTP to " + settings.host +
+                    ": it would send the password in the clear; use https://");
+    if (!caCertFile.empty() && !settings.tls) return fail("takes a CA certificate only with https://");
+    settings.caCertFile = caCertFile;
+    return settings;
+}
 
 HttpTransport::HttpTransport(HttpTransportSettings settings) : settings_(std::move(settings)) {
     worker_ = std::thread([this] { Run(); });
@@ -41,6 +90,18 @@ void HttpTransport::Close() {
 }
 
 void HttpTransport::Run() {
+    if (!settings_.tls && !IsLoopbackHost(settings_.host)) {
+        // Never send a request (with a password in it) in the clear over a network.
+        for (;;) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return closing_ || !jobs_.empty(); });
+            if (closing_) return;
+            for (auto& job : jobs_)
+                done_.push_back(
+                    TransportReply{job.id, false, {}, "refusing plain HTTP to a host that is not loopback"});
+            jobs_.clear();
+        }
+    }
     const std::string scheme = settings_.tls ? "https://" : "http://";
     const bool bracket = settings_.host.find(':') != std::string::npos;  // IPv6 literal
     const std::string origin = scheme + (bracket ? "[" + settings_.host + "]" : settings_.host) + ":" +

@@ -8,7 +8,8 @@ packages=(
   nlohmann-json3-dev
   libbullet-dev librecast-dev
   libenet-dev
-  libsqlite3-dev libsodium-dev libcpp-httplib-dev libcurl4-openssl-dev
+  libsqlite3-dev libsodium-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev openssl
+  libpng-dev
   clang libclang-rt-14-dev clang-format-14
 )
 missing=()

@@ -1,8 +1,10 @@
 // backendd: the game backend service over HTTP. Binds loopback by default; any other address
 // is served only with TLS (--tls-cert and --tls-key). Prints "listening on HOST:PORT" once
-// bound, then serves until SIGINT or SIGTERM.
+// bound, then serves until SIGINT or SIGTERM. The limits that keep hostile clients from
+// holding it up are described in backend/BackendHttpServer.h.
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -31,7 +33,12 @@ constexpr const char* kHelp =
     "  --session-lifetime S   seconds a session lasts (default 86400)\n"
     "  --login-attempts N     failed log-ins per user name allowed within the window (default 5)\n"
     "  --login-window S       the rate-limit window in seconds (default 300)\n"
-    "  --threads N            HTTP worker threads (default 4)\n"
+    "  --login-attempts-per-address N  failed log-ins per address, any names, within the window\n"
+    "                         (default 20)\n"
+    "  --threads N            requests hashing a password at the same time (default 4); other\n"
+    "                         requests never wait for hashing\n"
+    "  --connections N        connections served at the same time, one thread each (default 64);\n"
+    "                         one client address holds at most a quarter of them\n"
     "  --help                 this text\n";
 
 std::optional<long long> ParseNumber(std::string_view text, long long minimum, long long maximum) {
@@ -120,10 +127,19 @@ int main(int argc, char** argv) {
             auto n = number(0, 1LL << 40);
             if (!n) return Usage("bad --login-window");
             config.loginWindow = *n;
+        } else if (arg == "--login-attempts-per-address") {
+            auto n = number(1, 1000000);
+            if (!n) return Usage("bad --login-attempts-per-address");
+            config.loginAttemptsPerAddress = static_cast<int>(*n);
         } else if (arg == "--threads") {
             auto n = number(1, 256);
             if (!n) return Usage("bad --threads");
-            http.threads = static_cast<int>(*n);
+            config.hashConcurrency = static_cast<int>(*n);
+        } else if (arg == "--connections") {
+            auto n = number(4, 4096);
+            if (!n) return Usage("bad --connections");
+            http.connections = static_cast<int>(*n);
+            http.connectionsPerAddress = std::max(1, http.connections / 4);
         } else {
             return Usage("unknown option " + std::string(arg));
         }
@@ -142,6 +158,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "backendd [%.*s] %.*s\n", static_cast<int>(engine::LogLevelName(level).size()),
                      engine::LogLevelName(level).data(), static_cast<int>(text.size()), text.data());
     };
+    http.log = log;
     std::string error;
     if (!backend::CheckServeAddress(http, &error)) {
         std::cerr << "backendd: " << error << "\n";

@@ -20,6 +20,10 @@ bool InstallBackend(engine::Context& ctx, const HostOptions& options, std::strin
     engine::ContextScope scope(ctx);
     const std::string profileFolder = engine::Application::persistentDataPath();
     std::unique_ptr<backend::BackendClient> client;
+    if (options.backend.empty() && !options.backendCa.empty()) {
+        *error = "--backend-ca needs an https:// --backend";
+        return false;
+    }
     if (options.backend.empty()) {
         std::string why;
         client = backend::OpenInProcessBackend(
@@ -30,16 +34,14 @@ bool InstallBackend(engine::Context& ctx, const HostOptions& options, std::strin
             return false;
         }
     } else {
-        const size_t colon = options.backend.rfind(':');
-        backend::HttpTransportSettings settings;
-        settings.host = options.backend.substr(0, colon);
-        auto port = engine::ParseInt(options.backend.substr(colon + 1));
-        if (settings.host.empty() || !port || *port < 1 || *port > 65535) {
-            *error = "--backend takes HOST:PORT with a port from 1 to 65535";
+        std::string why;
+        auto settings = backend::ParseBackendAddress(options.backend, options.backendCa, &why);
+        if (!settings) {
+            *error = "--backend " + why;
             return false;
         }
-        settings.port = static_cast<int>(*port);
-        client = std::make_unique<backend::BackendClient>(std::make_unique<backend::HttpTransport>(settings));
+        client =
+            std::make_unique<backend::BackendClient>(std::make_unique<backend::HttpTransport>(*settings));
     }
     ctx.Install(std::move(client));
     return true;

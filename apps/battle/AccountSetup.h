@@ -3,9 +3,10 @@
 // account step of --account.
 //
 // Backend: by default every client gets its own embedded service over "backend.sqlite3" in
-// its profile folder (OpenInProcessBackend); with --backend HOST:PORT every client reaches
-// that backendd over HTTP instead. The service's own log lines go to engine::Log, so they
-// land in the client's log and trace like any other line (the service never logs a secret).
+// its profile folder (OpenInProcessBackend); with --backend ADDRESS every client reaches
+// that backendd over HTTP or HTTPS instead (plain HTTP only on loopback). The service's own log lines go to
+// engine::Log, so they land in the client's log and trace like any other line (the service never logs a
+// secret).
 //
 // --account guest: once a client's lobby ("BeginScene") is up, the script opens the account
 // panel and presses its guest button, as a player would (through the widgets, so a button

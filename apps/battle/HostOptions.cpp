@@ -25,7 +25,10 @@ Usage: battle [options]
                           (default: $XDG_CONFIG_HOME/battleroyale/keys or ~/.config/battleroyale/keys)
   --trace FILE            write the event trace as JSON lines to FILE
   --content DIR           content folder (default: the one built in)
-  --backend HOST:PORT     reach a running backendd over HTTP instead of the embedded backend
+  --backend ADDRESS       reach a running backendd instead of the embedded backend:
+                          https://HOST:PORT (certificate verified), or HOST:PORT / http://HOST:PORT
+                          in plain HTTP, for a loopback address only
+  --backend-ca FILE       with an https:// backend, trust FILE (PEM) instead of the system's CAs
   --name NAME             in the lobby, enter NAME as the player's name (by default a name is
                           entered only on a first start: Player<k+1> for client k)
   --account guest         in the lobby, open the account panel, press its guest button and wait
@@ -110,6 +113,8 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
             if (!value(v) || v.rfind(':') == std::string::npos || v.rfind(':') == 0)
                 return fail("--backend takes HOST:PORT");
             o.backend = v;
+        } else if (a == "--backend-ca") {
+            if (!value(o.backendCa) || o.backendCa.empty()) return fail("--backend-ca takes a file");
         } else if (a == "--name") {
             if (!value(o.playerName) || o.playerName.empty()) return fail("--name takes a name");
         } else if (a == "--shop") {

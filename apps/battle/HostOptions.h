@@ -19,7 +19,8 @@ struct HostOptions {
     std::string traceFile;
     std::string contentDir;  // default: the built-in content folder
     std::string playerName;  // --name: the name the host enters in the lobby
-    std::string backend;     // HOST:PORT of a running backendd; empty: the embedded backend
+    std::string backend;     // address of a running backendd (ParseBackendAddress); empty: embedded
+    std::string backendCa;   // CA certificate (PEM) that an https backend's certificate must chain to
     std::string account;     // scripted account step in the lobby: empty (none) or "guest"
     std::string shop;        // --shop: scripted skin-shop steps in the lobby (ShopScript.h)
     bool quiet = false;

@@ -74,6 +74,8 @@ TEST(BattleCommandLine, BadOptionsExitWithCode2AndSayWhy) {
          "--server takes HOST:PORT with a port from 1 to 65535"},
         {{"--mode", "online", "--server", ":7000"}, "--server takes HOST:PORT with a port from 1 to 65535"},
         {{"--backend", "127.0.0.1:70000"}, "--backend takes HOST:PORT with a port from 1 to 65535"},
+        {{"--backend", "http://10.0.0.5:8741"}, "--backend refuses plain HTTP to 10.0.0.5"},
+        {{"--backend-ca", "ca.pem"}, "--backend-ca needs an https:// --backend"},
         {{"--content", folder / "no-such-folder"}, "content folder"},
         {{"--trace", folder / "no-such-folder/trace.jsonl"}, "cannot write the trace file"},
     };

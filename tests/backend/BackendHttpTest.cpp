@@ -217,6 +217,59 @@ TEST_F(BackendHttpTest, NonLoopbackWithoutTlsIsRefused) {
     }
 }
 
+TEST(HttpTransportAddress, TakesHttpsAnywhereAndPlainHttpOnlyOnLoopback) {
+    struct Case {
+        const char* address;
+        const char* ca;
+        bool accepted;
+        const char* host;
+        int port;
+        bool tls;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:8741", "", true, "127.0.0.1", 8741, false},
+        {"http://localhost:8741", "", true, "localhost", 8741, false},
+        {"[::1]:80", "", true, "::1", 80, false},
+        {"https://backend.example:443", "", true, "backend.example", 443, true},
+        {"https://[2001:db8::5]:8443/", "ca.pem", true, "2001:db8::5", 8443, true},
+        {"10.0.0.5:8741", "", false},  // the password would cross a network in the clear
+        {"http://backend.example:80", "", false},
+        {"http://127.0.0.1:8741", "ca.pem", false},  // a CA with plain HTTP is a mistake
+        {"ftp://backend.example:21", "", false},
+        {"https://backend.example", "", false},
+        {"https://backend.example:0", "", false},
+        {"https://backend.example:65536", "", false},
+        {"https://user@backend.example:443", "", false},
+        {"::1:80", "", false},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto settings = backend::ParseBackendAddress(c.address, c.ca, &error);
+        ASSERT_EQ(settings.has_value(), c.accepted) << c.address << ": " << error;
+        if (!settings) {
+            EXPECT_FALSE(error.empty()) << c.address;
+            continue;
+        }
+        EXPECT_EQ(settings->host, c.host) << c.address;
+        EXPECT_EQ(settings->port, c.port) << c.address;
+        EXPECT_EQ(settings->tls, c.tls) << c.address;
+        EXPECT_EQ(settings->caCertFile, c.ca) << c.address;
+    }
+}
+
+TEST_F(BackendHttpTest, PlainHttpToAHostOffLoopbackIsNeverSent) {
+    backend::HttpTransportSettings settings;
+    settings.host = "backend.invalid";  // never resolves: nothing can leave this machine
+    settings.port = 8741;
+    backend::BackendClient client(std::make_unique<backend::HttpTransport>(settings));
+    client.SetTitleId("BRTEST");
+    auto out = Call<engine::BackendLoginResult>(
+        client, [&](auto ok, auto fail) { client.LoginWithUsername("httpuser", "password1", ok, fail); });
+    ASSERT_TRUE(out.error);
+    EXPECT_EQ(out.Code(), Code::ConnectionFailed);
+    EXPECT_NE(out.error->message.find("refusing plain HTTP"), std::string::npos) << out.error->message;
+}
+
 TEST_F(BackendHttpTest, TlsRoundTripWithAVerifiedCertificate) {
     if (std::system("command -v openssl >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no openssl tool to make a certificate";
@@ -234,6 +287,22 @@ TEST_F(BackendHttpTest, TlsRoundTripWithAVerifiedCertificate) {
     int port = PortOf(line.substr(0, line.find(" (TLS)")));
     ASSERT_GT(port, 0) << line << daemon.Stderr();
     RoundTrip(port, true, cert.string());
+
+    // The certificate is verified: without its CA (the system's store instead), and under a
+    // host name it does not carry, nothing is sent.
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        backend::HttpTransportSettings settings;
+        settings.host = host;
+        settings.port = port;
+        settings.tls = true;
+        if (std::string(host) == "localhost") settings.caCertFile = cert.string();
+        backend::BackendClient unverified(std::make_unique<backend::HttpTransport>(settings));
+        unverified.SetTitleId("BRTEST");
+        auto refused = Call<engine::BackendLoginResult>(unverified, [&](auto ok, auto fail) {
+            unverified.LoginWithUsername("httpuser", "password1", ok, fail);
+        });
+        EXPECT_EQ(refused.Code(), Code::ConnectionFailed) << host;
+    }
 
     // Plain HTTP to the TLS port does not pass for a reply.
     auto plain = Client(port);

@@ -1,8 +1,11 @@
 // The backend service end to end through the in-process client: storage of secrets, SQL
 // text in names, sessions and their expiry, ownership of writes, the log-in rate limit and
-// the error codes the account panel tells apart.
+// the error codes the account panel tells apart; the limits per client address and the
+// concurrency of password hashing.
+#include <atomic>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "backend/BackendProtocol.h"
 #include "tests/backend/BackendTestSupport.h"
@@ -372,6 +375,155 @@ TEST(BackendServerOpen, RefusesHashingCostBelowTheMinimum) {
     std::string error;
     EXPECT_FALSE(backend::BackendServer::Open(folder.Path() / "db", config, {}, {}, &error));
     EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace backendtest
+
+namespace backendtest {
+namespace {
+
+namespace Code = engine::BackendErrorCode;
+
+// Requests straight to the service, each from a client address of its own choosing.
+class BackendLimitsTest : public BackendFixture {
+  protected:
+    backend::BackendReply Send(const char* address, std::string_view op, nlohmann::json args,
+                               const std::string& ticket = "") {
+        backend::BackendRequest request;
+        request.op = std::string(op);
+        request.titleId = "BRTEST";
+        request.sessionTicket = ticket;
+        request.args = std::move(args);
+        return backend::DecodeReply(server_->Handle(*backend::EncodeRequest(request), address));
+    }
+    int LoginCode(const char* address, const std::string& user, const std::string& password) {
+        auto reply = Send(address, backend::Op::Login, {{"username", user}, {"password", password}});
+        return reply.ok ? 0 : reply.error.code;
+    }
+    int RegisterCode(const char* address, const std::string& user) {
+        auto reply = Send(address, backend::Op::Register, {{"username", user}, {"password", "password1"}});
+        return reply.ok ? 0 : reply.error.code;
+    }
+};
+
+TEST(BackendAddressKey, GroupsWhatOneClientControls) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"203.0.113.5", "203.0.113.5"},
+        {"::ffff:203.0.113.5", "203.0.113.5"},
+        {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2::1", "2001:db8:1:2::/64"},
+        {"", "local"},
+        {"local", "local"},
+    };
+    for (const auto& [address, key] : cases) EXPECT_EQ(backend::AddressKey(address), key) << address;
+}
+
+TEST_F(BackendLimitsTest, ALockedNameStaysOpenToAddressesThatHaveNotFailed) {
+    auto config = backend::BackendConfig::ForTests();
+    config.loginAttempts = 3;
+    config.loginWindow = 60;
+    Reopen(config);
+    ASSERT_EQ(RegisterCode("10.0.0.9", "target1"), 0);
+
+    const char* attacker = "203.0.113.5";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(LoginCode(attacker, "target1", "guess-x"), Code::InvalidUsernameOrPassword);
+    EXPECT_EQ(LoginCode(attacker, "target1", "password1"), Code::TooManyLoginAttempts);
+    EXPECT_EQ(LoginCode(attacker, "TARGET1", "password1"), Code::TooManyLoginAttempts);
+
+    // The owner, elsewhere, logs in; after one wrong password of its own it is refused too.
+    const char* owner = "198.51.100.7";
+    EXPECT_EQ(LoginCode(owner, "target1", "password1"), 0);
+    EXPECT_EQ(LoginCode(owner, "target1", "typo-pass"), Code::InvalidUsernameOrPassword);
+    EXPECT_EQ(LoginCode(owner, "target1", "password1"), Code::TooManyLoginAttempts);
+    EXPECT_EQ(LoginCode("198.51.100.8", "target1", "password1"), 0);
+    // The in-process client is one more address that has not failed.
+    EXPECT_EQ(Login(*client_, "target1", "password1").Code(), 0);
+
+    clock_.Advance(60);
+    EXPECT_EQ(LoginCode(attacker, "target1", "password1"), 0);
+}
+
+TEST_F(BackendLimitsTest, FailuresAreCountedPerAddressAcrossNames) {
+    auto config = backend::BackendConfig::ForTests();
+    config.loginAttemptsPerAddress = 4;
+    config.loginWindow = 60;
+    Reopen(config);
+    ASSERT_EQ(RegisterCode("10.0.0.9", "sprayed1"), 0);
+    const char* sprayer = "2001:db8:5::1";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(LoginCode(sprayer, "user" + std::to_string(i) + "x", "password1"), Code::AccountNotFound);
+    // Any address of the same /64, any name, even the right password: refused.
+    EXPECT_EQ(LoginCode("2001:db8:5::2", "sprayed1", "password1"), Code::TooManyLoginAttempts);
+    EXPECT_EQ(LoginCode("2001:db8:6::1", "sprayed1", "password1"), 0);
+    clock_.Advance(60);
+    EXPECT_EQ(LoginCode(sprayer, "sprayed1", "password1"), 0);
+}
+
+TEST_F(BackendLimitsTest, RegistrationIsLimitedPerAddressAndPerName) {
+    auto config = backend::BackendConfig::ForTests();
+    config.registerAttemptsPerAddress = 3;
+    config.registerAttemptsPerName = 2;
+    config.registerWindow = 600;
+    Reopen(config);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(RegisterCode("203.0.113.5", "bulk" + std::to_string(i) + "x"), 0);
+    EXPECT_EQ(RegisterCode("203.0.113.5", "bulk3x"), Code::TooManyLoginAttempts);
+    EXPECT_EQ(RegisterCode("198.51.100.7", "bulk3x"), 0);
+
+    EXPECT_EQ(RegisterCode("198.51.100.20", "contested"), 0);
+    EXPECT_EQ(RegisterCode("198.51.100.21", "Contested"), Code::UsernameNotAvailable);
+    EXPECT_EQ(RegisterCode("198.51.100.22", "contested"), Code::TooManyLoginAttempts);
+
+    clock_.Advance(600);
+    EXPECT_EQ(RegisterCode("203.0.113.5", "bulk4x"), 0);
+}
+
+TEST_F(BackendLimitsTest, GuessesHashedAtTheSameTimeCannotPassTheLimitTogether) {
+    auto config = backend::BackendConfig::ForTests();
+    config.loginAttempts = 3;
+    config.hashMemLimit = std::size_t{8} << 20;  // slow enough for the guesses to overlap
+    config.hashConcurrency = 8;
+    Reopen(config);
+    ASSERT_EQ(RegisterCode("10.0.0.9", "target1"), 0);
+    std::atomic<int> wrong{0};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> guesses;
+    for (int i = 0; i < 8; ++i)
+        guesses.emplace_back([&] {
+            int code = LoginCode("203.0.113.5", "target1", "guess-x");
+            if (code == Code::InvalidUsernameOrPassword) ++wrong;
+            if (code == Code::TooManyLoginAttempts) ++refused;
+        });
+    for (auto& thread : guesses) thread.join();
+    EXPECT_EQ(wrong.load(), 3);
+    EXPECT_EQ(refused.load(), 5);
+}
+
+TEST_F(BackendLimitsTest, ReadsDoNotWaitBehindPasswordHashing) {
+    auto config = backend::BackendConfig::ForTests();
+    config.hashOpsLimit = 3;
+    config.hashMemLimit = std::size_t{64} << 20;  // a few hundred milliseconds per hash
+    config.hashConcurrency = 1;
+    Reopen(config);
+    auto reg = Send("10.0.0.9", backend::Op::Register, {{"username", "reader1"}, {"password", "password1"}});
+    ASSERT_TRUE(reg.ok);
+    const std::string ticket = reg.result.at("sessionTicket").get<std::string>();
+
+    std::atomic<int> loginsDone{0};
+    std::vector<std::thread> logins;
+    for (int i = 0; i < 3; ++i)
+        logins.emplace_back([&, i] {
+            LoginCode(("10.0.1." + std::to_string(i)).c_str(), "reader1", "password1");
+            ++loginsDone;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a log-in is hashing now
+    auto read = Send("10.0.0.9", backend::Op::GetUserData, nlohmann::json::object(), ticket);
+    const int doneWhenRead = loginsDone.load();
+    for (auto& thread : logins) thread.join();
+    EXPECT_TRUE(read.ok);
+    EXPECT_EQ(doneWhenRead, 0) << "the read waited for a log-in's hash";
+    EXPECT_EQ(loginsDone.load(), 3);
 }
 
 }  // namespace
