@@ -43,6 +43,9 @@ struct MethodInfo {
     bool returnsRoutine = false;
     bool remote = false;
     ReceivePolicy policy = ReceivePolicy::AnySender;
+    // The host application may call it (engine/host): only methods registered with
+    // HostCallback, so a host cannot reach remote receivers or any other named method.
+    bool hostCallback = false;
     // True when the component is of the owning class (or derived from it).
     bool (*accepts)(Component&) = nullptr;
     // Calls the method; false when an argument does not fit. A routine method stores its
@@ -121,6 +124,12 @@ class TypeRegistry {
     void Remote(std::string name, ReceivePolicy policy) {
         Add<Fn>(std::move(name), true, policy);
     }
+    // Registers a method the host application may call by name (at most one string argument),
+    // as well as by name from inside the game like Method.
+    template <auto Fn>
+    void HostCallback(std::string name) {
+        Add<Fn>(std::move(name), false, ReceivePolicy::AnySender, true);
+    }
 
     const ComponentTypeInfo* FindComponent(std::string_view name) const;
     const ComponentTypeInfo* FindComponent(std::type_index type) const;
@@ -147,7 +156,7 @@ class TypeRegistry {
 
   private:
     template <auto Fn>
-    void Add(std::string name, bool remote, ReceivePolicy policy);
+    void Add(std::string name, bool remote, ReceivePolicy policy, bool hostCallback = false);
     void Insert(std::unique_ptr<MethodInfo> info);
 
     std::vector<std::unique_ptr<ComponentTypeInfo>> components_;

@@ -49,7 +49,7 @@ void RegisterLobby(engine::TypeRegistry& reg) {
 
     reg.Component<QuyuBuyPanel>("QuyuBuyPanel").Field("money", &QuyuBuyPanel::money);
     reg.Method<&QuyuBuyPanel::VideoLevlBtr>("VideoLevlBtr");
-    reg.Method<&QuyuBuyPanel::MenuAndroidSed>("MenuAndroidSed");
+    reg.HostCallback<&QuyuBuyPanel::MenuAndroidSed>("MenuAndroidSed");
 
     reg.Component<SourcePanelManager>("SourcePanelManager")
         .Field("money", &SourcePanelManager::money)
