@@ -99,13 +99,17 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
             if (!n || *n <= 0) return fail("--max-seconds takes a positive number");
             o.maxSeconds = *n;
         } else if (a == "--profile") {
-            if (!value(o.profileDir)) return fail("--profile takes a folder");
+            if (!value(o.profileDir) || o.profileDir.empty())
+                return fail("--profile takes a folder, not an empty name");
         } else if (a == "--key-dir") {
-            if (!value(o.keyDir)) return fail("--key-dir takes a folder");
+            if (!value(o.keyDir) || o.keyDir.empty())
+                return fail("--key-dir takes a folder, not an empty name");
         } else if (a == "--trace") {
-            if (!value(o.traceFile)) return fail("--trace takes a file");
+            if (!value(o.traceFile) || o.traceFile.empty())
+                return fail("--trace takes a file, not an empty name");
         } else if (a == "--content") {
-            if (!value(o.contentDir)) return fail("--content takes a folder");
+            if (!value(o.contentDir) || o.contentDir.empty())
+                return fail("--content takes a folder, not an empty name");
         } else if (a == "--backend") {
             if (!value(v) || v.rfind(':') == std::string::npos || v.rfind(':') == 0)
                 return fail("--backend takes HOST:PORT");

@@ -766,7 +766,8 @@ void Context::ActivateScene(const std::string& name) {
     trace_.Emit("scene_load", {{"scene", name}, {"buildIndex", activeScene_.buildIndex}});
     std::string error;
     BuildObjects(*file, nullptr, {}, &error);
-    if (!error.empty()) LogError("scene " + name + ": " + error);
+    sceneError_ = error.empty() ? std::string() : "scene " + name + ": " + error;
+    if (!error.empty()) LogError(sceneError_);
 
     Scene scene = activeScene_;
     size_t count = components_.size();

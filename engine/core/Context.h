@@ -178,6 +178,9 @@ class Context {
     // Asynchronous load; null (logged) for an unknown scene.
     std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(std::string_view name);
     const Scene& ActiveScene() const { return activeScene_; }
+    // What went wrong building the active scene from its content (file and field named), empty
+    // when it built cleanly. The scene is then incomplete; the host treats it as a failed run.
+    const std::string& SceneError() const { return sceneError_; }
     // Builds the scene at once, outside the frame (the host uses it for the first scene).
     // Asked for inside a frame or while objects are being built, it acts as LoadScene.
     bool LoadSceneNow(std::string_view name);
@@ -293,6 +296,7 @@ class Context {
     std::vector<std::shared_ptr<detail::RoutineState>> routines_;
 
     Scene activeScene_;
+    std::string sceneError_;
     int nextSceneHandle_ = 1;
     std::optional<std::string> requestedLoad_;
     std::shared_ptr<AsyncSceneLoad> asyncLoad_;
