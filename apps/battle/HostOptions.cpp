@@ -17,7 +17,9 @@ Usage: battle [options]
   --seed N                random seed (default 1); the same seed gives the same trace
   --frames N              run N frames of 1/30 s; 0 (default) runs until the game ends
   --max-seconds S         with --frames 0, stop after S simulated seconds (default 1800)
-  --realtime              pace frames at 30 per second instead of as fast as possible
+  --realtime              pace frames at 30 per second instead of as fast as possible (runs
+                          against --server or --backend keep to real time anyway while they
+                          wait on the server)
   --profile DIR           this player's profile folder: preferences and the embedded backend
                           database (default: $XDG_DATA_HOME/battleroyale or ~/.local/share/battleroyale);
                           client k of --clients N uses DIR/client<k>
