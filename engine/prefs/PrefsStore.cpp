@@ -303,13 +303,20 @@ void PrefsStore::LoadFile() {
         MoveAside("cannot be read");
         return;
     }
-    std::string text(kMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    // Read in pieces up to one byte past the cap, so a file that grew after the size check is
+    // still caught and memory never goes past the cap.
+    std::string text;
+    if (!ec) text.reserve(static_cast<size_t>(size));
+    char piece[16384];
+    while (text.size() <= kMaxFileBytes) {
+        in.read(piece, sizeof piece);
+        text.append(piece, static_cast<size_t>(in.gcount()));
+        if (!in) break;
+    }
     if (in.bad()) {
         MoveAside("cannot be read");
         return;
     }
-    text.resize(static_cast<size_t>(in.gcount()));
     if (text.size() > kMaxFileBytes) {
         MoveAside("larger than " + std::to_string(kMaxFileBytes) + " bytes");
         return;
