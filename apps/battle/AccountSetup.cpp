@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "apps/battle/RealTimePacer.h"
 #include "backend/BackendClient.h"
 #include "backend/HttpTransport.h"
 #include "engine/core/Application.h"
@@ -16,7 +17,8 @@
 
 namespace battle {
 
-bool InstallBackend(engine::Context& ctx, const HostOptions& options, std::string* error) {
+bool InstallBackend(engine::Context& ctx, const HostOptions& options, std::string* error,
+                    RealTimePacer* pacer) {
     engine::ContextScope scope(ctx);
     const std::string profileFolder = engine::Application::persistentDataPath();
     std::unique_ptr<backend::BackendClient> client;
@@ -40,8 +42,10 @@ bool InstallBackend(engine::Context& ctx, const HostOptions& options, std::strin
             *error = "--backend " + why;
             return false;
         }
-        client =
-            std::make_unique<backend::BackendClient>(std::make_unique<backend::HttpTransport>(*settings));
+        std::unique_ptr<backend::BackendTransport> transport =
+            std::make_unique<backend::HttpTransport>(*settings);
+        if (pacer) transport = pacer->WatchBackend(std::move(transport));
+        client = std::make_unique<backend::BackendClient>(std::move(transport));
     }
     ctx.Install(std::move(client));
     return true;

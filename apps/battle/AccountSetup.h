@@ -28,9 +28,13 @@ class Context;
 
 namespace battle {
 
+class RealTimePacer;
+
 // Installs the backend client into `ctx`, whose profile folder (Application state) is set.
-// False with `error` set when it cannot be made.
-bool InstallBackend(engine::Context& ctx, const HostOptions& options, std::string* error);
+// A transport to a running backendd is watched by `pacer` when given (RealTimePacer.h). False
+// with `error` set when it cannot be made.
+bool InstallBackend(engine::Context& ctx, const HostOptions& options, std::string* error,
+                    RealTimePacer* pacer = nullptr);
 
 class AccountScript {
   public:

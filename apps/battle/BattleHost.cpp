@@ -1,10 +1,11 @@
 #include "apps/battle/BattleHost.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
-#include <thread>
 
 #include "apps/battle/AccountSetup.h"
 #include "engine/core/Application.h"
@@ -21,7 +22,7 @@ namespace battle {
 
 namespace fs = std::filesystem;
 
-BattleHost::BattleHost(HostOptions options) : options_(std::move(options)) {}
+BattleHost::BattleHost(HostOptions options) : options_(std::move(options)), pacer_(options_.realtime) {}
 
 BattleHost::~BattleHost() {
     // Contexts shut down in reverse order (each saves its preferences).
@@ -37,6 +38,12 @@ bool BattleHost::SetUp(std::string* error) {
     }
     if (options_.clients < 1 || options_.clients > 100) {
         *error = "--clients takes a number from 1 to 100";
+        return false;
+    }
+    // Options built in code have not been refused empty folders either; an empty profile path
+    // would otherwise mean the current folder, or a default that is not the one asked for.
+    if (options_.profileDir.empty() || options_.keyDir.empty()) {
+        *error = "no profile or key folder given";
         return false;
     }
     std::optional<std::vector<ShopScript::Action>> shopSteps;
@@ -79,7 +86,7 @@ bool BattleHost::SetUp(std::string* error) {
     for (int k = 0; k < options_.clients; ++k) {
         AddClient(k);
         if (options_.mode == "online" && !InstallRoomService(*clients_.back(), error)) return false;
-        if (!InstallBackend(*clients_.back(), options_, error)) return false;
+        if (!InstallBackend(*clients_.back(), options_, error, &pacer_)) return false;
     }
     account_ = AccountScript(options_.account);
     account_.Resize(clients_.size());
@@ -99,7 +106,8 @@ bool BattleHost::InstallRoomService(engine::Context& ctx, std::string* error) {
         net::EnetClientSettings settings;
         settings.host = serverHost_;
         settings.port = serverPort_;
-        factory = [settings] { return std::make_unique<net::EnetClientTransport>(settings); };
+        factory =
+            pacer_.WatchRoom([settings] { return std::make_unique<net::EnetClientTransport>(settings); });
     }
     if (!factory) {
         *error = "no room transport";
@@ -180,6 +188,29 @@ void BattleHost::StepAll() {
     if (trace_.is_open()) trace_.flush();
 }
 
+std::string BattleHost::RunFailure() {
+    for (size_t i = 0; i < clients_.size(); ++i)
+        if (!clients_[i]->SceneError().empty())
+            return "client " + std::to_string(i) +
+                   ": the content has errors, the run cannot go on: " + clients_[i]->SceneError();
+    if (trace_.is_open() && !trace_)
+        return "cannot write the trace file " + options_.traceFile + " (" + std::strerror(errno) + ")";
+    return {};
+}
+
+bool BattleHost::SavePreferences() {
+    bool ok = true;
+    for (size_t i = 0; i < clients_.size(); ++i) {
+        engine::ContextScope scope(*clients_[i]);
+        auto& prefs = clients_[i]->GetSystem<engine::PrefsStore>();
+        if (prefs.Save()) continue;
+        std::fprintf(stderr, "battle: client %zu: the preferences could not be saved to %s\n", i,
+                     prefs.FilePath().c_str());
+        ok = false;
+    }
+    return ok;
+}
+
 bool BattleHost::Finished() const {
     if (options_.frames > 0) return frames_ >= options_.frames;
     if (static_cast<double>(frames_) / 30.0 >= options_.maxSeconds) return true;
@@ -203,13 +234,12 @@ int BattleHost::Run() {
     auto lastProgress = start;
     long long total =
         options_.frames > 0 ? options_.frames : static_cast<long long>(options_.maxSeconds * 30);
-    while (!Finished()) {
+    std::string failure = RunFailure();
+    while (failure.empty() && !Finished()) {
         StepAll();
+        failure = RunFailure();
+        pacer_.AfterFrame();
         auto now = std::chrono::steady_clock::now();
-        if (options_.realtime) {
-            auto due = start + std::chrono::microseconds(static_cast<long long>(frames_ * 1e6 / 30.0));
-            if (due > now) std::this_thread::sleep_until(due);
-        }
         if (!options_.quiet && now - lastProgress > std::chrono::seconds(5)) {
             lastProgress = now;
             std::fprintf(stderr, "progress: %lld/%lld frames (%.0f simulated s)\n", frames_, total,
@@ -217,6 +247,10 @@ int BattleHost::Run() {
         }
     }
     int code = 0;
+    if (!failure.empty()) {
+        std::fprintf(stderr, "battle: %s\n", failure.c_str());
+        code = 1;
+    }
     for (auto& c : clients_) {
         engine::ContextScope scope(*c);
         code = std::max(code, engine::Application::State().exitCode);
@@ -232,9 +266,17 @@ int BattleHost::Run() {
     if (!options_.quiet)
         std::printf("battle: %lld frames (%.1f simulated s) on %zu client(s)\n", frames_, frames_ / 30.0,
                     clients_.size());
+    if (!SavePreferences()) code = std::max(code, 1);
     clients_.clear();
     hub_.reset();
-    if (trace_.is_open()) trace_.flush();
+    if (trace_.is_open()) {
+        trace_.flush();
+        // The shutdown's own lines (saves, disconnects) are the last chance to find it full.
+        if (!trace_ && failure.empty()) {
+            std::fprintf(stderr, "battle: cannot write the trace file %s\n", options_.traceFile.c_str());
+            code = std::max(code, 1);
+        }
+    }
     return code;
 }
 

@@ -10,6 +10,17 @@
 // In the lobby ("BeginScene") the host plays the player's part through the lobby's widgets
 // (LobbyDriver.h): it enters a name on a first start or with --name, then presses the online
 // or the solo play button by --mode, client k k seconds after reaching its lobby.
+//
+// Pacing: frames run as fast as they can, except while a client waits on a real socket
+// (--server, --backend) or with --realtime, when simulated time is held to real time
+// (RealTimePacer.h).
+//
+// Exit codes: 0 for a run that went as asked; 2 for options or a set-up it refuses (a bad
+// option, an unusable content, profile or trace path); 1 for a run that failed on the way: a
+// scene that could not be built from its content (the run stops there), a trace file that
+// stopped taking writes (the run stops there), preferences that could not be saved at the end,
+// a scripted step left unfinished, or the game's own exit code. Each prints one line on
+// stderr naming what failed.
 #include <fstream>
 #include <memory>
 #include <string>
@@ -20,6 +31,7 @@
 #include "apps/battle/AccountSetup.h"
 #include "apps/battle/HostOptions.h"
 #include "apps/battle/LobbyDriver.h"
+#include "apps/battle/RealTimePacer.h"
 #include "apps/battle/ShopScript.h"
 #include "engine/core/Context.h"
 #include "net/RoomHub.h"
@@ -49,6 +61,11 @@ class BattleHost {
     void OnTraceLine(const std::string& line);
     void PrintForPlayer(const nlohmann::json& event);
     bool Finished() const;
+    // A failure that ends the run (a scene built with content errors, a trace write that
+    // failed); empty while the run can go on.
+    std::string RunFailure();
+    // Saves every client's preferences; false (reported on stderr) when some could not be saved.
+    bool SavePreferences();
 
     HostOptions options_;
     engine::TypeRegistry registry_;
@@ -62,6 +79,7 @@ class BattleHost {
     AccountScript account_;         // --account: the scripted account step in each lobby
     LobbyDriver lobby_{false, {}};  // the player's taps in each client's lobby
     ShopScript shop_;               // --shop: the scripted skin-shop visit, before play
+    RealTimePacer pacer_;
     std::ofstream trace_;
     long long frames_ = 0;
 };

@@ -17,7 +17,9 @@ Usage: battle [options]
   --seed N                random seed (default 1); the same seed gives the same trace
   --frames N              run N frames of 1/30 s; 0 (default) runs until the game ends
   --max-seconds S         with --frames 0, stop after S simulated seconds (default 1800)
-  --realtime              pace frames at 30 per second instead of as fast as possible
+  --realtime              pace frames at 30 per second instead of as fast as possible (runs
+                          against --server or --backend keep to real time anyway while they
+                          wait on the server)
   --profile DIR           this player's profile folder: preferences and the embedded backend
                           database (default: $XDG_DATA_HOME/battleroyale or ~/.local/share/battleroyale);
                           client k of --clients N uses DIR/client<k>
@@ -102,13 +104,17 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
             if (!n || *n <= 0) return fail("--max-seconds takes a positive number");
             o.maxSeconds = *n;
         } else if (a == "--profile") {
-            if (!value(o.profileDir)) return fail("--profile takes a folder");
+            if (!value(o.profileDir) || o.profileDir.empty())
+                return fail("--profile takes a folder, not an empty name");
         } else if (a == "--key-dir") {
-            if (!value(o.keyDir)) return fail("--key-dir takes a folder");
+            if (!value(o.keyDir) || o.keyDir.empty())
+                return fail("--key-dir takes a folder, not an empty name");
         } else if (a == "--trace") {
-            if (!value(o.traceFile)) return fail("--trace takes a file");
+            if (!value(o.traceFile) || o.traceFile.empty())
+                return fail("--trace takes a file, not an empty name");
         } else if (a == "--content") {
-            if (!value(o.contentDir)) return fail("--content takes a folder");
+            if (!value(o.contentDir) || o.contentDir.empty())
+                return fail("--content takes a folder, not an empty name");
         } else if (a == "--backend") {
             if (!value(v) || v.rfind(':') == std::string::npos || v.rfind(':') == 0)
                 return fail("--backend takes HOST:PORT");

@@ -14,8 +14,8 @@ class Context;
 
 namespace battle {
 
-// The object at `path`, or null. Roots of that name that are being destroyed are skipped; when
-// several roots share the name, the first that holds the rest of the path wins.
+// The object at `path`, or null (engine::FindObjectAtPath: roots being destroyed are skipped;
+// when several roots share the name, the first that holds the rest of the path wins).
 engine::GameObject* ObjectAt(engine::Context& ctx, std::string_view path);
 
 // The T on the object at `path`, or null.

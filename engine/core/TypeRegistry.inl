@@ -32,13 +32,17 @@ bool ConvertArgs([[maybe_unused]] std::span<const Value> args, [[maybe_unused]] 
 }  // namespace detail
 
 template <auto Fn>
-void TypeRegistry::Add(std::string name, bool remote, ReceivePolicy policy) {
+void TypeRegistry::Add(std::string name, bool remote, ReceivePolicy policy, bool hostCallback) {
     using M = decltype(Fn);
     using Traits = detail::MemberTraits<M>;
     using C = typename Traits::Class;
     using Args = typename Traits::Args;
     constexpr size_t N = Traits::arity;
-    if (const MethodInfo* existing = FindByPointer(Fn); existing && existing->name == name) return;
+    if (const MethodInfo* existing = FindByPointer(Fn); existing && existing->name == name) {
+        // Registered again: a host-callback registration still marks it (the registry owns it).
+        if (hostCallback) const_cast<MethodInfo*>(existing)->hostCallback = true;
+        return;
+    }
     auto info = std::make_unique<MethodInfo>();
     info->name = std::move(name);
     info->owner = std::type_index(typeid(C));
@@ -50,6 +54,7 @@ void TypeRegistry::Add(std::string name, bool remote, ReceivePolicy policy) {
     info->returnsRoutine = std::is_same_v<typename Traits::Return, Routine>;
     info->remote = remote;
     info->policy = policy;
+    info->hostCallback = hostCallback;
     info->accepts = [](engine::Component& c) { return dynamic_cast<C*>(&c) != nullptr; };
     info->invoke = [](engine::Component& c, std::span<const Value> args, bool convert,
                       Routine* routine) -> bool {

@@ -174,6 +174,9 @@ std::string CredentialStore::Protect(std::string_view plain) const {
 std::optional<std::string> CredentialStore::Unprotect(std::string_view text) const {
     if (text.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
     text.remove_prefix(kPrefix.size());
+    // Nothing after the prefix cannot hold a nonce and a tag; refused before libsodium sees an
+    // empty buffer (its decoder takes no null output pointer).
+    if (text.empty()) return std::nullopt;
     std::vector<unsigned char> sealed(text.size());
     std::size_t length = 0;
     if (sodium_base642bin(sealed.data(), sealed.size(), text.data(), text.size(), nullptr, &length, nullptr,

@@ -123,18 +123,24 @@ void HostBridge::Dispatch(Context& context) {
             // Snapshot first: a receiver may add components to its object.
             std::vector<Ref<Component>> receivers;
             for (auto& c : target->components()) receivers.emplace_back(c.get());
-            bool hasName = false;
+            bool hasName = false, hasOther = false;
             for (auto& ref : receivers) {
                 Component* c = ref.Get();
                 if (!c || c->IsDestroyPending()) continue;
-                if (!context.Registry().FindMethods(*c, cb.method).empty()) hasName = true;
+                for (const MethodInfo* m : context.Registry().FindMethods(*c, cb.method))
+                    (m->hostCallback ? hasName : hasOther) = true;
+                // Only methods registered as host callbacks: the host must not reach remote
+                // receivers (master-only ones among them) or any other method callable by name.
+                const MethodInfo* m = context.Registry().FindCallable(*c, cb.method, args, false);
+                if (!m || !m->hostCallback) continue;
                 if (context.CallMethod(*c, cb.method, args, false)) ++outcome.receivers;
             }
             outcome.delivered = outcome.receivers > 0;
             if (!outcome.delivered)
-                LogWarning("host callback dropped: \"" + ForLog(cb.object) + "\" has no method \"" +
+                LogWarning("host callback dropped: \"" + ForLog(cb.object) + "\" has no host callback \"" +
                            ForLog(cb.method) + "\"" +
-                           (hasName ? (cb.argument ? " taking one string" : " taking no argument") : ""));
+                           (hasName ? (cb.argument ? " taking one string" : " taking no argument")
+                                    : (hasOther ? " (a method of that name is not open to the host)" : "")));
         }
         context.Trace().Emit(
             "host_callback",

@@ -10,9 +10,11 @@
 // Incoming: the host posts callbacks (object name, method name, at most one string); Post is
 // thread-safe, since a real host calls from its own thread. They are queued and delivered at
 // the dispatch step of the next frame, never inside Post: to every component of the active
-// object of that name that has a registered method of that name taking exactly that
-// argument (one std::string, or none), as an engine message would. An unknown object, or an
-// object with no such method, is logged and the callback dropped. Each outcome is recorded
+// object of that name that has a method of that name registered as a host callback
+// (TypeRegistry::HostCallback) taking exactly that argument (one std::string, or none), as an
+// engine message would. Other named methods, remote-call receivers among them, are closed to
+// the host: a host callback never runs them. An unknown object, or an object with no such
+// host callback, is logged and the callback dropped. Each outcome is recorded
 // (Deliveries(), the last kMaxRecordedCalls) and traced as "host_callback" {object, method,
 // delivered}; the argument is outside input and is neither logged nor traced. Arguments over
 // kMaxArgumentBytes and posts beyond kMaxPending queued callbacks are refused (logged).

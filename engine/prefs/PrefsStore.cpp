@@ -79,6 +79,14 @@ bool WriteFileAtomically(const std::string& path, const std::string& data, std::
     return true;
 }
 
+// Keys come from the file; keep them short and printable in log lines.
+std::string ForMessage(std::string_view s) {
+    std::string out;
+    for (char c : s.substr(0, 64)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+    if (s.size() > 64) out += "...";
+    return out;
+}
+
 const char* TypeName(const PrefsStore::Entry& e) {
     switch (e.index()) {
         case 0:
@@ -205,7 +213,7 @@ std::string PrefsStore::Serialize() const {
 }
 
 bool PrefsStore::Parse(const std::string& text, std::map<std::string, Entry, std::less<>>& out,
-                       std::string* error) {
+                       std::string* error, std::vector<std::string>* setAside) {
     nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     if (root.is_discarded()) {
         *error = "not valid JSON";
@@ -215,32 +223,43 @@ bool PrefsStore::Parse(const std::string& text, std::map<std::string, Entry, std
         *error = "not a JSON object";
         return false;
     }
+    auto skip = [&](std::string why) {
+        if (setAside) setAside->push_back(std::move(why));
+    };
     std::map<std::string, Entry, std::less<>> values;
     for (const char* section : {"int", "float", "string"}) {
-        if (!root.contains(section)) continue;
-        const nlohmann::json& s = root[section];
+        auto found = root.find(section);
+        if (found == root.end()) continue;
+        const nlohmann::json& s = *found;
         if (!s.is_object()) {
-            *error = std::string("section \"") + section + "\" is not an object";
-            return false;
+            skip(std::string("section \"") + section + "\" is not an object");
+            continue;
         }
         for (const auto& [key, v] : s.items()) {
             if (section[0] == 'i') {
-                if (!v.is_number_integer() || v.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
-                    v.get<int64_t>() > std::numeric_limits<int32_t>::max()) {
-                    *error = "int value of \"" + key + "\" is not a 32-bit whole number";
-                    return false;
+                // Whole numbers only: 1.5 or 2.0 in the int section is not what this store wrote.
+                constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+                constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+                bool fits = false;
+                if (v.is_number_unsigned())
+                    fits = v.get<uint64_t>() <= static_cast<uint64_t>(hi);
+                else if (v.is_number_integer())
+                    fits = v.get<int64_t>() >= lo && v.get<int64_t>() <= hi;
+                if (!fits) {
+                    skip("int value of \"" + ForMessage(key) + "\" is not a 32-bit whole number");
+                    continue;
                 }
                 values[key] = Entry(static_cast<int32_t>(v.get<int64_t>()));
             } else if (section[0] == 'f') {
                 if (!v.is_number() || !std::isfinite(static_cast<float>(v.get<double>()))) {
-                    *error = "float value of \"" + key + "\" is not a finite number";
-                    return false;
+                    skip("float value of \"" + ForMessage(key) + "\" is not a finite number");
+                    continue;
                 }
                 values[key] = Entry(static_cast<float>(v.get<double>()));
             } else {
                 if (!v.is_string()) {
-                    *error = "string value of \"" + key + "\" is not a string";
-                    return false;
+                    skip("string value of \"" + ForMessage(key) + "\" is not a string");
+                    continue;
                 }
                 values[key] = Entry(v.get<std::string>());
             }
@@ -260,9 +279,10 @@ bool PrefsStore::OpenFolder(const std::string& profileFolder) {
     path_ = (std::filesystem::path(profileFolder) / kFileName).string();
     auto earlier = std::move(values_);
     values_.clear();
-    LoadFile();
+    dirty_ = false;
+    LoadFile();  // marks the store changed when it left damaged entries out
     for (auto& [key, value] : earlier) values_[key] = std::move(value);
-    dirty_ = !earlier.empty();
+    dirty_ = dirty_ || !earlier.empty();
     return true;
 }
 
@@ -271,27 +291,73 @@ void PrefsStore::LoadFile() {
     // A leftover temporary is a save cut short; the main file is still the last complete one.
     std::filesystem::remove(path_ + ".tmp", ec);
     if (!std::filesystem::exists(path_, ec)) return;
+    // The size is checked before anything is read, and the read itself stops past the cap, so
+    // a huge (or growing) file costs neither the time nor the memory of parsing it.
+    const auto size = std::filesystem::file_size(path_, ec);
+    if (!ec && size > kMaxFileBytes) {
+        MoveAside("larger than " + std::to_string(kMaxFileBytes) + " bytes");
+        return;
+    }
     std::ifstream in(path_, std::ios::binary);
     if (!in) {
         MoveAside("cannot be read");
         return;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
+    // Read in pieces up to one byte past the cap, so a file that grew after the size check is
+    // still caught and memory never goes past the cap.
+    std::string text;
+    if (!ec) text.reserve(static_cast<size_t>(size));
+    char piece[16384];
+    while (text.size() <= kMaxFileBytes) {
+        in.read(piece, sizeof piece);
+        text.append(piece, static_cast<size_t>(in.gcount()));
+        if (!in) break;
+    }
     if (in.bad()) {
         MoveAside("cannot be read");
         return;
     }
+    if (text.size() > kMaxFileBytes) {
+        MoveAside("larger than " + std::to_string(kMaxFileBytes) + " bytes");
+        return;
+    }
+    in.close();
     std::string error;
-    if (!Parse(buffer.str(), values_, &error)) MoveAside(error);
+    std::vector<std::string> setAside;
+    if (!Parse(text, values_, &error, &setAside)) {
+        MoveAside(error);
+        return;
+    }
+    if (setAside.empty()) return;
+    // Some entries cannot be read: the rest stay, the original is copied beside the file for
+    // whoever wants to look at it, and the next save writes the readable entries back.
+    std::string summary;
+    for (size_t i = 0; i < setAside.size() && i < 5; ++i) summary += (i ? "; " : "") + setAside[i];
+    if (setAside.size() > 5) summary += "; and " + std::to_string(setAside.size() - 5) + " more";
+    const std::string aside = FreeAsideName();
+    std::filesystem::copy_file(path_, aside, std::filesystem::copy_options::none, ec);
+    if (!ec)
+        LogError("PlayerPrefs: " + path_ + " has entries that cannot be read (" + summary +
+                 "); they are left out, the other " + std::to_string(values_.size()) +
+                 " are kept, and the original is copied to " + aside);
+    else
+        LogError("PlayerPrefs: " + path_ + " has entries that cannot be read (" + summary +
+                 "); they are left out, the other " + std::to_string(values_.size()) +
+                 " are kept; the original could not be copied aside (" + ec.message() + ")");
+    dirty_ = true;
 }
 
-void PrefsStore::MoveAside(const std::string& why) {
-    values_.clear();
+std::string PrefsStore::FreeAsideName() const {
     std::error_code ec;
     std::string aside = path_ + ".damaged";
     for (int i = 1; std::filesystem::exists(aside, ec) && i < 1000; ++i)
         aside = path_ + ".damaged." + std::to_string(i);
+    return aside;
+}
+
+void PrefsStore::MoveAside(const std::string& why) {
+    values_.clear();
+    const std::string aside = FreeAsideName();
     if (::rename(path_.c_str(), aside.c_str()) == 0)
         LogError("PlayerPrefs: " + path_ + " is damaged (" + why + "); moved to " + aside +
                  ", starting empty");

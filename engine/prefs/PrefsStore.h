@@ -11,10 +11,17 @@
 // changed a value (EndOfFrame) and on shutdown, never in the middle of a frame, so a crash
 // loses at most the frame it happened in. Each write is atomic: the new text goes to
 // prefs.json.tmp, is flushed to disk (fsync), renamed over prefs.json, and the folder is
-// flushed, so a reader always finds either the previous complete file or the new one. A
-// file that cannot be read or parsed is logged and moved aside to prefs.json.damaged (then
-// .damaged.1, .damaged.2, ...) rather than overwritten, and the store starts empty. A failed
-// write is logged once and retried at the end of the following frames until it succeeds.
+// flushed, so a reader always finds either the previous complete file or the new one.
+//
+// Damage is contained to what cannot be read. A file that is not a JSON object (or cannot be
+// read, or is larger than kMaxFileBytes) is logged and moved aside to prefs.json.damaged (then
+// .damaged.1, .damaged.2, ...) rather than overwritten, and the store starts empty. A file
+// that parses but holds entries of the wrong type ("Skin": "2" in the int section), out of
+// range, or a section that is not an object, keeps every other entry: the unreadable ones are
+// left out (logged by key, never by value), the original is copied aside under the same
+// names, and the next save writes the readable entries back. The size cap is checked before
+// reading, so a huge file is refused without being loaded. A failed write is logged once and
+// retried at the end of the following frames until it succeeds.
 //
 // File format (keys sorted, so equal stores give equal files):
 //   {"int": {"Skin": 2}, "float": {"Money": 250.5}, "string": {"PlayerName": "Kai"}}
@@ -29,6 +36,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/core/Context.h"
 
@@ -73,9 +81,14 @@ class PrefsStore : public System {
 
     // The text of the file for the current values.
     std::string Serialize() const;
-    // Reads a file's text; false (and *error set) when it is not a preferences file.
+    // Largest preferences file read (a name and a few dozen settings need a few KiB).
+    static constexpr size_t kMaxFileBytes = 1 << 20;
+
+    // Reads a file's text into `out`: false (and *error set) when it is not a JSON object at
+    // all. Entries that cannot be read are left out of `out`; each adds a line, naming its key,
+    // to *setAside when given.
     static bool Parse(const std::string& text, std::map<std::string, Entry, std::less<>>& out,
-                      std::string* error);
+                      std::string* error, std::vector<std::string>* setAside = nullptr);
 
     void EndOfFrame(Context&) override;
     void Shutdown(Context&) override;
@@ -87,6 +100,7 @@ class PrefsStore : public System {
     void TraceWrite(std::string_view key, const Entry& value) const;
     void LoadFile();
     void MoveAside(const std::string& why);
+    std::string FreeAsideName() const;
 
     std::map<std::string, Entry, std::less<>> values_;
     std::set<std::string, std::less<>> protected_;

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/TypeRegistry.h"
+#include "game/GameTypes.h"
 #include "tests/apps/HostRunSupport.h"
 
 namespace {
@@ -157,19 +161,43 @@ TEST(BattleHostOnline, UnreachableRoomServerFallsBackOfflineAfterTheTimeOut) {
     auto o = Options(folder, 20);
     o.mode = "online";
     o.server = "127.0.0.1:" + std::to_string(silent.port());
+    const auto wallStart = std::chrono::steady_clock::now();
     HostRun run = RunHost(o);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_THAT(run.Scenes("0"), Not(Contains("WaitScene")));
     const double loading = run.LoadTime("0", "LoadingScene");
     ASSERT_GE(loading, 0);
-    // 1 s to the decision, then the 10 s connect time-out starts the offline waiting scene's
-    // load; it activates once the loading bar has filled.
+    // 1 s to the decision, then the 10 s connect time-out (or the transport's own, of the same
+    // length in real time) starts the offline waiting scene's load; it activates once the
+    // loading bar has filled.
     // (The offline waiting room then preloads its match scene: only the first load counts.)
     auto loads = run.Of("scene_load_async", "0");
     ASSERT_GE(loads.size(), 1u);
     EXPECT_EQ(loads[0].value("scene", ""), "WaitScene_Offline");
-    EXPECT_NEAR(loads[0].value("t", 0.0) - loading, 11.0, kFrame + kTraceTimeStep);
+    const double connecting = loads[0].value("t", 0.0) - loading - 1.0;
+    EXPECT_LE(connecting, 10.0 + kFrame + kTraceTimeStep);
+    EXPECT_GT(connecting, 5.0);
+    // While the socket was open, simulated time did not run ahead of real time: the time-out
+    // gave a real server its real seconds.
+    EXPECT_GE(wall, connecting - 0.1);
     EXPECT_GT(run.LoadTime("0", "WaitScene_Offline"), loads[0].value("t", 0.0));
+}
+
+// --- Host-app callbacks ----------------------------------------------------------------------------
+
+// The host application reaches the game's host callbacks and nothing else it registers by name.
+TEST(BattleHostBridge, OnlyTheGamesHostCallbacksAreOpenToTheHost) {
+    engine::TypeRegistry registry;
+    game::RegisterGameTypes(registry);
+    std::set<std::string> open;
+    for (const auto& m : registry.Methods()) {
+        if (!m->hostCallback) continue;
+        open.insert(m->name);
+        EXPECT_FALSE(m->remote) << m->name;
+        EXPECT_LE(m->params.size(), 1u) << m->name;
+    }
+    EXPECT_EQ(open, (std::set<std::string>{"MenuAndroidSed", "ToGetSetingMode"}));
 }
 
 // --- Determinism ---------------------------------------------------------------------------------
@@ -246,6 +274,8 @@ TEST(BattleHostSetUp, RefusesOptionsItCannotRun) {
         {"malformed shop steps", [](battle::HostOptions& o) { o.shop = "hat:1"; }},
         {"unknown mode", [](battle::HostOptions& o) { o.mode = "lan"; }},
         {"no clients", [](battle::HostOptions& o) { o.clients = 0; }},
+        {"no profile folder", [](battle::HostOptions& o) { o.profileDir.clear(); }},
+        {"no key folder", [](battle::HostOptions& o) { o.keyDir.clear(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

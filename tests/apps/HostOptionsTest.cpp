@@ -1,8 +1,11 @@
 // The `battle` command line, through the built executable: a bad option ends the run with exit
-// code 2 and a message naming the problem; --help prints the usage and exits 0.
+// code 2 and a message naming the problem, a failure during the run with 1; --help prints the
+// usage and exits 0.
 #include <stdio.h>
 #include <sys/wait.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,11 @@ TEST(BattleCommandLine, BadOptionsExitWithCode2AndSayWhy) {
         {{"--shop", ""}, "--shop: \"\""},
         {{"--profile"}, "--profile takes a folder"},
         {{"--trace"}, "--trace takes a file"},
+        // An empty name is refused, not taken as "the default" or "the current folder".
+        {{"--profile", ""}, "--profile takes a folder"},
+        {{"--key-dir", ""}, "--key-dir takes a folder"},
+        {{"--trace", ""}, "--trace takes a file"},
+        {{"--content", ""}, "--content takes a folder"},
         {{"--bogus"}, "unknown option --bogus"},
         // Found only when the host sets up.
         {{"--mode", "online", "--server", "127.0.0.1:0"},
@@ -88,6 +96,49 @@ TEST(BattleCommandLine, BadOptionsExitWithCode2AndSayWhy) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         EXPECT_EQ(r.exitCode, 2) << r.output;
         EXPECT_THAT(r.output, HasSubstr("battle: " + c.message));
+    }
+}
+
+// A run that fails on the way ends with exit code 1 and a line saying what failed, never 0.
+TEST(BattleCommandLine, FailuresDuringTheRunExitWithCode1AndSayWhy) {
+    struct Case {
+        std::string what;
+        std::vector<std::string> args;
+        void (*prepare)(const hosttest::TempFolder&);
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a trace file that takes no writes",
+         {"--trace", "/dev/full"},
+         nullptr,
+         "cannot write the trace file"},
+        {"preferences that cannot be saved",
+         {"--frames", "150", "--name", "Kai"},
+         [](const hosttest::TempFolder& f) {
+             // The temporary file of every save is a folder with something in it: each save fails.
+             std::filesystem::create_directories(f / "profile/prefs.json.tmp/in-the-way");
+         },
+         "the preferences could not be saved"},
+        {"a scene whose content has an error",
+         {"--content", "CONTENT"},
+         [](const hosttest::TempFolder& f) {
+             std::filesystem::create_directories(f / "content/scenes");
+             std::ofstream(f / "content/scenes/build.json") << R"({"scenes": ["Broken"]})";
+             std::ofstream(f / "content/scenes/Broken.json")
+                 << R"({"objects": [{"name": "Menu", "components": [{"type": "NoSuchComponent"}]}]})";
+         },
+         "NoSuchComponent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hosttest::TempFolder folder;
+        if (c.prepare) c.prepare(folder);
+        std::vector<std::string> args = {
+            "--profile", folder / "profile", "--key-dir", folder / "keys", "--frames", "30", "--quiet"};
+        for (const auto& a : c.args) args.push_back(a == "CONTENT" ? folder / "content" : a);
+        Result r = RunBattle(args);
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_THAT(r.output, HasSubstr(c.message));
     }
 }
 

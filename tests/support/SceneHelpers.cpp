@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ObjectPath.h"
 
 namespace testsupport {
 
@@ -14,15 +15,7 @@ std::shared_ptr<engine::ContentLibrary> LoadContentOrEmpty(const std::string& fo
 }
 
 engine::GameObject* ObjectAt(engine::Context& ctx, std::string_view path) {
-    size_t slash = path.find('/');
-    std::string_view root = path.substr(0, slash);
-    for (engine::GameObject* go : ctx.RootObjects()) {
-        if (go->name() != root || go->IsDestroyPending()) continue;
-        if (slash == std::string_view::npos) return go;
-        engine::Transform* t = go->transform().Find(path.substr(slash + 1));
-        return t ? &t->gameObject() : nullptr;
-    }
-    return nullptr;
+    return engine::FindObjectAtPath(ctx, path);
 }
 
 bool StepUntil(const std::function<bool()>& condition, int maxFrames, const std::function<void()>& step) {

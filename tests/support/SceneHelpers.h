@@ -15,9 +15,10 @@ namespace testsupport {
 // error, and the test goes on with an empty library so it fails on what it then misses.
 std::shared_ptr<engine::ContentLibrary> LoadContentOrEmpty(const std::string& folder);
 
-// The object at `path` ("LobbyCanvas/MainPanel/StartGameButton"): a root of the active scene,
-// then the children below it; inactive objects are found too, roots being destroyed are not.
-// Null when the first such root lacks the rest of the path.
+// The object at `path` ("LobbyCanvas/MainPanel/StartGameButton"), found as the host finds it
+// (engine::FindObjectAtPath): a root, then the children below it; inactive objects are found
+// too, roots being destroyed are not; of several roots of that name, the first holding the rest
+// of the path.
 engine::GameObject* ObjectAt(engine::Context& ctx, std::string_view path);
 
 // Calls `step` until `condition` holds (true) or `maxFrames` steps pass (false); the condition

@@ -6,10 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -136,8 +139,10 @@ TEST(NameLibraryFiles, CommittedLibrariesHoldEnoughCleanDistinctNames) {
         std::size_t withScript = 0;
         for (const std::string& line : lines) {
             ASSERT_FALSE(line.empty());
-            // The lobby refuses names with blanks, and a library name can become the player's own.
-            ASSERT_EQ(NameLibraryCreate::NormaliseName(line, 64), line) << line;
+            // The lobby refuses names with blanks, and a library name can become the player's own:
+            // it must fit the lobby's name field whole.
+            ASSERT_EQ(NameLibraryCreate::NormaliseName(line, NameLibraryCreate::kNameFieldLimit), line)
+                << line;
             distinct.insert(line);
             const auto points = CodePoints(line);
             bool hangul = false, kana = false, ideograph = false, ascii = true;
@@ -171,6 +176,24 @@ TEST(NameLibraryFiles, CommittedLibrariesHoldEnoughCleanDistinctNames) {
             EXPECT_GE(withScript * 10, lines.size() * 9);
         }
     }
+}
+
+// The limit the tool keeps is the one the lobby's name field has in the shipped lobby scene.
+TEST(NameLibraryFiles, TheNameLimitIsTheLobbyNameFieldsLimit) {
+    const nlohmann::json scene = nlohmann::json::parse(
+        ReadFile(fs::path(BR_CONTENT_DIR) / "scenes" / "BeginScene.json"), nullptr, false);
+    ASSERT_TRUE(scene.is_object());
+    std::vector<int> limits;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& object) {
+        if (object.value("name", "") == "NameInputField")
+            for (const auto& component : object.value("components", nlohmann::json::array()))
+                if (component.value("type", "") == "InputField")
+                    limits.push_back(component.value("characterLimit", 0));
+        for (const auto& child : object.value("children", nlohmann::json::array())) walk(child);
+    };
+    for (const auto& object : scene.value("objects", nlohmann::json::array())) walk(object);
+    ASSERT_EQ(limits.size(), 1u);
+    EXPECT_EQ(static_cast<size_t>(limits[0]), NameLibraryCreate::kNameFieldLimit);
 }
 
 TEST(NameLibraryCreate, RawListsLoseTheirOldMarkers) {
@@ -281,6 +304,13 @@ TEST(NameLibraryCreate, RefusesBadInputWithAMessage) {
     EXPECT_NE(RunTool({"--sources", sources.string()}, &err), 0);
     EXPECT_NE(RunTool({"--bogus"}, &err), 0);
     EXPECT_NE(RunTool({"--sources", sources.string(), "--out", out, "--language", "Klingon"}, &err), 0);
+
+    // No config may allow names longer than the lobby's name field.
+    WriteFile(sources / "English" / "config.txt", "output EnglishNameLibrary.txt\nseed 1\nmaxLength 13\n");
+    EXPECT_NE(
+        RunTool({"--sources", sources.string(), "--out", out, "--language", "English", "--count", "5"}, &err),
+        0);
+    EXPECT_NE(err.find("maxLength must be from 1 to 12"), std::string::npos) << err;
 
     // The config names only a file inside the output folder.
     WriteFile(sources / "English" / "config.txt", "output ../escape.txt\nseed 1\n");

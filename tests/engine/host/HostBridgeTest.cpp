@@ -1,5 +1,5 @@
 // The host-app bridge: outgoing calls recorded and traced; incoming callbacks delivered at
-// the dispatch step to the named object's named method, or logged and dropped.
+// the dispatch step to the named object's host-callback method, or logged and dropped.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +27,9 @@ class HostReceiver : public Component {
         HostBridge::Of(Context::Current()).Post("Menu", "OnGetPicLink", std::string("again"));
     }
     void TakeInt(int32_t v) { got.push_back("int:" + std::to_string(v)); }
+    // Callable by name inside the game (delayed calls, messages) and by peers, not by the host.
+    void Reload(std::string why) { got.push_back("reload:" + why); }
+    void SetWinner(std::string name) { got.push_back("winner:" + name); }
 };
 
 class OtherReceiver : public Component {
@@ -38,10 +41,14 @@ class OtherReceiver : public Component {
 void RegisterReceivers(TypeRegistry& reg) {
     reg.Component<HostReceiver>("HostReceiver");
     reg.Component<OtherReceiver>("OtherReceiver");
-    reg.Method<&HostReceiver::OnGetPicLink>("OnGetPicLink");
-    reg.Method<&HostReceiver::OnGameEnd>("OnGameEnd");
-    reg.Method<&HostReceiver::TakeInt>("TakeInt");
+    reg.HostCallback<&HostReceiver::OnGetPicLink>("OnGetPicLink");
+    reg.HostCallback<&HostReceiver::OnGameEnd>("OnGameEnd");
+    reg.HostCallback<&HostReceiver::TakeInt>("TakeInt");
+    reg.Method<&HostReceiver::Reload>("Reload");
+    reg.Remote<&HostReceiver::SetWinner>("SetWinner", ReceivePolicy::MasterOnly);
+    // Registered by name first and as a host callback afterwards: the later registration counts.
     reg.Method<&OtherReceiver::OnGetPicLink>("OnGetPicLink");
+    reg.HostCallback<&OtherReceiver::OnGetPicLink>("OnGetPicLink");
 }
 
 }  // namespace
@@ -96,10 +103,14 @@ TEST(HostBridge, UnknownObjectsAndMethodsAreLoggedAndDropped) {
     const Case cases[] = {
         {"Nobody", "OnGetPicLink", "x", "no active object \"Nobody\""},
         {"Hidden", "OnGetPicLink", "x", "no active object \"Hidden\""},
-        {"Menu", "NoSuchMethod", "x", "has no method \"NoSuchMethod\""},
-        {"Menu", "OnGameEnd", "unexpected", "has no method \"OnGameEnd\" taking one string"},
-        {"Menu", "OnGetPicLink", std::nullopt, "has no method \"OnGetPicLink\" taking no argument"},
-        {"Menu", "TakeInt", "5", "has no method \"TakeInt\" taking one string"},
+        {"Menu", "NoSuchMethod", "x", "has no host callback \"NoSuchMethod\""},
+        {"Menu", "OnGameEnd", "unexpected", "has no host callback \"OnGameEnd\" taking one string"},
+        {"Menu", "OnGetPicLink", std::nullopt, "has no host callback \"OnGetPicLink\" taking no argument"},
+        {"Menu", "TakeInt", "5", "has no host callback \"TakeInt\" taking one string"},
+        // Methods callable by name but not registered for the host: a master-only remote
+        // receiver, and a plain named method with the right argument list.
+        {"Menu", "SetWinner", "me", "\"SetWinner\" (a method of that name is not open to the host)"},
+        {"Menu", "Reload", "x", "\"Reload\" (a method of that name is not open to the host)"},
     };
     HostBridge& host = HostBridge::Of(ctx);
     for (const Case& c : cases) host.Post(c.object, c.method, c.argument);

@@ -199,15 +199,12 @@ TEST(PlayerPrefsFile, ValuesSurviveAReopenAndShutdownSavesPendingWrites) {
     EXPECT_FALSE(fs::exists(dir.File("prefs.json.tmp")));
 }
 
-TEST(PlayerPrefsFile, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
+TEST(PlayerPrefsFile, AFileThatIsNotAPreferencesObjectIsMovedAsideAndTheStoreStartsEmpty) {
     const std::vector<std::string> damaged = {
         "",
         "{\"int\": {\"Skin\": 1",
         "[1, 2]",
-        "{\"int\": {\"Skin\": 1.5}}",
-        "{\"int\": {\"Skin\": 99999999999}}",
-        "{\"float\": \"x\"}",
-        "{\"string\": {\"PlayerName\": 4}}",
+        "\"PlayerName\"",
     };
     for (const std::string& text : damaged) {
         SCOPED_TRACE("file: " + text);
@@ -235,6 +232,87 @@ TEST(PlayerPrefsFile, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     world.AddContext().GetSystem<PrefsStore>().OpenFolder(dir.Path());
     EXPECT_EQ(ReadFile(dir.File("prefs.json.damaged")), "first");
     EXPECT_EQ(ReadFile(dir.File("prefs.json.damaged.1")), "second");
+}
+
+// One unreadable entry costs that entry only: the player's name and every other setting stay,
+// the original is kept beside the file, and the next save writes the readable entries back.
+TEST(PlayerPrefsFile, UnreadableEntriesAreLeftOutAndEveryOtherEntryIsKept) {
+    const std::string good = "\"PlayerName\": \"Kai\"";
+    struct Case {
+        std::string file;
+        std::string badKey;  // in the log line
+        size_t kept;         // entries read
+    };
+    const std::vector<Case> cases = {
+        {"{\"int\": {\"Skin\": \"2\", \"Gun\": 3}, \"string\": {" + good + "}}", "Skin", 2},
+        {"{\"int\": {\"Skin\": 1.5, \"Gun\": 3}, \"string\": {" + good + "}}", "Skin", 2},
+        {"{\"int\": {\"Skin\": 99999999999, \"Gun\": 3}, \"string\": {" + good + "}}", "Skin", 2},
+        {"{\"int\": {\"Skin\": -2147483649, \"Gun\": 3}, \"string\": {" + good + "}}", "Skin", 2},
+        {"{\"int\": {\"Skin\": 18446744073709551615, \"Gun\": 3}, \"string\": {" + good + "}}", "Skin", 2},
+        {"{\"float\": \"x\", \"int\": {\"Gun\": 3}, \"string\": {" + good + "}}", "float", 2},
+        {"{\"float\": {\"Money\": 1e300, \"Vol\": 0.5}, \"string\": {" + good + "}}", "Money", 2},
+        {"{\"float\": {\"Money\": null}, \"string\": {" + good + ", \"Pic0\": 4}}", "Pic0", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("file: " + c.file);
+        TempFolder dir;
+        WriteFile(dir.File("prefs.json"), c.file);
+        testsupport::TestWorld world;
+        Context& ctx = world.AddContext();
+        ctx.Log().SetCapture(true);
+        auto& store = ctx.GetSystem<PrefsStore>();
+        ASSERT_TRUE(store.OpenFolder(dir.Path()));
+        EXPECT_EQ(store.GetString("PlayerName"), "Kai");
+        EXPECT_EQ(store.Entries().size(), c.kept);
+        EXPECT_TRUE(ctx.Log().Contains(c.badKey));
+        EXPECT_EQ(ReadFile(dir.File("prefs.json.damaged")), c.file);  // the original, as it was
+        // The file itself is rewritten with what could be read, without waiting for a change.
+        ctx.StepFrame();
+        std::map<std::string, PrefsStore::Entry, std::less<>> onDisk;
+        std::string error;
+        std::vector<std::string> setAside;
+        ASSERT_TRUE(PrefsStore::Parse(ReadFile(dir.File("prefs.json")), onDisk, &error, &setAside)) << error;
+        EXPECT_TRUE(setAside.empty());
+        EXPECT_EQ(onDisk, store.Entries());
+        EXPECT_EQ(ReadFile(dir.File("prefs.json.damaged")), c.file);
+    }
+    // A store already holding values before it is bound keeps them over the file's readable ones.
+    TempFolder dir;
+    WriteFile(dir.File("prefs.json"), cases[0].file);
+    testsupport::TestWorld world;
+    world.AddContext();
+    PlayerPrefs::SetInt("Gun", 7);
+    ASSERT_TRUE(PlayerPrefs::Store().OpenFolder(dir.Path()));
+    EXPECT_EQ(PlayerPrefs::GetInt("Gun"), 7);
+    EXPECT_EQ(PlayerPrefs::GetString("PlayerName"), "Kai");
+}
+
+// An oversized file is refused by its size, before it is read, and kept aside whole.
+TEST(PlayerPrefsFile, AFileOverTheSizeCapIsMovedAsideUnread) {
+    TempFolder dir;
+    std::string big =
+        "{\"string\": {\"PlayerName\": \"" + std::string(PrefsStore::kMaxFileBytes, 'a') + "\"}}";
+    WriteFile(dir.File("prefs.json"), big);
+    testsupport::TestWorld world;
+    Context& ctx = world.AddContext();
+    ctx.Log().SetCapture(true);
+    ASSERT_TRUE(ctx.GetSystem<PrefsStore>().OpenFolder(dir.Path()));
+    EXPECT_TRUE(ctx.GetSystem<PrefsStore>().Entries().empty());
+    EXPECT_TRUE(ctx.Log().Contains("larger than"));
+    EXPECT_EQ(fs::file_size(dir.File("prefs.json.damaged")), big.size());
+    EXPECT_FALSE(fs::exists(dir.File("prefs.json")));
+
+    // Just under the cap still loads.
+    TempFolder fits;
+    std::string text = "{\"string\": {\"PlayerName\": \"\"}}";
+    const size_t frame = text.size();
+    text.insert(text.size() - 3, PrefsStore::kMaxFileBytes - frame, 'a');
+    ASSERT_EQ(text.size(), PrefsStore::kMaxFileBytes);
+    WriteFile(fits.File("prefs.json"), text);
+    testsupport::TestWorld other;
+    other.AddContext();
+    ASSERT_TRUE(PlayerPrefs::Store().OpenFolder(fits.Path()));
+    EXPECT_EQ(PlayerPrefs::GetString("PlayerName").size(), PrefsStore::kMaxFileBytes - frame);
 }
 
 // A process killed at any moment of its saves leaves the last complete file or the one

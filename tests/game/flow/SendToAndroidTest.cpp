@@ -29,8 +29,8 @@ class CallbackReceiver : public engine::Component {
 void RegisterAll(engine::TypeRegistry& reg) {
     game::RegisterGameTypes(reg);
     reg.Component<CallbackReceiver>("CallbackReceiver");
-    reg.Method<&CallbackReceiver::ToGetSetingMode>("ToGetSetingMode");
-    reg.Method<&CallbackReceiver::OnGameEnd>("OnGameEnd");
+    reg.HostCallback<&CallbackReceiver::ToGetSetingMode>("ToGetSetingMode");
+    reg.HostCallback<&CallbackReceiver::OnGameEnd>("OnGameEnd");
 }
 
 class SendToAndroidTest : public ::testing::Test {
