@@ -9,6 +9,7 @@ packages=(
   libbullet-dev librecast-dev
   libenet-dev
   libsqlite3-dev libsodium-dev libcpp-httplib-dev libcurl4-openssl-dev
+  libpng-dev
   clang libclang-rt-14-dev
 )
 missing=()

@@ -114,10 +114,11 @@ void AddTerrain(Geometry& g, const TerrainCollider& tc) {
 void AddMesh(Geometry& g, const MeshCollider& mc) {
     if (!mc.IsValid()) return;
     const Transform& t = mc.transform();
-    for (size_t i = 0; i + 2 < mc.triangles.size(); i += 3)
-        g.AddTriangle(t.TransformPoint(mc.vertices[mc.triangles[i]]),
-                      t.TransformPoint(mc.vertices[mc.triangles[i + 1]]),
-                      t.TransformPoint(mc.vertices[mc.triangles[i + 2]]));
+    const std::vector<Vector3>& verts = mc.Vertices();
+    const std::vector<int>& tris = mc.Triangles();
+    for (size_t i = 0; i + 2 < tris.size(); i += 3)
+        g.AddTriangle(t.TransformPoint(verts[tris[i]]), t.TransformPoint(verts[tris[i + 1]]),
+                      t.TransformPoint(verts[tris[i + 2]]));
 }
 
 Geometry Collect(Context& ctx, int layerMask) {

@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include <algorithm>
+
 #include "engine/core/Context.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -39,8 +41,38 @@ void Collider::OnDisable() {
     if (auto* world = GetContext().FindSystem<PhysicsWorld>()) world->RemoveCollider(*this);
 }
 
+void TerrainCollider::Resolve() const {
+    if (heightsAsset == resolvedPath_) return;
+    resolvedPath_ = heightsAsset;
+    asset_.reset();
+    if (heightsAsset.empty()) return;
+    asset_ = GetContext().Content().Floats(heightsAsset);
+    if (!asset_ || asset_->empty()) {
+        LogWarning("TerrainCollider on " + gameObject().name() + ": no height asset \"" + heightsAsset +
+                   "\"");
+        asset_.reset();
+        return;
+    }
+    auto mm = std::minmax_element(asset_->begin(), asset_->end());
+    assetLow_ = *mm.first;
+    assetHigh_ = *mm.second;
+}
+
+const std::vector<float>& TerrainCollider::Heights() const {
+    static const std::vector<float> kNone;
+    Resolve();
+    if (!heightsAsset.empty()) return asset_ ? *asset_ : kNone;
+    return heights;
+}
+
+std::shared_ptr<const std::vector<float>> TerrainCollider::HeightsData() const {
+    Resolve();
+    return asset_;
+}
+
 Bounds TerrainCollider::LocalBounds() const {
     if (!IsValid()) return {};
+    if (asset_) return Bounds::FromMinMax({0, assetLow_, 0}, {size.x, assetHigh_, size.z});
     float lo = heights[0], hi = heights[0];
     for (float h : heights) {
         lo = std::min(lo, h);
@@ -65,17 +97,59 @@ float TerrainCollider::SampleHeight(Vector3 worldPoint) const {
     return origin.y + h;
 }
 
+void MeshCollider::Resolve() const {
+    if (meshAsset == resolvedPath_) return;
+    resolvedPath_ = meshAsset;
+    asset_.reset();
+    if (meshAsset.empty()) return;
+    asset_ = GetContext().Content().Mesh(meshAsset);
+    if (!asset_ || asset_->vertices.empty()) {
+        LogWarning("MeshCollider on " + gameObject().name() + ": no mesh asset \"" + meshAsset + "\"");
+        asset_.reset();
+        return;
+    }
+    Vector3 lo = asset_->vertices[0], hi = asset_->vertices[0];
+    for (const Vector3& v : asset_->vertices) {
+        lo = Vector3::Min(lo, v);
+        hi = Vector3::Max(hi, v);
+    }
+    assetBounds_ = Bounds::FromMinMax(lo, hi);
+}
+
+const std::vector<Vector3>& MeshCollider::Vertices() const {
+    static const std::vector<Vector3> kNone;
+    Resolve();
+    if (!meshAsset.empty()) return asset_ ? asset_->vertices : kNone;
+    return vertices;
+}
+
+const std::vector<int>& MeshCollider::Triangles() const {
+    static const std::vector<int> kNone;
+    Resolve();
+    if (!meshAsset.empty()) return asset_ ? asset_->triangles : kNone;
+    return triangles;
+}
+
+std::shared_ptr<const MeshAsset> MeshCollider::MeshData() const {
+    Resolve();
+    return asset_;
+}
+
 bool MeshCollider::IsValid() const {
-    if (triangles.empty() || triangles.size() % 3 != 0) return false;
-    for (int i : triangles)
+    const std::vector<int>& tris = Triangles();
+    if (tris.empty() || tris.size() % 3 != 0) return false;
+    if (asset_) return true;  // checked when the content was loaded
+    for (int i : tris)
         if (i < 0 || static_cast<size_t>(i) >= vertices.size()) return false;
     return true;
 }
 
 Bounds MeshCollider::LocalBounds() const {
-    if (vertices.empty()) return {};
-    Vector3 lo = vertices[0], hi = vertices[0];
-    for (const Vector3& v : vertices) {
+    const std::vector<Vector3>& verts = Vertices();
+    if (verts.empty()) return {};
+    if (asset_) return assetBounds_;
+    Vector3 lo = verts[0], hi = verts[0];
+    for (const Vector3& v : verts) {
         lo = Vector3::Min(lo, v);
         hi = Vector3::Max(hi, v);
     }

@@ -270,7 +270,8 @@ struct PhysicsWorld::Impl {
                      static_cast<float>(tc.sampleCountZ)};
                 float lo = 0, hi = 0;
                 if (tc.IsValid()) {
-                    auto mm = std::minmax_element(tc.heights.begin(), tc.heights.end());
+                    const std::vector<float>& heights = tc.Heights();
+                    auto mm = std::minmax_element(heights.begin(), heights.end());
                     lo = *mm.first;
                     hi = *mm.second;
                 }
@@ -296,13 +297,13 @@ struct PhysicsWorld::Impl {
         Collider& c = *e.collider;
         if (c.shape() == ColliderShape::Terrain) {
             auto& tc = static_cast<TerrainCollider&>(c);
-            *size = tc.heights.size();
-            return tc.heights.data();
+            *size = tc.Heights().size();
+            return tc.Heights().data();
         }
         if (c.shape() == ColliderShape::Mesh) {
             auto& mc = static_cast<MeshCollider&>(c);
-            *size = mc.vertices.size() * 7919u + mc.triangles.size();
-            return mc.vertices.data();
+            *size = mc.Vertices().size() * 7919u + mc.Triangles().size();
+            return mc.Vertices().data();
         }
         *size = 0;
         return nullptr;
@@ -345,7 +346,7 @@ struct PhysicsWorld::Impl {
                                ": sample counts do not match the heights; left out");
                     return;
                 }
-                e.heightData = tc.heights;
+                e.heightData = tc.Heights();
                 float lo = p[4], hi = p[5];
                 if (hi - lo < 1e-3f) hi = lo + 1e-3f;
                 auto hf = std::make_unique<btHeightfieldTerrainShape>(
@@ -365,8 +366,8 @@ struct PhysicsWorld::Impl {
                 }
                 Vector3 ls{p[0], p[1], p[2]};
                 e.meshVertices.clear();
-                for (const Vector3& v : mc.vertices) e.meshVertices.push_back(ToBt(Vector3::Scale(v, ls)));
-                e.meshIndices = mc.triangles;
+                for (const Vector3& v : mc.Vertices()) e.meshVertices.push_back(ToBt(Vector3::Scale(v, ls)));
+                e.meshIndices = mc.Triangles();
                 e.meshData = std::make_unique<btTriangleIndexVertexArray>(
                     static_cast<int>(e.meshIndices.size() / 3), e.meshIndices.data(), 3 * sizeof(int),
                     static_cast<int>(e.meshVertices.size()), &e.meshVertices[0][0], sizeof(btVector3));

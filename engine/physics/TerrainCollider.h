@@ -1,9 +1,17 @@
 #pragma once
 // A height-field terrain collider. The grid starts at the object's position and spans `size.x`
-// along +x and `size.z` along +z; `heights` holds sampleCountX x sampleCountZ heights in metres
+// along +x and `size.z` along +z; the heights are sampleCountX x sampleCountZ values in metres
 // above the object's position, row by row (x fastest). The terrain is static: it ignores the
 // object's rotation and scale, as terrains do. A grid whose sample count does not match is
 // refused with a log line and left out of the world.
+//
+// The heights come from `heights` (inline in the content, for small grids) or, when
+// `heightsAsset` names one, from a float array asset of the content library (a .f32 file:
+// raw little-endian float32 in the same order). An asset is loaded once per process and shared
+// by every context: Heights() and HeightsData() hand out that one array, never a copy. A named
+// asset that does not exist is logged and leaves the terrain without heights.
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/physics/Collider.h"
@@ -17,17 +25,30 @@ class TerrainCollider : public Collider {
     int sampleCountZ = 0;
     Vector3 size{};  // x and z: extent in metres; y unused
     std::vector<float> heights;
+    std::string heightsAsset;  // resource path of a float array ("island/Terrain"); empty: inline
+
+    // The heights in use: the asset's when `heightsAsset` is set, else `heights`.
+    const std::vector<float>& Heights() const;
+    // The shared asset array, or null for inline heights.
+    std::shared_ptr<const std::vector<float>> HeightsData() const;
 
     bool IsValid() const {
+        const std::vector<float>& h = Heights();
         return sampleCountX >= 2 && sampleCountZ >= 2 && size.x > 0 && size.z > 0 &&
-               heights.size() == static_cast<size_t>(sampleCountX) * static_cast<size_t>(sampleCountZ);
+               h.size() == static_cast<size_t>(sampleCountX) * static_cast<size_t>(sampleCountZ);
     }
     // Height in metres at grid sample (ix, iz).
-    float HeightAt(int ix, int iz) const { return heights[static_cast<size_t>(iz) * sampleCountX + ix]; }
+    float HeightAt(int ix, int iz) const { return Heights()[static_cast<size_t>(iz) * sampleCountX + ix]; }
     // Terrain height (world y) below a world point, on the collision triangles (each cell is
     // split along its (x+1, z)-(x, z+1) diagonal); the object's y when invalid.
     float SampleHeight(Vector3 worldPoint) const;
     Bounds LocalBounds() const override;
+
+  private:
+    void Resolve() const;
+    mutable std::shared_ptr<const std::vector<float>> asset_;
+    mutable std::string resolvedPath_;
+    mutable float assetLow_ = 0, assetHigh_ = 0;
 };
 
 }  // namespace engine

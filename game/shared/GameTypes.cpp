@@ -9,6 +9,7 @@
 #include "engine/ui/Ui.h"
 #include "game/flow/FlowProfileRegistration.h"
 #include "game/flow/FlowStartupRegistration.h"
+#include "game/flow/IslandWorld.h"
 #include "game/flow/MatchFlowRegistration.h"
 #include "game/ui/AccountRegistration.h"
 #include "game/ui/HudRegistration.h"
@@ -32,6 +33,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterFlowProfile(registry);
     RegisterFlowStartup(registry);
     RegisterMatchFlow(registry);
+    RegisterIslandWorld(registry);
     RegisterLanguage(registry);
     RegisterAccount(registry);
     RegisterHud(registry);
