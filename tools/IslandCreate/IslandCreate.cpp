@@ -780,13 +780,11 @@ bool IslandCreate::Run(std::string* error) {
                 for (int iz = cz * per; iz <= (cz + 1) * per && deep; ++iz)
                     for (int ix = cx * per; ix <= (cx + 1) * per; ++ix) {
                         double h = w.HeightAtSample(ix, iz);
-                        if (h > -5) {
-                            deep = false;
-                            break;
-                        }
                         lowest = std::min(lowest, h);
                     }
-                if (!deep) continue;
+                // A cell with any water in it is marked: better a centre refused near a
+                // shore than one allowed over a lake.
+                if (!deep || lowest > -0.25) continue;
                 double slabTop = lowest - 1.0;
                 if (!row.empty() && row.back().x1 == cx && row.back().top == slabTop)
                     row.back().x1 = cx + 1;
