@@ -353,6 +353,8 @@ struct PhysicsWorld::Impl {
                     tc.sampleCountX, tc.sampleCountZ, e.heightData.data(), 1.0f, lo, hi, 1, PHY_FLOAT, false);
                 hf->setLocalScaling(
                     btVector3(tc.size.x / (tc.sampleCountX - 1), 1.0f, tc.size.z / (tc.sampleCountZ - 1)));
+                // Height ranges per chunk of cells, so long rays skip the chunks they pass over.
+                hf->buildAccelerator();
                 // Centre the heights the way Bullet expects: it puts (lo + hi) / 2 at the origin.
                 e.shape = std::move(hf);
                 break;
