@@ -277,3 +277,109 @@ TEST_F(Content, OverridesReachInsidePlacedTemplatesAndResolveInTheScene) {
     EXPECT_TRUE(ctx->BuildObjects(bad, nullptr, {}, &error).empty());
     EXPECT_NE(error.find("no object \"Nope\""), std::string::npos) << error;
 }
+
+// --- Binary assets -------------------------------------------------------------------------------
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string F32(std::initializer_list<float> values) {
+    std::string out;
+    for (float v : values) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+    }
+    return out;
+}
+
+std::string U32(std::initializer_list<uint32_t> values) {
+    std::string out;
+    for (uint32_t v : values)
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return out;
+}
+
+// One triangle; `index` replaces its last index.
+std::string Mesh(uint32_t index = 2) {
+    return "MSH1" + U32({3, 3}) + F32({0, 0, 0, 1, 0, 0, 0, 0, 1}) + U32({0, 1, index});
+}
+
+struct AssetFolder {
+    fs::path path;
+    AssetFolder() {
+        path =
+            fs::path(::testing::TempDir()) /
+            ("ContentAssets_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(::getpid()));
+        fs::remove_all(path);
+        fs::create_directories(path / "island");
+    }
+    ~AssetFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    void Write(const std::string& rel, const std::string& bytes) const {
+        std::ofstream(path / rel, std::ios::binary) << bytes;
+    }
+};
+
+}  // namespace
+
+TEST(ContentAssets, BinaryFilesLoadOnceByResourcePathAndPicturesAreSkipped) {
+    AssetFolder folder;
+    folder.Write("island/Heights.f32", F32({1.5f, -2, 3}));
+    folder.Write("island/Hut.mesh", Mesh());
+    folder.Write("island/Map.png", std::string("\x89PNG\r\n\x1a\n", 8));
+    std::string error;
+    auto lib = ContentLibrary::LoadFolder(folder.path.string(), &error);
+    ASSERT_TRUE(lib) << error;
+    auto heights = lib->Floats("island/Heights");
+    ASSERT_TRUE(heights);
+    EXPECT_EQ(*heights, (std::vector<float>{1.5f, -2, 3}));
+    EXPECT_EQ(lib->Floats("island/Heights"), heights) << "handed out once, not copied";
+    auto mesh = lib->Mesh("island/Hut");
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->vertices.size(), 3u);
+    EXPECT_EQ(mesh->triangles, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(mesh->vertices[1], (Vector3{1, 0, 0}));
+    // Binary files are neither text assets nor found under another kind or a file name.
+    EXPECT_EQ(lib->Text("island/Heights"), nullptr);
+    EXPECT_EQ(lib->Text("island/Map"), nullptr);
+    EXPECT_EQ(lib->Mesh("island/Heights"), nullptr);
+    EXPECT_EQ(lib->Floats("island/Heights.f32"), nullptr);
+}
+
+TEST(ContentAssets, MalformedBinaryFilesFailTheLoadNamingTheFile) {
+    const float nan = std::nanf("");
+    struct Case {
+        const char* rel;
+        std::string bytes;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"island/Odd.f32", F32({1, 2}) + "x", "whole number"},
+        {"island/Nan.f32", F32({1, nan}), "not finite"},
+        {"island/Magic.mesh", "MESH" + Mesh().substr(4), "MSH1"},
+        {"island/Short.mesh", Mesh().substr(0, Mesh().size() - 4), "size"},
+        {"island/Index.mesh", Mesh(3), "out of range"},
+        {"island/Count.mesh", "MSH1" + U32({0, 2}), "multiple of 3"},
+        {"island/Vertex.mesh", "MSH1" + U32({1, 0}) + F32({0, nan, 0}), "not finite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rel);
+        AssetFolder folder;
+        folder.Write(c.rel, c.bytes);
+        std::string error;
+        EXPECT_FALSE(ContentLibrary::LoadFolder(folder.path.string(), &error));
+        EXPECT_NE(error.find(c.rel), std::string::npos) << error;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
+}
