@@ -1,5 +1,7 @@
 // Physics hot paths: ray casts against a scene of a few thousand static colliders, one fixed
-// step of a crowd of character bodies and rigid bodies, and a match-scale island.
+// step of a crowd of character bodies and rigid bodies, a match-scale scene, and the same
+// queries on the shipped island (terrain, settlement meshes, doors, panes, hedges, props, water
+// marks).
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Context.h"
@@ -9,6 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TerrainCollider.h"
+#include "game/GameTypes.h"
 
 using namespace engine;
 
@@ -273,3 +276,130 @@ void BM_SceneTeardown(benchmark::State& state) {
 BENCHMARK(BM_SceneTeardown)->Arg(2000)->Arg(8000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// --- The island ----------------------------------------------------------------------------------
+
+namespace {
+
+// The shipped island in a scene of its own, loaded once for every island case.
+struct IslandScene {
+    TypeRegistry registry;
+    std::shared_ptr<ContentLibrary> content;
+    std::unique_ptr<Context> ctx;
+    std::unique_ptr<ContextScope> scope;
+    std::vector<Vector3> land;  // open-ground points (the island's waypoints)
+
+    IslandScene() {
+        game::RegisterGameTypes(registry);
+        std::string error;
+        content = ContentLibrary::LoadFolder(BR_CONTENT_DIR, &error);
+        if (!content) {
+            std::fprintf(stderr, "bench_physics: %s\n", error.c_str());
+            std::abort();
+        }
+        content->AddScene("IslandOnly",
+                          {{"objects", nlohmann::json::array({{{"template", "Island/Island"}}})}});
+        ContextOptions options;
+        options.content = content;
+        ctx = std::make_unique<Context>(registry, options);
+        scope = std::make_unique<ContextScope>(*ctx);
+        ctx->LoadScene("IslandOnly");
+        ctx->StepFrames(12);  // loaded, started, and its static colliders settled
+        for (GameObject* root : ctx->RootObjects())
+            if (Transform* paths = root->transform().Find("AIPath/Paths0"))
+                for (Transform* c : paths->children()) land.push_back(c->position());
+        if (land.empty()) {
+            std::fprintf(stderr, "bench_physics: the island has no waypoints\n");
+            std::abort();
+        }
+    }
+    static IslandScene& Get() {
+        static IslandScene scene;
+        return scene;
+    }
+};
+
+struct Draw {
+    uint32_t seed = 1;
+    float Next() {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / 16777216.0f;
+    }
+};
+
+}  // namespace
+
+// Rays of 50 to 500 m (the argument) from head height at random points of the island, nearly
+// level in a random direction: shots and line-of-sight tests.
+void BM_IslandRaycast(benchmark::State& state) {
+    IslandScene& s = IslandScene::Get();
+    ContextScope scope(*s.ctx);
+    Draw d;
+    float length = static_cast<float>(state.range(0));
+    int hits = 0;
+    for (auto _ : state) {
+        const Vector3& p = s.land[static_cast<size_t>(d.Next() * s.land.size()) % s.land.size()];
+        Vector3 origin = p + Vector3{d.Next() * 20 - 10, 1.5f, d.Next() * 20 - 10};
+        float angle = d.Next() * 6.2831853f;
+        RaycastHit hit;
+        hits += Physics::Raycast(origin, {std::cos(angle), d.Next() * 0.1f - 0.05f, std::sin(angle)}, hit,
+                                 length);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_IslandRaycast)->Arg(50)->Arg(500);
+
+// A straight-down ray of unlimited length against layer 15 from 250 m above: loot settling,
+// bomb impacts and the circle-centre test.
+void BM_IslandDownRay(benchmark::State& state) {
+    IslandScene& s = IslandScene::Get();
+    ContextScope scope(*s.ctx);
+    Draw d;
+    for (auto _ : state) {
+        Vector3 origin{d.Next() * 1600 - 800, 250, d.Next() * 1600 - 800};
+        benchmark::DoNotOptimize(Physics::Raycast(origin, Vector3::down(), Physics::Infinity, 1 << 15));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_IslandDownRay);
+
+// The character's ground test: a sphere of radius 2 against layer 15 at its feet.
+void BM_IslandGroundSphere(benchmark::State& state) {
+    IslandScene& s = IslandScene::Get();
+    ContextScope scope(*s.ctx);
+    Draw d;
+    int touching = 0;
+    for (auto _ : state) {
+        const Vector3& p = s.land[static_cast<size_t>(d.Next() * s.land.size()) % s.land.size()];
+        touching += Physics::CheckSphere(p + Vector3{0, d.Next() * 3, 0}, 2.0f, 1 << 15);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["touching"] = static_cast<double>(touching) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_IslandGroundSphere);
+
+// One frame's move of a walking character (0.2 m along, gravity down) on the island.
+void BM_IslandCharacterMove(benchmark::State& state) {
+    IslandScene& s = IslandScene::Get();
+    ContextScope scope(*s.ctx);
+    GameObject& go = s.ctx->CreateGameObject("walker");
+    auto& body = go.AddComponent<CharacterController>();
+    Draw d;
+    int moves = 0;
+    Vector3 dir{1, 0, 0};
+    for (auto _ : state) {
+        if (moves++ % 200 == 0) {  // a fresh start now and then, so the walk covers the island
+            state.PauseTiming();
+            const Vector3& p = s.land[static_cast<size_t>(d.Next() * s.land.size()) % s.land.size()];
+            go.transform().SetPosition(p + Vector3{0, body.height / 2 + 0.05f, 0});
+            float angle = d.Next() * 6.2831853f;
+            dir = {std::cos(angle), 0, std::sin(angle)};
+            state.ResumeTiming();
+        }
+        body.Move(dir * 0.2f + Vector3{0, -0.3f, 0});
+    }
+    state.SetItemsProcessed(state.iterations());
+    go.SetActive(false);
+}
+BENCHMARK(BM_IslandCharacterMove);

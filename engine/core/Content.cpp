@@ -1,6 +1,9 @@
 #include "engine/core/Content.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,7 +52,30 @@ std::shared_ptr<ContentLibrary> ContentLibrary::LoadFolder(const std::string& fo
             if (error) *error = "cannot read " + rel;
             return nullptr;
         }
-        bool isJson = p.extension() == ".json";
+        const fs::path ext = p.extension();
+        if (ext == ".png") continue;
+        std::string key = WithoutExtension(rel);
+        if (ext == ".f32") {
+            std::vector<float> values;
+            std::string why;
+            if (!DecodeFloats(text, values, &why)) {
+                if (error) *error = rel + ": " + why;
+                return nullptr;
+            }
+            lib->floats_[key] = std::make_shared<const std::vector<float>>(std::move(values));
+            continue;
+        }
+        if (ext == ".mesh") {
+            MeshAsset mesh;
+            std::string why;
+            if (!DecodeMesh(text, mesh, &why)) {
+                if (error) *error = rel + ": " + why;
+                return nullptr;
+            }
+            lib->meshes_[key] = std::make_shared<const MeshAsset>(std::move(mesh));
+            continue;
+        }
+        bool isJson = ext == ".json";
         nlohmann::json parsed;
         if (isJson) {
             parsed = nlohmann::json::parse(text, nullptr, false);
@@ -58,7 +84,6 @@ std::shared_ptr<ContentLibrary> ContentLibrary::LoadFolder(const std::string& fo
                 return nullptr;
             }
         }
-        std::string key = WithoutExtension(rel);
         if (rel.rfind("scenes/", 0) == 0 && isJson) {
             std::string name = key.substr(7);
             if (name == "build") {
@@ -131,6 +156,84 @@ std::vector<std::string> ContentLibrary::TemplatePaths() const {
 void ContentLibrary::DropDerived() {
     std::lock_guard<std::mutex> lock(derived_->mutex);
     derived_->entries.clear();
+}
+
+std::shared_ptr<const std::vector<float>> ContentLibrary::Floats(std::string_view path) const {
+    auto it = floats_.find(path);
+    return it == floats_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const MeshAsset> ContentLibrary::Mesh(std::string_view path) const {
+    auto it = meshes_.find(path);
+    return it == meshes_.end() ? nullptr : it->second;
+}
+
+namespace {
+
+// Little-endian reads, whatever the host's byte order.
+uint32_t ReadU32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+float ReadF32(const unsigned char* p) {
+    uint32_t bits = ReadU32(p);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+}  // namespace
+
+bool ContentLibrary::DecodeFloats(const std::string& bytes, std::vector<float>& out, std::string* error) {
+    if (bytes.size() % 4 != 0) {
+        if (error) *error = "size is not a whole number of float32 values";
+        return false;
+    }
+    auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    out.resize(bytes.size() / 4);
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i] = ReadF32(p + i * 4);
+        if (!std::isfinite(out[i])) {
+            if (error) *error = "value " + std::to_string(i) + " is not finite";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ContentLibrary::DecodeMesh(const std::string& bytes, MeshAsset& out, std::string* error) {
+    auto fail = [&](const char* why) {
+        if (error) *error = why;
+        return false;
+    };
+    auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() < 12 || std::memcmp(p, "MSH1", 4) != 0) return fail("not a mesh (expected \"MSH1\")");
+    uint64_t vertexCount = ReadU32(p + 4), indexCount = ReadU32(p + 8);
+    if (indexCount % 3 != 0) return fail("index count is not a multiple of 3");
+    if (bytes.size() != 12 + vertexCount * 12 + indexCount * 4) return fail("size does not match the counts");
+    out.vertices.resize(vertexCount);
+    const unsigned char* v = p + 12;
+    for (uint64_t i = 0; i < vertexCount; ++i, v += 12) {
+        Vector3 q{ReadF32(v), ReadF32(v + 4), ReadF32(v + 8)};
+        if (!q.IsFinite()) return fail("a vertex is not finite");
+        out.vertices[i] = q;
+    }
+    out.triangles.resize(indexCount);
+    for (uint64_t i = 0; i < indexCount; ++i, v += 4) {
+        uint32_t index = ReadU32(v);
+        if (index >= vertexCount) return fail("a triangle index is out of range");
+        out.triangles[i] = static_cast<int>(index);
+    }
+    return true;
+}
+
+void ContentLibrary::AddFloats(std::string path, std::vector<float> values) {
+    floats_[std::move(path)] = std::make_shared<const std::vector<float>>(std::move(values));
+}
+
+void ContentLibrary::AddMesh(std::string path, MeshAsset mesh) {
+    meshes_[std::move(path)] = std::make_shared<const MeshAsset>(std::move(mesh));
 }
 
 void ContentLibrary::AddScene(std::string name, nlohmann::json root, bool addToBuild) {

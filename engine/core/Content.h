@@ -7,8 +7,17 @@
 // is simply absent.
 //   scenes/<Name>.json        scene "Name"; scenes/build.json lists the build order
 //   templates/<path>.json     template "<path>" ("GameProps/Weapons/AKM")
+//   <path>.f32                float array "<path>" ("island/Terrain"): raw little-endian IEEE
+//                             float32 values, nothing else (the file size is a multiple of 4)
+//   <path>.mesh               triangle mesh "<path>" ("island/Town0_Floors"), little-endian:
+//                             "MSH1", uint32 vertexCount, uint32 indexCount, vertexCount x 3
+//                             float32 (x, y, z), indexCount x int32 (three per triangle)
+//   <path>.png                pictures for people (the island's map); not loaded
 //   any other file            text asset "<relative path without extension>" ("data/LanguageEN"),
 //                             and for .json files also a parsed data file under the same path
+// Binary assets are read and checked (finite values, indices in range) once when the folder
+// loads and handed out as shared read-only arrays, so every context of a process uses the same
+// memory and physics can recognise shared data by its address.
 //
 // Object tree format (scenes: {"objects": [...]}, templates: {"object": {...}}):
 //   {"name": "Canvas", "tag": "Untagged", "layer": 5, "active": true,
@@ -42,11 +51,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Math.h"
+
 namespace engine {
 
 struct ContentFile {
     std::string file;  // for error messages
     nlohmann::json root;
+};
+
+// A triangle mesh read from a .mesh file.
+struct MeshAsset {
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;  // three vertex indices per triangle
 };
 
 class ContentLibrary {
@@ -63,6 +80,9 @@ class ContentLibrary {
     const std::string* Text(std::string_view path) const;
     const ContentFile* Data(std::string_view path) const;
     std::vector<std::string> TemplatePaths() const;
+    // Binary assets by resource path; null when absent.
+    std::shared_ptr<const std::vector<float>> Floats(std::string_view path) const;
+    std::shared_ptr<const MeshAsset> Mesh(std::string_view path) const;
     const std::string& Folder() const { return folder_; }
 
     // The shared result of `parse` for one asset (see the header comment).
@@ -86,6 +106,12 @@ class ContentLibrary {
     void AddTemplate(std::string path, nlohmann::json root);
     void AddText(std::string path, std::string text);
     void AddData(std::string path, nlohmann::json root);
+    void AddFloats(std::string path, std::vector<float> values);
+    void AddMesh(std::string path, MeshAsset mesh);
+
+    // Decoders of the two binary formats above; false with *error set on a malformed file.
+    static bool DecodeFloats(const std::string& bytes, std::vector<float>& out, std::string* error);
+    static bool DecodeMesh(const std::string& bytes, MeshAsset& out, std::string* error);
 
   private:
     struct Derived {
@@ -101,6 +127,8 @@ class ContentLibrary {
     std::map<std::string, ContentFile, std::less<>> templates_;
     std::map<std::string, std::string, std::less<>> texts_;
     std::map<std::string, ContentFile, std::less<>> data_;
+    std::map<std::string, std::shared_ptr<const std::vector<float>>, std::less<>> floats_;
+    std::map<std::string, std::shared_ptr<const MeshAsset>, std::less<>> meshes_;
 };
 
 }  // namespace engine

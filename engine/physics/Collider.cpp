@@ -41,13 +41,39 @@ void Collider::OnDisable() {
     if (auto* world = GetContext().FindSystem<PhysicsWorld>()) world->RemoveCollider(*this);
 }
 
+void TerrainCollider::Resolve() const {
+    if (heightsAsset == resolvedPath_) return;
+    resolvedPath_ = heightsAsset;
+    asset_.reset();
+    if (heightsAsset.empty()) return;
+    asset_ = GetContext().Content().Floats(heightsAsset);
+    if (!asset_ || asset_->empty()) {
+        LogWarning("TerrainCollider on " + gameObject().name() + ": no height asset \"" + heightsAsset +
+                   "\"");
+        asset_.reset();
+    }
+}
+
+const std::vector<float>& TerrainCollider::Heights() const {
+    static const std::vector<float> kNone;
+    Resolve();
+    if (!heightsAsset.empty()) return asset_ ? *asset_ : kNone;
+    return heights;
+}
+
+std::shared_ptr<const std::vector<float>> TerrainCollider::HeightsData() const {
+    Resolve();
+    return asset_;
+}
+
 std::pair<float, float> TerrainCollider::HeightRange() const {
-    if (heights.empty()) return {0.0f, 0.0f};
-    if (rangeData_ != heights.data() || rangeSize_ != heights.size() || rangeVersion_ != heightsVersion_) {
-        auto mm = std::minmax_element(heights.begin(), heights.end());
+    const std::vector<float>& h = Heights();
+    if (h.empty()) return {0.0f, 0.0f};
+    if (rangeData_ != h.data() || rangeSize_ != h.size() || rangeVersion_ != heightsVersion_) {
+        auto mm = std::minmax_element(h.begin(), h.end());
         range_ = {*mm.first, *mm.second};
-        rangeData_ = heights.data();
-        rangeSize_ = heights.size();
+        rangeData_ = h.data();
+        rangeSize_ = h.size();
         rangeVersion_ = heightsVersion_;
     }
     return range_;
@@ -75,17 +101,59 @@ float TerrainCollider::SampleHeight(Vector3 worldPoint) const {
     return origin.y + h;
 }
 
+void MeshCollider::Resolve() const {
+    if (meshAsset == resolvedPath_) return;
+    resolvedPath_ = meshAsset;
+    asset_.reset();
+    if (meshAsset.empty()) return;
+    asset_ = GetContext().Content().Mesh(meshAsset);
+    if (!asset_ || asset_->vertices.empty()) {
+        LogWarning("MeshCollider on " + gameObject().name() + ": no mesh asset \"" + meshAsset + "\"");
+        asset_.reset();
+        return;
+    }
+    Vector3 lo = asset_->vertices[0], hi = asset_->vertices[0];
+    for (const Vector3& v : asset_->vertices) {
+        lo = Vector3::Min(lo, v);
+        hi = Vector3::Max(hi, v);
+    }
+    assetBounds_ = Bounds::FromMinMax(lo, hi);
+}
+
+const std::vector<Vector3>& MeshCollider::Vertices() const {
+    static const std::vector<Vector3> kNone;
+    Resolve();
+    if (!meshAsset.empty()) return asset_ ? asset_->vertices : kNone;
+    return vertices;
+}
+
+const std::vector<int>& MeshCollider::Triangles() const {
+    static const std::vector<int> kNone;
+    Resolve();
+    if (!meshAsset.empty()) return asset_ ? asset_->triangles : kNone;
+    return triangles;
+}
+
+std::shared_ptr<const MeshAsset> MeshCollider::MeshData() const {
+    Resolve();
+    return asset_;
+}
+
 bool MeshCollider::IsValid() const {
-    if (triangles.empty() || triangles.size() % 3 != 0) return false;
-    for (int i : triangles)
+    const std::vector<int>& tris = Triangles();
+    if (tris.empty() || tris.size() % 3 != 0) return false;
+    if (asset_) return true;  // checked when the content was loaded
+    for (int i : tris)
         if (i < 0 || static_cast<size_t>(i) >= vertices.size()) return false;
     return true;
 }
 
 Bounds MeshCollider::LocalBounds() const {
-    if (vertices.empty()) return {};
-    Vector3 lo = vertices[0], hi = vertices[0];
-    for (const Vector3& v : vertices) {
+    const std::vector<Vector3>& verts = Vertices();
+    if (verts.empty()) return {};
+    if (asset_) return assetBounds_;
+    Vector3 lo = verts[0], hi = verts[0];
+    for (const Vector3& v : verts) {
         lo = Vector3::Min(lo, v);
         hi = Vector3::Max(hi, v);
     }

@@ -30,11 +30,13 @@ void RegisterPhysics(TypeRegistry& reg) {
         .Field("sampleCountX", &TerrainCollider::sampleCountX)
         .Field("sampleCountZ", &TerrainCollider::sampleCountZ)
         .Field("size", &TerrainCollider::size)
-        .Field("heights", &TerrainCollider::heights);
+        .Field("heights", &TerrainCollider::heights)
+        .Field("heightsAsset", &TerrainCollider::heightsAsset);
     reg.Component<MeshCollider>("MeshCollider")
         .Field("isTrigger", &MeshCollider::isTrigger)
         .Field("vertices", &MeshCollider::vertices)
-        .Field("triangles", &MeshCollider::triangles);
+        .Field("triangles", &MeshCollider::triangles)
+        .Field("meshAsset", &MeshCollider::meshAsset);
     reg.Component<WheelCollider>("WheelCollider")
         .Field("center", &WheelCollider::center)
         .Field("radius", &WheelCollider::radius)

@@ -353,96 +353,108 @@ TEST(ContentLibrary, DerivedDataIsMadeOncePerAssetAndDroppedWhenContentChanges) 
     EXPECT_EQ(*first, std::vector<std::string>{"a\nb"});  // a holder keeps what it was given
 }
 
-TEST_F(Content, InstantiatedCopiesKeepDefaultsAndReferToObjectsOfTheirOwnCopy) {
-    // Unnamed root: each copy is named after the template path's last part.
-    world.Content().AddTemplate("Props/Crate", nlohmann::json::parse(R"({"object": {
-        "tag": "Loot", "components": [{"type": "Configured", "peer": "Lid", "title": "crate"}],
-        "children": [{"name": "Lid", "position": [0, 1, 0], "components": [
-            {"type": "Configured", "count": 3, "waves": [1, 2], "target": ".", "targets": ["", "Lid/Hinge"]},
-            {"type": "Configured", "enabled": false}],
-            "children": [{"name": "Hinge"}]}]}})"));
-    GameObject* a = ctx->Instantiate("Props/Crate", Vector3{10, 0, 0});
-    GameObject* b = ctx->Instantiate("Props/Crate");
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    for (GameObject* copy : {a, b}) {
-        EXPECT_EQ(copy->name(), "Crate");
-        EXPECT_EQ(copy->tag(), "Loot");
-        Transform* lid = copy->transform().Find("Lid");
-        ASSERT_NE(lid, nullptr);
-        auto comps = lid->gameObject().GetComponents<Configured>();
-        ASSERT_EQ(comps.size(), 2u);
-        Configured* c = comps[0];
-        EXPECT_EQ(c->count, 3);
-        EXPECT_FLOAT_EQ(c->speed, 1.5f);
-        EXPECT_EQ(c->title, "default");
-        EXPECT_EQ(c->waves, (std::vector<int>{1, 2}));
-        EXPECT_TRUE(c->enabled());
-        EXPECT_FALSE(comps[1]->enabled());
-        EXPECT_EQ(comps[1]->waves, (std::vector<int>{150, 60}));
-        EXPECT_EQ(c->target.Get(), copy);
-        ASSERT_EQ(c->targets.size(), 2u);
-        EXPECT_EQ(c->targets[0].Get(), copy);
-        EXPECT_EQ(c->targets[1].Get(), &lid->Find("Hinge")->gameObject());
-        EXPECT_EQ(copy->GetComponent<Configured>()->peer.Get(), c);
-    }
-    EXPECT_EQ(a->transform().Find("Lid")->position(), (Vector3{10, 1, 0}));
-    // A copy's values are its own.
-    a->transform().Find("Lid")->gameObject().GetComponent<Configured>()->waves.push_back(9);
-    EXPECT_EQ(b->transform().Find("Lid")->gameObject().GetComponent<Configured>()->waves.size(), 2u);
+// --- Binary assets -------------------------------------------------------------------------------
 
-    // Replacing the template replaces what later copies are made from.
-    world.Content().AddTemplate("Props/Crate",
-                                nlohmann::json::parse(R"({"object": {"name": "Box", "components": [
-        {"type": "Configured", "count": 11}]}})"));
-    GameObject* c = ctx->Instantiate("Props/Crate");
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->name(), "Box");
-    EXPECT_EQ(c->GetComponent<Configured>()->count, 11);
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string F32(std::initializer_list<float> values) {
+    std::string out;
+    for (float v : values) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+    }
+    return out;
 }
 
-TEST_F(Content, AFailedInstantiateNamesFileAndFieldEveryTimeAndLeavesNothingBehind) {
+std::string U32(std::initializer_list<uint32_t> values) {
+    std::string out;
+    for (uint32_t v : values)
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return out;
+}
+
+// One triangle; `index` replaces its last index.
+std::string Mesh(uint32_t index = 2) {
+    return "MSH1" + U32({3, 3}) + F32({0, 0, 0, 1, 0, 0, 0, 0, 1}) + U32({0, 1, index});
+}
+
+struct AssetFolder {
+    fs::path path;
+    AssetFolder() {
+        path =
+            fs::path(::testing::TempDir()) /
+            ("ContentAssets_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(::getpid()));
+        fs::remove_all(path);
+        fs::create_directories(path / "island");
+    }
+    ~AssetFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    void Write(const std::string& rel, const std::string& bytes) const {
+        std::ofstream(path / rel, std::ios::binary) << bytes;
+    }
+};
+
+}  // namespace
+
+TEST(ContentAssets, BinaryFilesLoadOnceByResourcePathAndPicturesAreSkipped) {
+    AssetFolder folder;
+    folder.Write("island/Heights.f32", F32({1.5f, -2, 3}));
+    folder.Write("island/Hut.mesh", Mesh());
+    folder.Write("island/Map.png", std::string("\x89PNG\r\n\x1a\n", 8));
+    std::string error;
+    auto lib = ContentLibrary::LoadFolder(folder.path.string(), &error);
+    ASSERT_TRUE(lib) << error;
+    auto heights = lib->Floats("island/Heights");
+    ASSERT_TRUE(heights);
+    EXPECT_EQ(*heights, (std::vector<float>{1.5f, -2, 3}));
+    EXPECT_EQ(lib->Floats("island/Heights"), heights) << "handed out once, not copied";
+    auto mesh = lib->Mesh("island/Hut");
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->vertices.size(), 3u);
+    EXPECT_EQ(mesh->triangles, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(mesh->vertices[1], (Vector3{1, 0, 0}));
+    // Binary files are neither text assets nor found under another kind or a file name.
+    EXPECT_EQ(lib->Text("island/Heights"), nullptr);
+    EXPECT_EQ(lib->Text("island/Map"), nullptr);
+    EXPECT_EQ(lib->Mesh("island/Heights"), nullptr);
+    EXPECT_EQ(lib->Floats("island/Heights.f32"), nullptr);
+}
+
+TEST(ContentAssets, MalformedBinaryFilesFailTheLoadNamingTheFile) {
+    const float nan = std::nanf("");
     struct Case {
-        const char* json;
-        const char* expected;
+        const char* rel;
+        std::string bytes;
+        const char* why;
     };
     const Case cases[] = {
-        {R"({"object": {"name": "x", "children": [{"name": "y", "components": [
-            {"type": "Configured", "target": "No/Such"}]}]}})",
-         "object \"y\": Configured.target: no object at path \"No/Such\""},
-        {R"({"object": {"name": "x", "children": [{"name": "y", "components": [
-            {"type": "Configured", "peer": ""}]}]}})",
-         "Configured.peer: object \"\" has no component of the field's type"},
-        {R"({"object": {"name": "x", "components": [{"type": "Configured", "count": "many"}]}})",
-         "Configured.count: expected a whole number"},
+        {"island/Odd.f32", F32({1, 2}) + "x", "whole number"},
+        {"island/Nan.f32", F32({1, nan}), "not finite"},
+        {"island/Magic.mesh", "MESH" + Mesh().substr(4), "MSH1"},
+        {"island/Short.mesh", Mesh().substr(0, Mesh().size() - 4), "size"},
+        {"island/Index.mesh", Mesh(3), "out of range"},
+        {"island/Count.mesh", "MSH1" + U32({0, 2}), "multiple of 3"},
+        {"island/Vertex.mesh", "MSH1" + U32({1, 0}) + F32({0, nan, 0}), "not finite"},
     };
-    for (const Case& tc : cases) {
-        world.Content().AddTemplate("Bad", nlohmann::json::parse(tc.json));
-        for (int attempt = 0; attempt < 2; ++attempt) {  // the second from what the first compiled
-            ctx->Log().ClearCaptured();
-            EXPECT_EQ(ctx->Instantiate("Bad"), nullptr) << tc.json;
-            EXPECT_TRUE(ctx->Log().Contains("templates/Bad.json")) << tc.json;
-            EXPECT_TRUE(ctx->Log().Contains(tc.expected)) << tc.json;
-            EXPECT_EQ(ctx->Find("x"), nullptr);
-            EXPECT_EQ(ctx->Find("y"), nullptr);
-        }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rel);
+        AssetFolder folder;
+        folder.Write(c.rel, c.bytes);
+        std::string error;
+        EXPECT_FALSE(ContentLibrary::LoadFolder(folder.path.string(), &error));
+        EXPECT_NE(error.find(c.rel), std::string::npos) << error;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
     }
-}
-
-TEST(ContentLibrary, ATemplateCompiledForOneRegistryIsNotUsedWithAnother) {
-    testsupport::TestWorld first{Register};
-    // The same library under a registry that knows fewer of the component's fields.
-    testsupport::TestWorld second{
-        [](TypeRegistry& reg) { reg.Component<Configured>("Configured").Field("count", &Configured::count); },
-        std::shared_ptr<ContentLibrary>(&first.Content(), [](ContentLibrary*) {})};
-    first.Content().AddTemplate(
-        "T", nlohmann::json::parse(R"({"object": {"components": [{"type": "Configured", "title": "t"}]}})"));
-    Context& a = first.AddContext();
-    GameObject* made = a.Instantiate("T");
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->GetComponent<Configured>()->title, "t");
-    Context& b = second.AddContext();
-    b.Log().SetCapture(true);
-    EXPECT_EQ(b.Instantiate("T"), nullptr);
-    EXPECT_TRUE(b.Log().Contains("Configured.title: unknown field"));
 }

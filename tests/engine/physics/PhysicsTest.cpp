@@ -608,3 +608,64 @@ TEST_F(PhysicsTest, TerrainRaysAndSpheresFollowTheTriangles) {
 }
 
 }  // namespace
+
+// --- Colliders from binary assets ----------------------------------------------------------------
+
+#include "engine/physics/MeshCollider.h"
+
+TEST(ColliderAssets, TerrainAndMeshTakeTheSharedAssetDataInEveryContext) {
+    auto content = std::make_shared<ContentLibrary>();
+    // A 3 x 3 grid, 10 m square, flat at 2 m; a floor quad (two triangles, facing up) 1 m high.
+    content->AddFloats("island/Flat", std::vector<float>(9, 2.0f));
+    content->AddMesh("island/Floor",
+                     MeshAsset{{{-5, 1, -5}, {5, 1, -5}, {5, 1, 5}, {-5, 1, 5}}, {0, 2, 1, 0, 3, 2}});
+    testsupport::TestWorld world{[](TypeRegistry& reg) { RegisterPhysics(reg); }, content};
+    std::shared_ptr<const std::vector<float>> seen[2];
+    for (int i = 0; i < 2; ++i) {
+        Context& ctx = world.AddContext(1 + i);
+        ContextScope scope(ctx);
+        GameObject& ground = ctx.CreateGameObject("terrain");
+        ground.SetLayer(kGround);
+        ground.transform().SetPosition({-5, 0, -5});
+        auto& terrain = ground.AddComponent<TerrainCollider>();
+        terrain.sampleCountX = terrain.sampleCountZ = 3;
+        terrain.size = {10, 0, 10};
+        terrain.heightsAsset = "island/Flat";
+        seen[i] = terrain.HeightsData();
+        EXPECT_TRUE(terrain.IsValid());
+        EXPECT_FLOAT_EQ(terrain.SampleHeight({1, 0, 1}), 2.0f);
+        GameObject& floor = ctx.CreateGameObject("floor");
+        floor.SetLayer(kGround);
+        floor.transform().SetPosition({20, 0, 0});
+        floor.AddComponent<MeshCollider>().meshAsset = "island/Floor";
+        ctx.StepFrame();
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit, 20, kGroundMask));
+        EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);
+        ASSERT_TRUE(Physics::Raycast({20, 10, 0}, Vector3::down(), hit, 20, kGroundMask));
+        EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
+        EXPECT_EQ(hit.gameObject->name(), "floor");
+    }
+    EXPECT_TRUE(seen[0]);
+    EXPECT_EQ(seen[0], seen[1]) << "each context must use the one loaded array";
+}
+
+TEST(ColliderAssets, AMissingAssetIsLoggedAndLeavesTheColliderOut) {
+    testsupport::TestWorld world{[](TypeRegistry& reg) { RegisterPhysics(reg); }};
+    Context& ctx = world.AddContext();
+    ctx.Log().SetCapture(true);
+    GameObject& ground = ctx.CreateGameObject("terrain");
+    auto& terrain = ground.AddComponent<TerrainCollider>();
+    terrain.sampleCountX = terrain.sampleCountZ = 3;
+    terrain.size = {10, 0, 10};
+    terrain.heightsAsset = "island/Nowhere";
+    GameObject& hut = ctx.CreateGameObject("hut");
+    hut.AddComponent<MeshCollider>().meshAsset = "island/Nothing";
+    ctx.StepFrame();
+    EXPECT_FALSE(terrain.IsValid());
+    EXPECT_FALSE(Physics::Raycast({5, 10, 5}, Vector3::down(), 20));
+    std::string log;
+    for (const auto& line : ctx.Log().Captured()) log += line.text + "\n";
+    EXPECT_NE(log.find("island/Nowhere"), std::string::npos) << log;
+    EXPECT_NE(log.find("island/Nothing"), std::string::npos) << log;
+}
