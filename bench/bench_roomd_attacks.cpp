@@ -159,8 +159,8 @@ void BM_RoomdCacheAttack(benchmark::State& state) {
         int sent = SendPaced(
             c, active, 1500, 6,
             [&](int) {
-                attacker.SendRpc(view, "M", net::RemoteTarget::OthersBuffered, {std::string(4000, 'x')},
-                                 false);
+                attacker.SendRpc(view, uint16_t{0}, net::RemoteTarget::OthersBuffered,
+                                 {std::string(4000, 'x')}, false);
             },
             [&](double elapsed) {
                 while (joined < 5 && elapsed > 1 + joined) {
@@ -209,7 +209,7 @@ void BM_RoomdSlowReaders(benchmark::State& state) {
             return state.SkipWithError("readers did not join");
         // From here on only the sender is read; the others never look at their sockets again.
         int sent = SendPaced(c, {&sender}, 1000, 8, [&](int) {
-            sender.SendRpc(7, "M", net::RemoteTarget::Others, {std::string(1000, 'x')}, false);
+            sender.SendRpc(7, uint16_t{0}, net::RemoteTarget::Others, {std::string(1000, 'x')}, false);
         });
         c.Until(
             {&sender}, [] { return false; }, 1.0);

@@ -346,8 +346,7 @@ void Body(Writer& w, const msg::Rpc& m) {
 }
 bool Body(Reader& r, msg::Rpc& m) {
     uint8_t flags = 0;
-    if (!(r.I32(m.viewId) && r.U16(m.methodId) && ReadTarget(r, m.target) && r.U8(flags)))
-        return false;
+    if (!(r.I32(m.viewId) && r.U16(m.methodId) && ReadTarget(r, m.target) && r.U8(flags))) return false;
     if (flags > 3) return r.Fail("bad call flags");
     m.ranLocally = (flags & 1) != 0;
     m.replaceBuffered = (flags & 2) != 0;

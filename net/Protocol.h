@@ -178,10 +178,10 @@ struct JoinedRoom {
     int32_t localActor = 0;
     int32_t masterActor = 0;
     std::vector<int32_t> actors;  // ascending, the joiner included
+    uint32_t requestId = 0;       // of the JoinRoom or CreateRoom it answers
     // The lowest view id the joiner may use; 0: the start of its range. Set when the actor
     // number was held before in this room, whose ids are never handed out twice.
     int32_t firstViewId = 0;
-    uint32_t requestId = 0;       // of the JoinRoom or CreateRoom it answers
 };
 struct JoinFailed {
     ErrorCode code = ErrorCode::None;

@@ -60,7 +60,7 @@ struct RoomLimits {
     // request that would pass a bound is refused and logged; one sender cannot fill the room's
     // cache for the others.
     size_t maxCachedEventsPerRoom = 50000;
-    size_t maxCachedBytesPerRoom = 8 * 1024 * 1024;
+    size_t maxCachedBytesPerRoom = 8 * 1024 * 1024;  // the master may go one share of its own above it
     size_t maxCachedBytesPerSender = 2 * 1024 * 1024;
 
     // --- Per address -------------------------------------------------------------------------

@@ -72,7 +72,7 @@ struct RoomServer::Room {
         int32_t sender = 0;  // the actor whose share the entry counts for
         size_t bytes = 0;
         Frame frame;  // the relay (an instantiation's is its group's)
-        std::string method;
+        uint16_t methodId = 0;
         bool replace = false;
     };
     struct Member {
@@ -101,7 +101,7 @@ struct RoomServer::Room {
     uint64_t nextCacheKey = 1;
     size_t cachedBytes = 0;
     std::unordered_map<int32_t, Share> shares;
-    std::map<std::pair<int32_t, std::string>, uint64_t> replaceable;  // (view, method) -> cache key
+    std::map<std::pair<int32_t, uint16_t>, uint64_t> replaceable;  // (view, method) -> cache key
     // What still refers to each actor number: membership, owned and created objects, cached
     // events. A number whose count drops to zero is free for the next joiner.
     std::unordered_map<int32_t, uint32_t> actorRefs;
@@ -135,7 +135,7 @@ struct RoomServer::Room {
         share.bytes += entry.bytes;
         ++share.entries;
         Hold(entry.sender);
-        if (entry.replace) replaceable[{entry.viewId, entry.method}] = key;
+        if (entry.replace) replaceable[{entry.viewId, entry.methodId}] = key;
         cache.emplace(key, std::move(entry));
     }
     void Uncache(uint64_t key) {
@@ -149,7 +149,7 @@ struct RoomServer::Room {
             if (--share->second.entries == 0) shares.erase(share);
         }
         if (e.replace) {
-            auto r = replaceable.find({e.viewId, e.method});
+            auto r = replaceable.find({e.viewId, e.methodId});
             if (r != replaceable.end() && r->second == key) replaceable.erase(r);
         }
         int32_t sender = e.sender;
@@ -761,8 +761,8 @@ void RoomServer::EnterRoom(Peer& p, Room& room, uint32_t requestId) {
     p.room = &room;
     p.actor = actor;
     auto next = room.nextViewId.find(actor);
-    Send(p, msg::JoinedRoom{room.Info(), actor, room.master, room.Actors(),
-                            next == room.nextViewId.end() ? 0 : next->second, requestId});
+    Send(p, msg::JoinedRoom{room.Info(), actor, room.master, room.Actors(), requestId,
+                            next == room.nextViewId.end() ? 0 : next->second});
     // The replay shares the cache's frames; it is bounded by the cache, not by the queue.
     const auto reliable = Channel::Reliable;
     for (auto& [key, e] : room.cache) {
@@ -851,7 +851,10 @@ bool RoomServer::CacheAllows(Room& room, Peer& p, int32_t sender, size_t bytes, 
     std::string why;
     if (!replacing && room.cache.size() >= limits_.maxCachedEventsPerRoom)
         why = "room cache full (" + std::to_string(limits_.maxCachedEventsPerRoom) + " events)";
-    else if (room.cachedBytes - freedRoom + bytes > limits_.maxCachedBytesPerRoom)
+    // The master keeps one share of headroom above the room's bound, so members that fill the
+    // room between them cannot stop the plane, bots and loot it creates.
+    else if (room.cachedBytes - freedRoom + bytes >
+             limits_.maxCachedBytesPerRoom + (sender == room.master ? limits_.maxCachedBytesPerSender : 0))
         why = "room cache full (" + std::to_string(limits_.maxCachedBytesPerRoom) + " bytes)";
     else if (senderBytes - freedSender + bytes > limits_.maxCachedBytesPerSender)
         why = "actor " + std::to_string(sender) + "'s share of the room cache full (" +
@@ -964,7 +967,7 @@ void RoomServer::OnRpc(Peer& p, msg::Rpc& m) {
             const Room::CacheEntry* replaced = nullptr;
             uint64_t replacedKey = 0;
             if (m.replaceBuffered) {
-                auto r = room.replaceable.find({e.viewId, e.method});
+                auto r = room.replaceable.find({e.viewId, e.methodId});
                 if (r != room.replaceable.end()) {
                     replacedKey = r->second;
                     replaced = &room.cache.at(replacedKey);
@@ -980,7 +983,7 @@ void RoomServer::OnRpc(Peer& p, msg::Rpc& m) {
             }
             int32_t group = IsSceneViewId(m.viewId) ? 0 : room.viewToGroup.at(m.viewId);
             room.AddToCache(Room::CacheEntry{Room::CacheKind::Rpc, group, e.viewId, p.actor, relay->size(),
-                                             relay, m.replaceBuffered ? e.method : std::string(),
+                                             relay, m.replaceBuffered ? e.methodId : uint16_t{0},
                                              m.replaceBuffered});
         } else {
             ++stats_.uncachedBufferedCalls;
@@ -1042,7 +1045,7 @@ void RoomServer::OnMirrorBatch(Peer& p, msg::MirrorBatch& m) {
     // The relay adds four bytes of stamp to the sender's frame, which the size limit allowed.
     auto bytes = EncodeRelay(p, relay);
     if (!bytes) return;
-    BroadcastEncoded(room, *bytes, p.id, Channel::Unreliable);
+    BroadcastEncoded(room, bytes, p.id, Channel::Unreliable);
 }
 
 }  // namespace net

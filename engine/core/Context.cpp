@@ -516,7 +516,9 @@ void Context::DestroyNow(GameObject& root) {
     }
     for (GameObject* g : doomed) {
         Transform& t = g->transform();
-        if (t.parent_ && !t.parent_->gameObject().dying_) std::erase(t.parent_->children_, &t);
+        // A parent of this batch is dead by now and freed with it; any other (a survivor, or an
+        // object whose own destroy walk is still running its callbacks) drops the child.
+        if (t.parent_ && t.parent_->gameObject().life_->object) std::erase(t.parent_->children_, &t);
         t.parent_ = nullptr;
         t.children_.clear();
         const uint32_t slot = g->objectSlot_;

@@ -53,6 +53,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Service.h"
+#include "engine/core/TemplatePrototype.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/TypeRegistry.h"
@@ -313,6 +314,12 @@ class Context {
     GameObject* BuildObject(const nlohmann::json& j, Transform* parent, LoadContext& lc,
                             const std::string& prefix, std::vector<GameObject*>& created,
                             std::map<std::string, GameObject*>& byPath, std::string& error, int depth);
+    // Builds a compiled template's objects under `parent` (not yet awoken); null and `error`
+    // set when a field or reference fails.
+    GameObject* BuildPrototype(const TemplatePrototype& proto, const std::string& file, Transform* parent,
+                               std::vector<GameObject*>& created, std::string& error);
+    // Removes the objects of a tree that failed to build; none of them has been awoken.
+    void DiscardBuilt(const std::vector<GameObject*>& created, Transform* parent);
     void ApplyObjectHeader(GameObject& go, const nlohmann::json& j, LoadContext& lc, std::string& error);
     void ApplyComponents(GameObject& go, const nlohmann::json& list, LoadContext& lc, bool overrideExisting,
                          std::string& error);

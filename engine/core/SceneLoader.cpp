@@ -98,7 +98,8 @@ void SceneLoader::ActivateScene(const std::string& name) {
     ctx.Trace().Emit("scene_load", {{"scene", name}, {"buildIndex", activeScene_.buildIndex}});
     std::string error;
     ctx.BuildObjects(*file, nullptr, {}, &error);
-    if (!error.empty()) LogError("scene " + name + ": " + error);
+    sceneError_ = error.empty() ? std::string() : "scene " + name + ": " + error;
+    if (!error.empty()) LogError(sceneError_);
 
     const Scene scene = activeScene_;
     ctx.ForEachListed(detail::kSceneLoadedReceivers, [&](Component& c) {

@@ -36,12 +36,20 @@ class SceneLoader {
     // The scene-load step of the frame (step 10).
     void RunSceneLoad();
     const Scene& ActiveScene() const { return activeScene_; }
+    // What went wrong building the active scene from its content (file and field named), empty
+    // when it built cleanly.
+    const std::string& SceneError() const { return sceneError_; }
+    // A synchronous load is requested, or an asynchronous one may activate.
+    bool ActivationPending() const {
+        return requestedLoad_.has_value() || (asyncLoad_ && asyncLoad_->allowSceneActivation);
+    }
 
   private:
     void ActivateScene(const std::string& name);
 
     Context& context_;
     Scene activeScene_;
+    std::string sceneError_;
     int nextSceneHandle_ = 1;
     std::optional<std::string> requestedLoad_;
     std::shared_ptr<AsyncSceneLoad> asyncLoad_;

@@ -74,6 +74,10 @@ struct FieldInfo {
     std::string name;
     // Reads the field of `component` from JSON; returns an error text, empty on success.
     std::function<std::string(Component&, const nlohmann::json&, LoadContext&)> read;
+    // For a context-free type: decodes the value once and returns what copies it into a
+    // component (empty when the type must be read at every copy); sets `error` when the
+    // value is malformed.
+    std::function<std::function<void(Component&)>(const nlohmann::json&, std::string& error)> decode;
 };
 
 struct ComponentTypeInfo {
@@ -96,10 +100,24 @@ class ComponentRegistration {
         static_assert(std::is_base_of_v<Owner, T>,
                       "the field must be a member of the component or its bases");
         if (info_.FindField(name)) return *this;  // declared again by a repeated registration
-        info_.fields.push_back(
-            FieldInfo{name, [member](Component& c, const nlohmann::json& j, LoadContext& lc) -> std::string {
-                          return FieldCodec<F>::Read(j, static_cast<Owner&>(static_cast<T&>(c)).*member, lc);
-                      }});
+        FieldInfo field{
+            name, [member](Component& c, const nlohmann::json& j, LoadContext& lc) -> std::string {
+                return FieldCodec<F>::Read(j, static_cast<Owner&>(static_cast<T&>(c)).*member, lc);
+            }};
+        if constexpr (DecodedOnce<F>::value && std::is_default_constructible_v<F> &&
+                      std::is_copy_assignable_v<F>) {
+            field.decode = [member](const nlohmann::json& j,
+                                    std::string& error) -> std::function<void(Component&)> {
+                F value{};
+                LoadContext scratch;
+                error = FieldCodec<F>::Read(j, value, scratch);
+                if (!error.empty() || !scratch.deferred.empty()) return {};
+                return [member, value = std::move(value)](Component& c) {
+                    static_cast<Owner&>(static_cast<T&>(c)).*member = value;
+                };
+            };
+        }
+        info_.fields.push_back(std::move(field));
         return *this;
     }
 
@@ -123,6 +141,13 @@ struct MemberTraits<R (C::*)(A...) const> : MemberTraits<R (C::*)(A...)> {};
 
 class TypeRegistry {
   public:
+    TypeRegistry();
+    TypeRegistry(const TypeRegistry&) = delete;
+    TypeRegistry& operator=(const TypeRegistry&) = delete;
+    // Unique for the life of the process (never reused by a later registry at the same
+    // address), so data derived from this registry's types can be cached under it.
+    uint64_t Id() const { return id_; }
+
     // Registers a component type under its content name (the class name).
     template <class T>
     ComponentRegistration<T> Component(std::string name);
@@ -197,6 +222,7 @@ class TypeRegistry {
     // Per name, the registrations in registration order (overload choice is stable).
     std::unordered_map<std::string, std::vector<MethodInfo*>, NameHash, std::equal_to<>> byName_;
     std::multimap<std::type_index, MethodInfo*> byOwner_;
+    uint64_t id_;
     std::vector<const MethodInfo*> remoteMethods_;
     // Per remote id, the receivers of the same name and parameter types.
     std::vector<std::shared_ptr<std::vector<const MethodInfo*>>> remoteSiblings_;

@@ -141,10 +141,11 @@ void AddTerrain(Geometry& g, const TerrainCollider& tc) {
 void AddMesh(Geometry& g, const MeshCollider& mc) {
     if (!mc.IsValid()) return;
     const Transform& t = mc.transform();
-    for (size_t i = 0; i + 2 < mc.triangles.size(); i += 3)
-        g.AddTriangle(t.TransformPoint(mc.vertices[mc.triangles[i]]),
-                      t.TransformPoint(mc.vertices[mc.triangles[i + 1]]),
-                      t.TransformPoint(mc.vertices[mc.triangles[i + 2]]));
+    const std::vector<Vector3>& verts = mc.Vertices();
+    const std::vector<int>& tris = mc.Triangles();
+    for (size_t i = 0; i + 2 < tris.size(); i += 3)
+        g.AddTriangle(t.TransformPoint(verts[tris[i]]), t.TransformPoint(verts[tris[i + 1]]),
+                      t.TransformPoint(verts[tris[i + 2]]));
 }
 
 Geometry Collect(Context& ctx, int layerMask) {
@@ -314,13 +315,13 @@ NavMeshBuilder::Signature NavMeshBuilder::SourceSignature(Context& ctx, int laye
                 h.Word(static_cast<uint64_t>(static_cast<uint32_t>(tc.sampleCountX)) << 32 |
                        static_cast<uint32_t>(tc.sampleCountZ));
                 h.Vec(tc.size);
-                h.Bytes(tc.heights.data(), tc.heights.size() * sizeof(float));
+                h.Bytes(tc.Heights().data(), tc.Heights().size() * sizeof(float));
                 break;
             }
             case ColliderShape::Mesh: {
                 auto& mc = static_cast<MeshCollider&>(c);
-                h.Bytes(mc.vertices.data(), mc.vertices.size() * sizeof(mc.vertices[0]));
-                h.Bytes(mc.triangles.data(), mc.triangles.size() * sizeof(mc.triangles[0]));
+                h.Bytes(mc.Vertices().data(), mc.Vertices().size() * sizeof(Vector3));
+                h.Bytes(mc.Triangles().data(), mc.Triangles().size() * sizeof(int));
                 break;
             }
             default:

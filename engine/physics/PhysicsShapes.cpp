@@ -113,14 +113,15 @@ const void* Impl::DataKey(Entry& e, size_t* size, uint32_t* version) {
     *version = 0;
     if (c.shape() == ColliderShape::Terrain) {
         auto& tc = static_cast<TerrainCollider&>(c);
-        *size = tc.heights.size();
+        const std::vector<float>& heights = tc.Heights();
+        *size = heights.size();
         *version = tc.heightsVersion();
-        return tc.heights.data();
+        return heights.data();
     }
     if (c.shape() == ColliderShape::Mesh) {
         auto& mc = static_cast<MeshCollider&>(c);
-        *size = mc.vertices.size() * 7919u + mc.triangles.size();
-        return mc.vertices.data();
+        *size = mc.Vertices().size() * 7919u + mc.Triangles().size();
+        return mc.Vertices().data();
     }
     *size = 0;
     return nullptr;
@@ -219,16 +220,25 @@ void Impl::BuildShape(Entry& e, const std::array<float, 8>& p) {
         }
         case ColliderShape::Terrain: {
             auto& tc = static_cast<TerrainCollider&>(c);
+            e.heights = nullptr;
             if (!tc.IsValid()) {
                 LogWarning("TerrainCollider on " + c.gameObject().name() +
                            ": sample counts do not match the heights; left out");
                 return;
             }
-            e.heightData = tc.heights;
+            // A content asset is shared read-only by every context; inline heights are copied.
+            e.heightAsset = tc.HeightsData();
+            if (e.heightAsset) {
+                e.heightData.clear();
+                e.heights = e.heightAsset->data();
+            } else {
+                e.heightData = tc.heights;
+                e.heights = e.heightData.data();
+            }
             float lo = p[4], hi = p[5];
             if (hi - lo < 1e-3f) hi = lo + 1e-3f;
-            auto hf = std::make_unique<btHeightfieldTerrainShape>(
-                tc.sampleCountX, tc.sampleCountZ, e.heightData.data(), 1.0f, lo, hi, 1, PHY_FLOAT, false);
+            auto hf = std::make_unique<btHeightfieldTerrainShape>(tc.sampleCountX, tc.sampleCountZ, e.heights,
+                                                                  1.0f, lo, hi, 1, PHY_FLOAT, false);
             hf->setLocalScaling(
                 btVector3(tc.size.x / (tc.sampleCountX - 1), 1.0f, tc.size.z / (tc.sampleCountZ - 1)));
             // Min/max chunks let long rays skip the parts of the grid they pass above.
@@ -245,8 +255,8 @@ void Impl::BuildShape(Entry& e, const std::array<float, 8>& p) {
             }
             Vector3 ls{p[0], p[1], p[2]};
             e.meshVertices.clear();
-            for (const Vector3& v : mc.vertices) e.meshVertices.push_back(ToBt(Vector3::Scale(v, ls)));
-            e.meshIndices = mc.triangles;
+            for (const Vector3& v : mc.Vertices()) e.meshVertices.push_back(ToBt(Vector3::Scale(v, ls)));
+            e.meshIndices = mc.Triangles();
             e.meshData = std::make_unique<btTriangleIndexVertexArray>(
                 static_cast<int>(e.meshIndices.size() / 3), e.meshIndices.data(), 3 * sizeof(int),
                 static_cast<int>(e.meshVertices.size()), &e.meshVertices[0][0], sizeof(btVector3));

@@ -21,9 +21,9 @@ struct Grid {
 };
 
 bool GridOf(const Entry& e, Grid* g) {
-    if (e.collider->shape() != ColliderShape::Terrain || e.heightData.empty()) return false;
+    if (e.collider->shape() != ColliderShape::Terrain || !e.heights) return false;
     const auto& p = e.params;
-    g->heights = e.heightData.data();
+    g->heights = e.heights;
     g->nx = static_cast<int>(p[2]);
     g->nz = static_cast<int>(p[3]);
     if (g->nx < 2 || g->nz < 2) return false;

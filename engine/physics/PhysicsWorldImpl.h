@@ -102,7 +102,9 @@ struct Entry {
     std::unique_ptr<btTriangleIndexVertexArray> meshData;
     std::vector<btVector3> meshVertices;
     std::vector<int> meshIndices;
-    std::vector<float> heightData;
+    std::vector<float> heightData;                          // inline heights, copied
+    std::shared_ptr<const std::vector<float>> heightAsset;  // or the content's shared array
+    const float* heights = nullptr;                         // whichever of the two is in use
     btCollisionObject object;
     std::array<float, 8> params{};  // shape parameters the shape was built from
     const void* dataKey = nullptr;  // terrain or mesh data it was built from

@@ -1,7 +1,5 @@
 #include "game/flow/IslandWorld.h"
 
-#include <chrono>
-
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
@@ -25,10 +23,26 @@ int LeafCount(const engine::Transform& t) {
 
 }  // namespace
 
+namespace {
+
+// Shared: the NavSystem holds one reference and someone else (the host) another.
+bool SharesNavCache(engine::NavSystem& nav) {
+    return nav.Cache() && nav.Cache().use_count() > 1;
+}
+
+}  // namespace
+
 void IslandWorld::Awake() {
     auto& nav = GetContext().GetSystem<engine::NavSystem>();
     if (navCellSize > 0.05f && navCellSize < 10.0f) nav.settings.cellSize = navCellSize;
     if (navTileSize >= 16 && navTileSize <= 1024) nav.settings.tileSize = navTileSize;
+    // The bake waits for the whole island, then runs at the scene load, outside any frame.
+    if (bakeNavigation && SharesNavCache(nav)) nav.HoldBakeForSceneLoad();
+}
+
+void IslandWorld::OnSceneLoaded(const engine::Scene&) {
+    auto& nav = GetContext().GetSystem<engine::NavSystem>();
+    if (nav.BakeHeld()) nav.BakeForScene();
 }
 
 int IslandWorld::BuildingCount() const {
@@ -55,16 +69,12 @@ int IslandWorld::ZoneCount() const {
 void IslandWorld::Start() {
     engine::Context& ctx = GetContext();
     auto& nav = ctx.GetSystem<engine::NavSystem>();
-    int bakesBefore = nav.Cache() ? nav.Cache()->BakeCount() : 0;
-    double ms = -1;
-    // Shared: the NavSystem holds one reference and someone else (the host) another.
-    bool shared = nav.Cache() && nav.Cache().use_count() > 1;
-    if (bakeNavigation && shared) {
-        auto start = std::chrono::steady_clock::now();
-        nav.EnsureMesh();
-        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    }
-    bool baked = nav.Cache() && nav.Cache()->BakeCount() > bakesBefore;
+    // The mesh was made at the scene load (or taken from another context's bake); a context
+    // with a private cache bakes on first use instead, and reports -1 here.
+    const engine::NavBakeStats& bake = nav.LastBake();
+    bool made = bake.hasMesh && bake.scene == ctx.ActiveScene().handle;
+    bool baked = made && !bake.fromCache && !bake.fromFile;
+    double ms = made ? (bake.bakeSeconds + bake.lookupSeconds) * 1000.0 : -1;
     int colliders = static_cast<int>(ctx.FindObjectsOfType<engine::Collider>().size());
     ctx.Trace().Emit(
         "world", {{"colliders", colliders},

@@ -1,15 +1,15 @@
 #pragma once
 // IslandWorld: the summary component on the island's root (both match scenes place the
-// island). At creation it sets the navigation build for a 2 km island; at Start it bakes the
-// navigation mesh, or takes it from the cache when another context of the process baked it,
-// and traces one "world" event with what loaded:
+// island). At creation it sets the navigation build for a 2 km island; once the scene is
+// loaded it bakes the navigation mesh, or takes it from the cache when another context of the
+// process baked it; at Start it traces one "world" event with what loaded:
 //   {"kind": "world", "colliders": N, "buildings": N, "lootPoints": N, "waypoints": N,
 //    "zones": N, "navPolygons": N, "navBaked": bool, "navBakeMs": wall-clock milliseconds}
 // navBaked says whether this context did the bake; navBakeMs is the wall-clock time of the
 // bake or cache look-up (-1 when nothing was baked at Start), the one field of the trace that
 // is not simulated: a determinism check must leave it out.
 //
-// The bake at Start happens when the context shares its navigation cache (NavSystem::SetCache
+// The bake at the scene load happens when the context shares its navigation cache (NavSystem::SetCache
 // with a cache others hold too, as the host does for its clients), so the cost is paid once
 // per process at the scene load. A context with a private cache (a unit test's) bakes on the
 // first navigation use instead, as any scene does.
@@ -45,6 +45,7 @@ class IslandWorld : public engine::Component {
     bool bakeNavigation = true;
 
     void Awake() override;
+    void OnSceneLoaded(const engine::Scene& scene) override;
     void Start() override;
 
     // The counts Start traces (also for tests).

@@ -137,7 +137,7 @@ void RegisterLoadMain(engine::TypeRegistry& reg) {
         .Field("GameModeStr", &LoadMain::GameModeStr);
     reg.Method<&LoadMain::delayActiveFun>("delayActiveFun");
     reg.Method<&LoadMain::ToSoloMode>("ToSoloMode");
-    reg.Method<&LoadMain::ToGetSetingMode>("ToGetSetingMode");
+    reg.HostCallback<&LoadMain::ToGetSetingMode>("ToGetSetingMode");
     reg.Method<&LoadMain::StartLoadScence>("StartLoadScence");
     reg.Method<&LoadMain::ConnectTimeOut>("ConnectTimeOut");
 }

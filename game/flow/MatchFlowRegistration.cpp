@@ -1,6 +1,7 @@
 #include "game/flow/MatchFlowRegistration.h"
 
 #include "game/flow/GameControlReceiver.h"
+#include "game/flow/IslandWorld.h"
 #include "game/flow/MatchControllerBase.h"
 #include "game/flow/Plane.h"
 #include "game/flow/SingledModeContraled.h"
@@ -13,6 +14,7 @@ void RegisterMatchFlow(engine::TypeRegistry& reg) {
     RegisterGameControlReceiver(reg);
     RegisterSingledModeContraled(reg);
     RegisterPlane(reg);
+    RegisterIslandWorld(reg);
 }
 
 }  // namespace game

@@ -215,9 +215,9 @@ std::vector<std::string> OnlineTrace(uint64_t seed) {
     for (auto& line : run.lines)
         for (size_t at; (at = line.find(folder.path())) != std::string::npos;)
             line.replace(at, folder.path().size(), "<folder>");
-    // The world event's navigation bake time is wall-clock, the one field that is not simulated.
-    static const std::regex bakeTime("\"navBakeMs\":[-0-9.e+]+");
-    for (auto& line : run.lines) line = std::regex_replace(line, bakeTime, "\"navBakeMs\":0");
+    // The navigation bake's wall-clock times are the trace's only fields that are not simulated.
+    static const std::regex bakeTime("\"(navBakeMs|ms|lookupMs)\":[-0-9.e+]+");
+    for (auto& line : run.lines) line = std::regex_replace(line, bakeTime, "\"$1\":0");
     return run.lines;
 }
 

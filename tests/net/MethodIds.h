@@ -28,6 +28,8 @@ inline constexpr std::string_view MethodNames[] = {
     "SetPlayerDropItemToBox",
     "<b>",
     "D",
+    "SetHP",
+    "SetName",
 };
 
 inline uint16_t Mid(std::string_view name) {

@@ -44,7 +44,7 @@ bool QuyuBuyPanel::MenuAndroidSed(std::string coincount) {
 void RegisterQuyuBuyPanel(engine::TypeRegistry& reg) {
     reg.Component<QuyuBuyPanel>("QuyuBuyPanel").Field("money", &QuyuBuyPanel::money);
     reg.Method<&QuyuBuyPanel::VideoLevlBtr>("VideoLevlBtr");
-    reg.Method<&QuyuBuyPanel::MenuAndroidSed>("MenuAndroidSed");
+    reg.HostCallback<&QuyuBuyPanel::MenuAndroidSed>("MenuAndroidSed");
 }
 
 }  // namespace game

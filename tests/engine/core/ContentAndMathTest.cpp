@@ -458,3 +458,97 @@ TEST(ContentAssets, MalformedBinaryFilesFailTheLoadNamingTheFile) {
         EXPECT_NE(error.find(c.why), std::string::npos) << error;
     }
 }
+
+TEST_F(Content, InstantiatedCopiesKeepDefaultsAndReferToObjectsOfTheirOwnCopy) {
+    // Unnamed root: each copy is named after the template path's last part.
+    world.Content().AddTemplate("Props/Crate", nlohmann::json::parse(R"({"object": {
+        "tag": "Loot", "components": [{"type": "Configured", "peer": "Lid", "title": "crate"}],
+        "children": [{"name": "Lid", "position": [0, 1, 0], "components": [
+            {"type": "Configured", "count": 3, "waves": [1, 2], "target": ".", "targets": ["", "Lid/Hinge"]},
+            {"type": "Configured", "enabled": false}],
+            "children": [{"name": "Hinge"}]}]}})"));
+    GameObject* a = ctx->Instantiate("Props/Crate", Vector3{10, 0, 0});
+    GameObject* b = ctx->Instantiate("Props/Crate");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    for (GameObject* copy : {a, b}) {
+        EXPECT_EQ(copy->name(), "Crate");
+        EXPECT_EQ(copy->tag(), "Loot");
+        Transform* lid = copy->transform().Find("Lid");
+        ASSERT_NE(lid, nullptr);
+        auto comps = lid->gameObject().GetComponents<Configured>();
+        ASSERT_EQ(comps.size(), 2u);
+        Configured* c = comps[0];
+        EXPECT_EQ(c->count, 3);
+        EXPECT_FLOAT_EQ(c->speed, 1.5f);
+        EXPECT_EQ(c->title, "default");
+        EXPECT_EQ(c->waves, (std::vector<int>{1, 2}));
+        EXPECT_TRUE(c->enabled());
+        EXPECT_FALSE(comps[1]->enabled());
+        EXPECT_EQ(comps[1]->waves, (std::vector<int>{150, 60}));
+        EXPECT_EQ(c->target.Get(), copy);
+        ASSERT_EQ(c->targets.size(), 2u);
+        EXPECT_EQ(c->targets[0].Get(), copy);
+        EXPECT_EQ(c->targets[1].Get(), &lid->Find("Hinge")->gameObject());
+        EXPECT_EQ(copy->GetComponent<Configured>()->peer.Get(), c);
+    }
+    EXPECT_EQ(a->transform().Find("Lid")->position(), (Vector3{10, 1, 0}));
+    // A copy's values are its own.
+    a->transform().Find("Lid")->gameObject().GetComponent<Configured>()->waves.push_back(9);
+    EXPECT_EQ(b->transform().Find("Lid")->gameObject().GetComponent<Configured>()->waves.size(), 2u);
+
+    // Replacing the template replaces what later copies are made from.
+    world.Content().AddTemplate("Props/Crate",
+                                nlohmann::json::parse(R"({"object": {"name": "Box", "components": [
+        {"type": "Configured", "count": 11}]}})"));
+    GameObject* c = ctx->Instantiate("Props/Crate");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->name(), "Box");
+    EXPECT_EQ(c->GetComponent<Configured>()->count, 11);
+}
+
+TEST_F(Content, AFailedInstantiateNamesFileAndFieldEveryTimeAndLeavesNothingBehind) {
+    struct Case {
+        const char* json;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"object": {"name": "x", "children": [{"name": "y", "components": [
+            {"type": "Configured", "target": "No/Such"}]}]}})",
+         "object \"y\": Configured.target: no object at path \"No/Such\""},
+        {R"({"object": {"name": "x", "children": [{"name": "y", "components": [
+            {"type": "Configured", "peer": ""}]}]}})",
+         "Configured.peer: object \"\" has no component of the field's type"},
+        {R"({"object": {"name": "x", "components": [{"type": "Configured", "count": "many"}]}})",
+         "Configured.count: expected a whole number"},
+    };
+    for (const Case& tc : cases) {
+        world.Content().AddTemplate("Bad", nlohmann::json::parse(tc.json));
+        for (int attempt = 0; attempt < 2; ++attempt) {  // the second from what the first compiled
+            ctx->Log().ClearCaptured();
+            EXPECT_EQ(ctx->Instantiate("Bad"), nullptr) << tc.json;
+            EXPECT_TRUE(ctx->Log().Contains("templates/Bad.json")) << tc.json;
+            EXPECT_TRUE(ctx->Log().Contains(tc.expected)) << tc.json;
+            EXPECT_EQ(ctx->Find("x"), nullptr);
+            EXPECT_EQ(ctx->Find("y"), nullptr);
+        }
+    }
+}
+
+TEST(ContentLibrary, ATemplateCompiledForOneRegistryIsNotUsedWithAnother) {
+    testsupport::TestWorld first{Register};
+    // The same library under a registry that knows fewer of the component's fields.
+    testsupport::TestWorld second{
+        [](TypeRegistry& reg) { reg.Component<Configured>("Configured").Field("count", &Configured::count); },
+        std::shared_ptr<ContentLibrary>(&first.Content(), [](ContentLibrary*) {})};
+    first.Content().AddTemplate(
+        "T", nlohmann::json::parse(R"({"object": {"components": [{"type": "Configured", "title": "t"}]}})"));
+    Context& a = first.AddContext();
+    GameObject* made = a.Instantiate("T");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetComponent<Configured>()->title, "t");
+    Context& b = second.AddContext();
+    b.Log().SetCapture(true);
+    EXPECT_EQ(b.Instantiate("T"), nullptr);
+    EXPECT_TRUE(b.Log().Contains("Configured.title: unknown field"));
+}
