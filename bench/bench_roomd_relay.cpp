@@ -26,24 +26,11 @@
 #include <thread>
 #include <vector>
 
+#include "bench/RoomdProcess.h"
 #include "net/RoomClient.h"
 #include "net/enet/EnetClientTransport.h"
 
-extern char** environ;
-
 namespace {
-
-uint16_t FreeUdpPort() {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 // utime + stime of a process, in seconds.
 double ProcessCpuSeconds(pid_t pid) {
@@ -90,17 +77,13 @@ class CountingTransport final : public net::ClientTransport {
 void BM_RoomdRelay20Hz(benchmark::State& state) {
     const int clients = static_cast<int>(state.range(0));
     const double measureSeconds = static_cast<double>(state.range(1));
-    const uint16_t port = FreeUdpPort();
-    const char* overridden = std::getenv("ROOMD");
-    std::string binary = overridden ? overridden : std::string(BR_BINARY_DIR) + "/apps/roomd/roomd";
-    std::string listen = "127.0.0.1:" + std::to_string(port);
-    const char* argv[] = {binary.c_str(), "--listen", listen.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, binary.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+    benchsupport::Roomd roomd;
+    if (!roomd.ok()) {
         state.SkipWithError("cannot start roomd");
         return;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const uint16_t port = roomd.port();
+    const pid_t pid = roomd.pid();
 
     uint64_t frames = 0, bytes = 0, mirrorsSeen = 0;
     std::vector<std::unique_ptr<net::RoomClient>> sessions;
@@ -199,9 +182,6 @@ void BM_RoomdRelay20Hz(benchmark::State& state) {
     }
     for (auto& s : sessions) s->Disconnect();
     sessions.clear();
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
     (void)mirrorsSeen;
 }
 BENCHMARK(BM_RoomdRelay20Hz)->Args({100, 5})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -93,8 +93,10 @@ float TerrainCollider::SampleHeight(Vector3 worldPoint) const {
     int ix = std::min(static_cast<int>(fx), sampleCountX - 2);
     int iz = std::min(static_cast<int>(fz), sampleCountZ - 2);
     float tx = fx - ix, tz = fz - iz;
-    float h00 = HeightAt(ix, iz), h10 = HeightAt(ix + 1, iz), h01 = HeightAt(ix, iz + 1),
-          h11 = HeightAt(ix + 1, iz + 1);
+    // One look-up of the heights in use (an asset's are found through the content library).
+    const std::vector<float>& heights = Heights();
+    auto at = [&](int x, int z) { return heights[static_cast<size_t>(z) * sampleCountX + x]; };
+    float h00 = at(ix, iz), h10 = at(ix + 1, iz), h01 = at(ix, iz + 1), h11 = at(ix + 1, iz + 1);
     // The same two triangles per cell as the collision shape: split along (1,0)-(0,1).
     float h = tx + tz <= 1 ? h00 + (h10 - h00) * tx + (h01 - h00) * tz
                            : h11 + (h01 - h11) * (1 - tx) + (h10 - h11) * (1 - tz);
