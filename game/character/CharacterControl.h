@@ -46,6 +46,9 @@
 namespace engine {
 class TypeRegistry;
 }
+namespace net {
+class NetworkView;
+}
 
 namespace game {
 
@@ -54,6 +57,8 @@ class HandPlacement;
 class RandomFakeImpact;
 class ComPonentControl;
 class WeaponData;
+class SingledModeContraled;
+class SrealControlSyem;
 
 class CharacterControl : public CharacterBase {
   public:
@@ -328,6 +333,42 @@ class CharacterControl : public CharacterBase {
     void UpdateMapLine();             // the map line to the safe area, while grounded
     bool SafeAreaChildShown() const;  // the safe area's first child is shown
     void ShowSafeAreaChild();
+
+    // --- Set-up and frame loop (character) ----------------------------------------------------
+    // The local-copy test (see the module comment).
+    bool IsLocalCopy() const;
+    // Auto-run ends: the saved slot is drawn again (the melee slot as the melee weapon).
+    void AutoRunRedraw();
+    // The door kick on a front (1) or back (2) door panel the forward probe hit.
+    void DoorKick(engine::Transform& panel, int side);
+    bool Landed() const { return landed_; }
+
+  private:
+    // Animator parameter indices, looked up once at set-up (-1: the controller lacks it).
+    struct AnimatorIds {
+        int speed = -1, strafe = -1, aimHeight = -1, bikeSpeed = -1, grounded = -1, jump = -1, glider = -1,
+            shaking = -1, weaponType = -1, aiming = -1, slideToCover = -1, jumpOverObstcle = -1,
+            jumpUpHigh = -1, reloadWeapon = -1;
+        int jumpFwdLayer = -1;  // the layer whose "JumpFWD" state holds the body still
+    };
+    void StartDrop(SingledModeContraled* offline, SrealControlSyem* online, bool mine);
+    int ParachuteSkin() const;
+    void TakeCameraParts();
+    void ResolveAnimatorParameters();
+    void SetAnimBool(int id, bool on);
+    void SetAnimFloat(int id, float value);
+    // The first ground contact ends the drop (run by isGrounded).
+    void FirstLanding();
+    // Master duty: removes a character whose owner left. True when it acted.
+    bool RemoveOrphan();
+    void TracePose();
+
+    AnimatorIds anim_;
+    bool landed_ = false;               // root motion is on: the drop is over
+    bool orphanHandled_ = false;        // the master removed this orphan
+    float dropStartTime_ = 0;           // game time of the set-up or the drop start, seconds
+    float nextPoseTrace_ = 0;           // game time of the next character_pose sample
+    net::NetworkView* view_ = nullptr;  // this character's view, taken at set-up
 };
 
 // Registers CharacterControl's configurable fields and the methods called on it by name.
