@@ -1,5 +1,6 @@
 #include "game/character/CharacterControl.h"
 
+#include <cmath>
 #include <string>
 #include <variant>
 #include <vector>
@@ -175,6 +176,7 @@ void CharacterControl::Start() {
     for (engine::Rigidbody* body : gameObject().GetComponentsInChildren<engine::Rigidbody>(true))
         rigidBodies.emplace_back(body);
     ResolveAnimatorParameters();
+    MirrorAnimator();
     // The template supplies the four slots; a character built in code (three from the
     // constructor) gets empty ones, so bare hands (slot 3) always exist.
     if (backpackWeapons.size() < kBackpackSlots) {
@@ -335,7 +337,45 @@ void CharacterControl::ResolveAnimatorParameters() {
     anim_.jumpOverObstcle = index("JumpOverObstcle");
     anim_.jumpUpHigh = index("JumpUpHigh");
     anim_.reloadWeapon = index("ReloadWeapon");
+    anim_.crouch = index("Crouch");
+    anim_.usingRifle = index("UsingRifle");
     anim_.jumpFwdLayer = 4;
+}
+
+void CharacterControl::MirrorAnimator() {
+    if (!view_ || !view_->observeTransform || !_animator) return;
+    engine::Ref<CharacterControl> self(this);
+    // Speed, Strafe, AimHeight, Grounded, Crouch, Jump, WeaponType, UsingRifle, Aiming.
+    view_->gatherValues = [self](std::vector<float>& out) {
+        CharacterControl* c = self.Get();
+        engine::Animator* animator = c ? c->_animator.Get() : nullptr;
+        if (!animator) return;
+        const AnimatorIds& id = c->anim_;
+        auto f = [animator](int i) { return i >= 0 ? animator->GetFloat(i) : 0.0f; };
+        auto b = [animator](int i) { return i >= 0 && animator->GetBool(i) ? 1.0f : 0.0f; };
+        out.insert(out.end(),
+                   {f(id.speed), f(id.strafe), f(id.aimHeight), b(id.grounded), b(id.crouch), b(id.jump),
+                    id.weaponType >= 0 ? static_cast<float>(animator->GetInteger(id.weaponType)) : -1.0f,
+                    b(id.usingRifle), b(id.aiming)});
+    };
+    view_->applyValues = [self](const std::vector<float>& in) {
+        CharacterControl* c = self.Get();
+        if (!c || in.size() != 9) return;
+        for (float v : in)
+            if (!std::isfinite(v)) return;  // a peer's sample that is not a pose is ignored whole
+        const AnimatorIds& id = c->anim_;
+        c->SetAnimFloat(id.speed, engine::Mathf::Clamp(in[0], -2.0f, 2.0f));
+        c->SetAnimFloat(id.strafe, engine::Mathf::Clamp(in[1], -2.0f, 2.0f));
+        c->SetAnimFloat(id.aimHeight, engine::Mathf::Clamp(in[2], -1.0f, 1.0f));
+        c->SetAnimBool(id.grounded, in[3] != 0);
+        c->SetAnimBool(id.crouch, in[4] != 0);
+        c->SetAnimBool(id.jump, in[5] != 0);
+        if (id.weaponType >= 0 && c->_animator)
+            c->_animator->SetInteger(id.weaponType,
+                                     static_cast<int>(engine::Mathf::Clamp(in[6], -1.0f, 5.0f)));
+        c->SetAnimBool(id.usingRifle, in[7] != 0);
+        c->SetAnimBool(id.aiming, in[8] != 0);
+    };
 }
 
 void CharacterControl::OnDestroy() {

@@ -348,13 +348,15 @@ class CharacterControl : public CharacterBase {
     struct AnimatorIds {
         int speed = -1, strafe = -1, aimHeight = -1, bikeSpeed = -1, grounded = -1, jump = -1, glider = -1,
             shaking = -1, weaponType = -1, aiming = -1, slideToCover = -1, jumpOverObstcle = -1,
-            jumpUpHigh = -1, reloadWeapon = -1;
+            jumpUpHigh = -1, reloadWeapon = -1, crouch = -1, usingRifle = -1;
         int jumpFwdLayer = -1;  // the layer whose "JumpFWD" state holds the body still
     };
     void StartDrop(SingledModeContraled* offline, SrealControlSyem* online, bool mine);
     int ParachuteSkin() const;
     void TakeCameraParts();
     void ResolveAnimatorParameters();
+    // The view mirrors the owner's animator values to the other copies.
+    void MirrorAnimator();
     void SetAnimBool(int id, bool on);
     void SetAnimFloat(int id, float value);
     // The first ground contact ends the drop (run by isGrounded).

@@ -344,7 +344,21 @@ void PhotonCharacterView::SwapRifle(int WeaponIndex) {
 void PhotonCharacterView::SetHurtUI(engine::Vector3 Pos) {
     if (!Pos.IsFinite()) return Refuse("SetHurtUI", "point not finite");
     if (!isMine_) return;
-    // The arrow itself comes with the HUD's feedback operations.
+    lastHurtArrow = HurtArrowFor(transform().forward(), transform().right(), transform().position(), Pos);
+    // The HUD shows the arrow once its feedback operations exist.
+}
+
+PhotonCharacterView::HurtArrow PhotonCharacterView::HurtArrowFor(engine::Vector3 forward,
+                                                                 engine::Vector3 right,
+                                                                 engine::Vector3 position,
+                                                                 engine::Vector3 attacker) {
+    engine::Vector3 d = attacker - position;
+    if (d.Magnitude() <= 0) return HurtArrow::None;
+    d = d.Normalized();
+    const float a = engine::Vector3::Dot(forward, d);
+    const float b = engine::Vector3::Dot(right, d);
+    if (std::fabs(a) > std::fabs(b)) return a > 0 ? HurtArrow::Up : HurtArrow::Down;
+    return b > 0 ? HurtArrow::Right : HurtArrow::Left;
 }
 
 void PhotonCharacterView::AddKillCount() {
