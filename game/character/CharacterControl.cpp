@@ -165,6 +165,11 @@ bool CharacterControl::IsLocalCopy() const {
 
 void CharacterControl::Start() {
     engine::Context& ctx = GetContext();
+    // Components added after this one (an object built in code) are found here.
+    if (!_photonChar) _photonChar = GetComponent<PhotonCharacterView>();
+    if (!_charCtrl) _charCtrl = GetComponent<engine::CharacterController>();
+    if (!_animator) _animator = GetComponent<engine::Animator>();
+    if (!m_AudioSource) m_AudioSource = GetComponent<engine::AudioSource>();
     const bool mine = IsLocalCopy();
     view_ = GetComponent<net::NetworkView>();
     dropStartTime_ = ctx.Time().time;

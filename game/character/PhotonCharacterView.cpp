@@ -64,6 +64,10 @@ void PhotonCharacterView::Awake() {
         isMine_ = IsOffline();
 }
 
+void PhotonCharacterView::Start() {
+    if (!_CharCon) _CharCon = GetComponent<CharacterControl>();
+}
+
 // --- Senders -------------------------------------------------------------------------------------
 
 void PhotonCharacterView::PUNInit(const std::string& PlayerName) {

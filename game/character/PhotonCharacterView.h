@@ -67,6 +67,7 @@ class PhotonCharacterView : public engine::Component {
     static bool IsOffline();
 
     void Awake() override;
+    void Start() override;
 
     // --- Senders ------------------------------------------------------------------------------
     void PUNInit(const std::string& PlayerName);
