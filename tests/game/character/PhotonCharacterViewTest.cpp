@@ -167,6 +167,24 @@ TEST_F(CharacterViewTest, ForgedAndOutOfRangeCallsChangeNoCopy) {
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(CopyOn(i, owner)->health, 100.0f);
 }
 
+TEST_F(CharacterViewTest, AnotherCopysFootstepLandingSendsNothing) {
+    EnterNamed(2);
+    ASSERT_FALSE(HasFatalFailure());
+    CharacterControl* mirror = CopyOn(1, OwnView(0));
+    ASSERT_NE(mirror, nullptr);
+    ASSERT_FALSE(mirror->Landed());  // other copies run no loop, so no landing test yet
+    const size_t sent = Sent(1).size();
+    In(1, [&] {
+        mirror->footStep();
+        return 0;
+    });
+    Step(2);
+    EXPECT_TRUE(mirror->Landed());
+    EXPECT_EQ(mirror->gravity, 10.0f);
+    EXPECT_EQ(Sent(1).size(), sent);
+    EXPECT_EQ(Events(1, "land").size(), 1u);  // its own character's only
+}
+
 TEST_F(CharacterViewTest, TheMasterRemovesAnOrphanOnceAndCountsOnlyALiveOne) {
     EnterNamed(3);
     ASSERT_FALSE(HasFatalFailure());
