@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/IslandCreate/CircleContent.h"
 #include "tools/IslandCreate/IslandPicture.h"
 #include "tools/IslandCreate/MeshBuilder.h"
 
@@ -990,6 +991,8 @@ bool IslandCreate::Run(std::string* error) {
         top.push_back(paths);
         top.push_back(props);
     }
+
+    AddCircleContent(top);
 
     // The world summary component: it counts what loaded and bakes the navigation mesh.
     island["components"] =
