@@ -13,6 +13,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/character/PhotonCharacterView.h"
+#include "game/character/camera/HandPlacement.h"
 #include "game/flow/MatchControllerBase.h"
 #include "game/flow/PrefKeys.h"
 #include "game/flow/SingledModeContraled.h"
@@ -144,6 +145,7 @@ void CharacterControl::Awake() {
     _animator = GetComponent<engine::Animator>();
     _charCtrl = GetComponent<engine::CharacterController>();
     _photonChar = GetComponent<PhotonCharacterView>();
+    handScrpt = GetComponent<HandPlacement>();
 }
 
 namespace {
@@ -170,6 +172,7 @@ void CharacterControl::Start() {
     if (!_charCtrl) _charCtrl = GetComponent<engine::CharacterController>();
     if (!_animator) _animator = GetComponent<engine::Animator>();
     if (!m_AudioSource) m_AudioSource = GetComponent<engine::AudioSource>();
+    if (!handScrpt) handScrpt = GetComponent<HandPlacement>();
     const bool mine = IsLocalCopy();
     view_ = GetComponent<net::NetworkView>();
     dropStartTime_ = ctx.Time().time;

@@ -364,6 +364,10 @@ class CharacterControl : public CharacterBase {
     // Master duty: removes a character whose owner left. True when it acted.
     bool RemoveOrphan();
     void TracePose();
+    // The map line to the safe area, and the safe area's marker (its first child).
+    void DrawMapLine();
+    static bool SafeMarkerShown();
+    static void ShowSafeMarker();
 
     AnimatorIds anim_;
     bool landed_ = false;               // root motion is on: the drop is over

@@ -36,10 +36,13 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/PhotonCharacterView.h"
+#include "game/character/camera/MapLine.h"
 #include "game/flow/PrefKeys.h"
 #include "game/flow/RPCSender.h"
+#include "game/flow/SafeArea.h"
 #include "game/flow/SingledModeContraled.h"
 #include "game/flow/SrealControlSyem.h"
+#include "game/flow/props/DoorController.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
 #include "net/NetworkService.h"
 
@@ -68,6 +71,38 @@ int ViewId(const net::NetworkView* view) {
 }
 
 }  // namespace
+
+namespace {
+
+// The safe area's first child: the marker the landing shows.
+engine::GameObject* SafeMarker() {
+    SafeArea* area = SafeArea::Instance().Get();
+    if (!area || area->transform().childCount() == 0) return nullptr;
+    return &area->transform().GetChild(0)->gameObject();
+}
+
+}  // namespace
+
+bool CharacterControl::SafeMarkerShown() {
+    engine::GameObject* marker = SafeMarker();
+    return marker && marker->activeSelf();
+}
+
+void CharacterControl::ShowSafeMarker() {
+    if (engine::GameObject* marker = SafeMarker()) marker->SetActive(true);
+}
+
+void CharacterControl::DrawMapLine() {
+    MapLine* line = MapLine::Instance().Get();
+    SafeArea* area = SafeArea::Instance().Get();
+    if (!line || !area) return;
+    const engine::Vector3 self = transform().position();
+    const engine::Vector3 centre = area->transform().position();
+    if ((self - centre).SqrMagnitude() > area->SafeAreaRadiusSqr())
+        line->SetLine(self, centre, 200, 1);
+    else
+        line->SetLine(engine::Vector3(), engine::Vector3(1, 1, 1), 0, 0);
+}
 
 void CharacterControl::SetAnimBool(int id, bool on) {
     if (id >= 0 && _animator) _animator->SetBool(id, on);
@@ -112,7 +147,7 @@ void CharacterControl::LateUpdate() {
     if (alive) {
         // 4-6. Ground, map line, "Grounded".
         isGroundedTemp = isGrounded();
-        if (isGroundedTemp) UpdateMapLine();
+        if (isGroundedTemp) DrawMapLine();
         SetAnimBool(anim_.grounded, isGroundedTemp);
         // 7. A loot item destroyed while at the head of the list leaves it.
         if (!pickItemList.empty() && !pickItemList.front()) {
@@ -406,7 +441,7 @@ void CharacterControl::FirstLanding() {
         GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get();
         if (offline && !offline->isBegin && !offline->isWait) {
             if (hud) hud->SetAimOn();
-            ShowSafeAreaChild();
+            ShowSafeMarker();
             if (CharacterControl* playing = offline->playingCharacter.Get())
                 playing->SetCameraDistanceMax(2.9f);
             offline->isBegin = true;
@@ -416,9 +451,9 @@ void CharacterControl::FirstLanding() {
                                RemoteTarget::All, true);
             began = true;
         }
-        if (online && !online->isWait && !SafeAreaChildShown()) {
+        if (online && !online->isWait && !SafeMarkerShown()) {
             if (hud) hud->SetAimOn();
-            ShowSafeAreaChild();
+            ShowSafeMarker();
             if (CharacterControl* playing = online->playingCharacter.Get())
                 playing->SetCameraDistanceMax(2.9f);
         }
@@ -487,13 +522,25 @@ void CharacterControl::DoorKick(engine::Transform& panel, int side) {
     engine::Transform* parent = panel.parent();
     engine::Transform* door = parent ? parent->parent() : nullptr;
     currDoor = door ? &door->gameObject() : nullptr;
-    // The kick itself needs the door's controller (closedDoor, the break flags and its
-    // sound); until the doors come, the probe only records the door.
-    (void)side;
+    if (!door || !Input::GetButtonDown("Action")) return;
+    DoorController* controller = door->gameObject().GetComponent<DoorController>();
+    if (!controller || !controller->closedDoor) return;
+    _kickDoor = true;
+    SetKickDoor(true);
+    StartRoutine(OpenDoor(side), "OpenDoor");
 }
 
-engine::Routine CharacterControl::OpenDoor(int /*doorSide*/) {
+engine::Routine CharacterControl::OpenDoor(int doorSide) {
     canRotate = false;
+    engine::GameObject* door = currDoor.Get();
+    if (DoorController* controller = door ? door->GetComponent<DoorController>() : nullptr) {
+        if (doorSide == 1)
+            controller->breakDoorForward = true;
+        else
+            controller->breakDoorBackward = true;
+        controller->closedDoor = false;
+        controller->DoorSound();
+    }
     co_await engine::Wait::Seconds(0.5f);
     _kickDoor = false;
     SetKickDoor(false);
