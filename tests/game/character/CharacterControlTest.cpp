@@ -19,6 +19,7 @@
 #include "game/character/PhotonCharacterView.h"
 #include "game/flow/PrefKeys.h"
 #include "game/flow/SingledModeContraled.h"
+#include "game/flow/props/DoorController.h"
 #include "tests/support/SceneHelpers.h"
 #include "tests/support/TestWorld.h"
 
@@ -215,6 +216,18 @@ TEST_F(CharacterOfflineTest, DeadlyHeightAndTheDeadCharactersRemainingSteps) {
     ctx_->StepFrame();
     EXPECT_EQ(c->killerName, "Other");
 
+    // More than 1 below the controller's sea level: 1000 a frame, named "Other".
+    auto* controller = game::SingledModeContraled::Instance().Get();
+    ASSERT_TRUE(controller->seaLevel);
+    c->killerName.clear();
+    const float sea = controller->seaLevel->position().y;
+    c->transform().SetPosition({c->transform().position().x, sea - 0.9f, c->transform().position().z});
+    ctx_->StepFrame();
+    EXPECT_EQ(c->killerName, "") << "0.9 below the sea is not yet deadly";
+    c->transform().SetPosition({c->transform().position().x, sea - 1.5f, c->transform().position().z});
+    ctx_->StepFrame();
+    EXPECT_EQ(c->killerName, "Other");
+
     // Dead: the stick does nothing, the poison still ticks.
     c->alive = false;
     c->vertical = 0;
@@ -224,6 +237,50 @@ TEST_F(CharacterOfflineTest, DeadlyHeightAndTheDeadCharactersRemainingSteps) {
     EXPECT_EQ(c->vertical, 0.0f);
     EXPECT_NEAR(c->posionTimer, 0.5f - 3.0f / 30.0f, 1e-4f);
     Input().SetAxis("Vertical", 0);
+}
+
+TEST_F(CharacterOfflineTest, ActionAtAClosedDoorKicksItOpenFromTheSideFacing) {
+    engine::ContextScope scope(*ctx_);
+    Load("MainScene_Offline");
+    const Vector3 spot = FlatSpot();
+    for (const bool front : {true, false}) {
+        SCOPED_TRACE(front ? "front" : "back");
+        CharacterControl* c = Drop(spot + Vector3(front ? 0.0f : 30.0f, 0.5f, 0));
+        ASSERT_NE(c, nullptr);
+        ctx_->StepFrames(3);
+        // A door whose panel (two levels down) stands 1.5 m ahead at chest height.
+        engine::GameObject& door = ctx_->CreateGameObject("Door");
+        door.AddComponent<game::DoorController>().closedDoor = true;
+        engine::GameObject& hinge = ctx_->CreateGameObject("Hinge", &door.transform());
+        engine::GameObject& panel = ctx_->CreateGameObject("Panel", &hinge.transform());
+        panel.SetTag(front ? "doorFront" : "doorBack");
+        panel.AddComponent<engine::BoxCollider>().size = {2, 2, 0.2f};
+        panel.transform().SetPosition(c->transform().position() + c->transform().forward() * 1.5f +
+                                      Vector3(0, 1, 0));
+        panel.transform().SetRotation(c->transform().rotation());
+        ctx_->StepFrame();
+        EXPECT_EQ(c->currDoor.Get(), &door);
+        Input().Tap("Action", NextFrame());
+        ctx_->StepFrame();
+        auto* d = door.GetComponent<game::DoorController>();
+        EXPECT_TRUE(c->_kickDoor);
+        EXPECT_FALSE(c->canRotate);
+        EXPECT_FALSE(d->closedDoor);
+        EXPECT_EQ(d->breakDoorForward, front);
+        EXPECT_EQ(d->breakDoorBackward, !front);
+        ctx_->StepFrames(16);
+        EXPECT_FALSE(c->_kickDoor);
+        EXPECT_TRUE(c->canRotate);
+        // An open door is not kicked again.
+        d->breakDoorForward = d->breakDoorBackward = false;
+        Input().Tap("Action", NextFrame());
+        ctx_->StepFrames(2);
+        EXPECT_FALSE(c->_kickDoor);
+        EXPECT_FALSE(d->breakDoorForward || d->breakDoorBackward);
+        engine::Destroy(&door);
+        engine::Destroy(&c->gameObject());
+        ctx_->StepFrame();
+    }
 }
 
 TEST_F(CharacterOfflineTest, FootstepsNeverRepeatTheClipJustPlayed) {
