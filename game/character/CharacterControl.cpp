@@ -14,8 +14,10 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/character/PhotonCharacterView.h"
 #include "game/character/camera/HandPlacement.h"
+#include "game/character/camera/MapLine.h"
 #include "game/flow/MatchControllerBase.h"
 #include "game/flow/PrefKeys.h"
+#include "game/flow/SafeArea.h"
 #include "game/flow/SingledModeContraled.h"
 #include "game/flow/SrealControlSyem.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
@@ -243,6 +245,14 @@ void CharacterControl::Start() {
                                        {"scene", ctx.ActiveScene().name},
                                        {"pos", Point(transform().position())}});
     }
+    // The scene's singletons for the owner loop.
+    hud_ = GameOnThePadPanel::Instance();
+    mapLine_ = MapLine::Instance();
+    safeArea_ = SafeArea::Instance();
+    if (offline && offline->seaLevel)
+        seaController_ = offline;
+    else if (online && online->seaLevel)
+        seaController_ = online;
     // 9. The drop.
     StartDrop(offline, online, mine);
     // 10. The HUD's auto-run button.

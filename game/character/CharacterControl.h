@@ -58,6 +58,10 @@ class RandomFakeImpact;
 class ComPonentControl;
 class WeaponData;
 class SingledModeContraled;
+class GameOnThePadPanel;
+class MatchControllerBase;
+class MapLine;
+class SafeArea;
 class SrealControlSyem;
 
 class CharacterControl : public CharacterBase {
@@ -370,6 +374,11 @@ class CharacterControl : public CharacterBase {
     static void ShowSafeMarker();
 
     AnimatorIds anim_;
+    // The scene's singletons the owner loop uses each frame, found at set-up.
+    engine::Ref<GameOnThePadPanel> hud_;
+    engine::Ref<MatchControllerBase> seaController_;  // the controller whose seaLevel counts
+    engine::Ref<MapLine> mapLine_;
+    engine::Ref<SafeArea> safeArea_;
     bool landed_ = false;               // root motion is on: the drop is over
     bool orphanHandled_ = false;        // the master removed this orphan
     float dropStartTime_ = 0;           // game time of the set-up or the drop start, seconds

@@ -93,8 +93,8 @@ void CharacterControl::ShowSafeMarker() {
 }
 
 void CharacterControl::DrawMapLine() {
-    MapLine* line = MapLine::Instance().Get();
-    SafeArea* area = SafeArea::Instance().Get();
+    MapLine* line = mapLine_.Get();
+    SafeArea* area = safeArea_.Get();
     if (!line || !area) return;
     const engine::Vector3 self = transform().position();
     const engine::Vector3 centre = area->transform().position();
@@ -140,7 +140,7 @@ void CharacterControl::LateUpdate() {
     if (!IsLocalCopy()) return;
     engine::Context& ctx = GetContext();
     const float dt = ctx.Time().deltaTime;
-    GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get();
+    GameOnThePadPanel* hud = hud_.Get();
     engine::Transform& self = transform();
 
     // 3. A dead character runs only the last steps.
@@ -355,8 +355,7 @@ void CharacterControl::LateUpdate() {
         // 34. Pick-up.
         if (Input::GetButtonDown("Pick") && !pickItemList.empty()) PickFirstItem();
         // 35. Below the sea.
-        MatchControllerBase* controller = SingledModeContraled::Instance().Get();
-        if (!controller || !controller->seaLevel) controller = SrealControlSyem::Instance().Get();
+        MatchControllerBase* controller = seaController_.Get();
         if (controller && controller->seaLevel && self.position().y < controller->seaLevel->position().y - 1)
             TakeDamage(1000, "Other");
     }
