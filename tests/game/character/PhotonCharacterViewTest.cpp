@@ -167,6 +167,34 @@ TEST_F(CharacterViewTest, ForgedAndOutOfRangeCallsChangeNoCopy) {
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(CopyOn(i, owner)->health, 100.0f);
 }
 
+TEST_F(CharacterViewTest, AnOwnersDropInTheMatchAsksEveryCopyForItsParachute) {
+    EnterNamed(2);
+    ASSERT_FALSE(HasFatalFailure());
+    // The match phase as the controller sees it, and a new character of client 0's high up.
+    for (size_t i = 0; i < 2; ++i) Controller(i)->isWait = false;
+    const size_t sentBefore = Sent(0).size();
+    int view = In(0, [&] {
+        engine::GameObject* go =
+            Service(0).Instantiate("PlayerPrefab/Player1", {0, 300, 0}, engine::Quaternion::identity());
+        return go ? go->GetComponent<net::NetworkView>()->ViewId() : 0;
+    });
+    ASSERT_NE(view, 0);
+    Step(4);
+    EXPECT_THAT(Sent(0, sentBefore), testing::Contains("SetFallingDevice"));
+    auto drops = Events(0, "drop_start");
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0]["device"], "parachute");
+    EXPECT_TRUE(Events(1, "drop_start").empty()) << "only the owner starts the drop";
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE("client " + std::to_string(i));
+        CharacterControl* c = CopyOn(i, view);
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->parachuteTemp && c->parachuteTemp->activeSelf());
+        EXPECT_EQ(c->gravity, i == 0 ? 0.0f : 3.0f);  // the fall is the owner's; others follow the mirror
+        EXPECT_FALSE(c->Landed());
+    }
+}
+
 TEST_F(CharacterViewTest, AnotherCopysFootstepLandingSendsNothing) {
     EnterNamed(2);
     ASSERT_FALSE(HasFatalFailure());
