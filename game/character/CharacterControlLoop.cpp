@@ -353,7 +353,15 @@ void CharacterControl::LateUpdate() {
             rifleAiming = false;
         }
         // 34. Pick-up.
-        if (Input::GetButtonDown("Pick") && !pickItemList.empty()) PickFirstItem();
+        if (Input::GetButtonDown("Pick") && !pickItemList.empty()) {
+            engine::Ref<WeaponData> item = pickItemList.front();
+            if (WeaponData* picked = item.Get()) PickItem(*picked);
+            if (hud)
+                for (int slot = 0; slot < 2 && slot < static_cast<int>(backpackWeapons.size()); ++slot)
+                    hud->SetAimLevelText(slot, backpackWeapons[slot].AimPointLevel,
+                                         IsScoped(backpackWeapons[slot]));
+            if (WeaponData* picked = item.Get()) RemovePickList(*picked);
+        }
         // 35. Below the sea.
         MatchControllerBase* controller = seaController_.Get();
         if (controller && controller->seaLevel && self.position().y < controller->seaLevel->position().y - 1)

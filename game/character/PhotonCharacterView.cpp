@@ -349,7 +349,24 @@ void PhotonCharacterView::SetHurtUI(engine::Vector3 Pos) {
     if (!Pos.IsFinite()) return Refuse("SetHurtUI", "point not finite");
     if (!isMine_) return;
     lastHurtArrow = HurtArrowFor(transform().forward(), transform().right(), transform().position(), Pos);
-    // The HUD shows the arrow once its feedback operations exist.
+    GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get();
+    if (!hud) return;
+    switch (lastHurtArrow) {
+        case HurtArrow::Up:
+            hud->SetUpHurtOn();
+            break;
+        case HurtArrow::Down:
+            hud->SetDownHurtOn();
+            break;
+        case HurtArrow::Left:
+            hud->SetLeftHurtOn();
+            break;
+        case HurtArrow::Right:
+            hud->SetRightHurtOn();
+            break;
+        case HurtArrow::None:
+            break;
+    }
 }
 
 PhotonCharacterView::HurtArrow PhotonCharacterView::HurtArrowFor(engine::Vector3 forward,
