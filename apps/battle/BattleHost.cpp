@@ -15,6 +15,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "game/GameTypes.h"
 #include "game/flow/LinkManager.h"
+#include "game/flow/MatchOptions.h"
 #include "net/NetworkService.h"
 #include "net/enet/EnetClientTransport.h"
 
@@ -44,6 +45,11 @@ bool BattleHost::SetUp(std::string* error) {
     // would otherwise mean the current folder, or a default that is not the one asked for.
     if (options_.profileDir.empty() || options_.keyDir.empty()) {
         *error = "no profile or key folder given";
+        return false;
+    }
+    if (options_.matchSize < game::MatchOptions::kMinMatchSize ||
+        options_.matchSize > game::MatchOptions::kMaxMatchSize || options_.matchSize < options_.clients) {
+        *error = "--match-size takes a number from 2 to 100, at least --clients";
         return false;
     }
     std::optional<std::vector<ShopScript::Action>> shopSteps;
@@ -90,6 +96,12 @@ bool BattleHost::SetUp(std::string* error) {
     }
     account_ = AccountScript(options_.account);
     account_.Resize(clients_.size());
+    if (!options_.script.empty()) {
+        auto steps = MatchScript::Load(options_.script, static_cast<int>(clients_.size()), error);
+        if (!steps) return false;
+        script_ = MatchScript(std::move(*steps));
+    }
+    script_.Resize(clients_.size());
     if (shopSteps) shop_ = ShopScript(std::move(*shopSteps));
     shop_.Resize(clients_.size());
     lobby_ = LobbyDriver(options_.mode == "online", options_.playerName);
@@ -129,7 +141,8 @@ void BattleHost::AddClient(int index) {
     co.content = content_;
     auto ctx = std::make_unique<engine::Context>(registry_, co);
     engine::ContextScope scope(*ctx);
-    ctx->Trace().SetSink([this](const std::string& line) { OnTraceLine(line); });
+    ctx->Trace().SetSink(
+        [this, index](const std::string& line) { OnTraceLine(static_cast<size_t>(index), line); });
     ctx->Log().AddSink([&c = *ctx](engine::LogLevel level, std::string_view text) {
         c.Trace().Emit("log", {{"level", engine::LogLevelName(level)}, {"text", std::string(text)}});
     });
@@ -149,11 +162,24 @@ void BattleHost::AddClient(int index) {
         engine::LogError("cannot open the preferences in " + app.persistentDataPath +
                          "; they stay in memory");
 
+    // What the match controllers read for this client's match.
+    auto& match = game::MatchOptions::Of(*ctx);
+    match.matchSize = options_.matchSize;
+    match.noBots = options_.noBots;
+
     clients_.push_back(std::move(ctx));
 }
 
-void BattleHost::OnTraceLine(const std::string& line) {
+void BattleHost::OnTraceLine(size_t index, const std::string& line) {
     if (trace_.is_open()) trace_ << line << '\n';
+    // The script's clock starts at the character's first landing in a match scene. The line is
+    // emitted while its client runs, so the client's clock and scene are the landing's.
+    if (!script_.Empty() && index < clients_.size() && line.find("\"kind\":\"land\"") != std::string::npos) {
+        engine::Context& ctx = *clients_[index];
+        const std::string& scene = ctx.ActiveScene().name;
+        if (scene == "MainScene" || scene == "MainScene_Offline")
+            script_.NoteLanding(index, ctx.Time().clock);
+    }
     if (options_.quiet) return;
     // Only the events a player would notice reach the console.
     if (line.find("\"kind\":\"scene_load\"") == std::string::npos &&
@@ -180,7 +206,9 @@ void BattleHost::StepAll() {
         account_.Step(i, *clients_[i]);
         if (!account_.Busy(i)) shop_.Step(i, *clients_[i]);
         if (!account_.Busy(i) && !shop_.Busy(i)) PlayLobby(i);
+        script_.Advance(i, *clients_[i]);
         clients_[i]->StepFrame();
+        script_.Report(i, *clients_[i]);
     }
     if (hub_) hub_->Step();
     ++frames_;
@@ -257,6 +285,10 @@ int BattleHost::Run() {
     }
     if (shop_.Unfinished()) {
         std::fprintf(stderr, "battle: the run ended before the --shop steps finished\n");
+        code = std::max(code, 1);
+    }
+    if (size_t unrun = script_.Unrun()) {
+        std::fprintf(stderr, "battle: the run ended before %zu --script step(s) ran\n", unrun);
         code = std::max(code, 1);
     }
     if (account_.Unfinished()) {

@@ -11,6 +11,10 @@
 // (LobbyDriver.h): it enters a name on a first start or with --name, then presses the online
 // or the solo play button by --mode, client k k seconds after reaching its lobby.
 //
+// In the match, --script FILE plays timed input steps on each client from the moment its
+// character first landed in a match scene (MatchScript.h); the host learns of the landing from
+// the character's own `land` trace event, which it watches for on every client.
+//
 // Pacing: frames run as fast as they can, except while a client waits on a real socket
 // (--server, --backend) or with --realtime, when simulated time is held to real time
 // (RealTimePacer.h).
@@ -31,6 +35,7 @@
 #include "apps/battle/AccountSetup.h"
 #include "apps/battle/HostOptions.h"
 #include "apps/battle/LobbyDriver.h"
+#include "apps/battle/MatchScript.h"
 #include "apps/battle/RealTimePacer.h"
 #include "apps/battle/ShopScript.h"
 #include "engine/core/Context.h"
@@ -58,7 +63,7 @@ class BattleHost {
     bool InstallRoomService(engine::Context& ctx, std::string* error);
     void StepAll();
     void PlayLobby(size_t index);
-    void OnTraceLine(const std::string& line);
+    void OnTraceLine(size_t index, const std::string& line);
     void PrintForPlayer(const nlohmann::json& event);
     bool Finished() const;
     // A failure that ends the run (a scene built with content errors, a trace write that
@@ -79,6 +84,7 @@ class BattleHost {
     AccountScript account_;         // --account: the scripted account step in each lobby
     LobbyDriver lobby_{false, {}};  // the player's taps in each client's lobby
     ShopScript shop_;               // --shop: the scripted skin-shop visit, before play
+    MatchScript script_;            // --script: the match's input steps, from each landing
     RealTimePacer pacer_;
     std::ofstream trace_;
     long long frames_ = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "apps/battle/MatchScript.h"
 #include "apps/battle/ShopScript.h"
 #include "engine/core/NumberText.h"
 
@@ -41,6 +42,24 @@ Usage: battle [options]
                           character:I, glider:I, parachute:I (show skin I and press buy/use: buys
                           it when not owned, selects it when owned), e.g.
                           --shop coins:9000,glider:20,glider:20 buys glider 20 and then uses it
+  --script FILE           play the match from FILE, a JSON list of steps, each
+                            {"client": K (absent: every client), "at": S, and one action}
+                          run S seconds after that client's character first landed in a match
+                          scene; the actions:
+                            "press": BUTTON            a joystick button for one frame
+                            "key": KEY                 a key for one frame (KeyCode names:
+                                                       "Space", "W", "Alpha1", "Mouse0", ...)
+                            "hold": NAME, "for": S, "value": V
+                                                       axis NAME at V (default 1) and button
+                                                       NAME held, for S seconds
+                            "place": TEMPLATE, "offset": [RIGHT, UP, FORWARD], "yaw": DEG
+                                                       make TEMPLATE beside the character
+                          e.g. [{"at": 5, "hold": "Vertical", "for": 5}, {"at": 12, "press": "Jump"}]
+                          each step is traced as "script" {step, action, ok}
+  --match-size M          online: M combatants in the match, players and bots together, from 2
+                          to 100 and at least --clients (default 100): the alive count starts
+                          at M and at most M - players paratroopers come
+  --no-bots               online: the paratrooper schedule runs but creates no bot
   --quiet                 print only errors
   --help                  this text
 )";
@@ -63,6 +82,7 @@ std::string DefaultKeyDir() {
 
 std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* error) {
     HostOptions o;
+    bool matchSizeGiven = false;
     auto fail = [&](std::string why) -> std::optional<HostOptions> {
         if (error) *error = std::move(why);
         return std::nullopt;
@@ -127,6 +147,15 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
             if (!value(o.shop)) return fail("--shop takes a list of steps (see --help)");
             std::string why;
             if (!ShopScript::Parse(o.shop, &why)) return fail(why);
+        } else if (a == "--match-size") {
+            auto n = value(v) ? engine::ParseInt(v) : std::nullopt;
+            if (!n || *n < 2 || *n > 100) return fail("--match-size takes a number from 2 to 100");
+            o.matchSize = static_cast<int>(*n);
+            matchSizeGiven = true;
+        } else if (a == "--no-bots") {
+            o.noBots = true;
+        } else if (a == "--script") {
+            if (!value(o.script) || o.script.empty()) return fail("--script takes a file, not an empty name");
         } else if (a == "--account") {
             if (!value(v) || v != "guest") return fail("--account takes guest");
             o.account = v;
@@ -136,7 +165,20 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
     }
     if (o.profileDir.empty()) o.profileDir = DefaultProfileDir();
     if (o.keyDir.empty()) o.keyDir = DefaultKeyDir();
-    if (o.mode == "offline") o.clients = 1;
+    if (o.mode == "offline") {
+        if (matchSizeGiven) return fail("--match-size is for --mode online");
+        if (o.noBots) return fail("--no-bots is for --mode online");
+        o.clients = 1;
+    }
+    if (o.matchSize < o.clients)
+        return fail("--match-size " + std::to_string(o.matchSize) + " is smaller than --clients " +
+                    std::to_string(o.clients));
+    // The script's client numbers are checked against the run's clients, whatever the order of
+    // the options.
+    if (!o.script.empty()) {
+        std::string why;
+        if (!MatchScript::Load(o.script, o.clients, &why)) return fail(why);
+    }
     return o;
 }
 

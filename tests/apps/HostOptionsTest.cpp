@@ -53,6 +53,10 @@ TEST(BattleCommandLine, BadOptionsExitWithCode2AndSayWhy) {
     hosttest::TempFolder folder;
     const std::string profile = folder / "profile";
     const std::string keys = folder / "keys";
+    const std::string twoClientScript = folder / "two-clients.json";
+    std::ofstream(twoClientScript) << R"([{"client": 2, "at": 1, "press": "Jump"}])";
+    const std::string badScript = folder / "bad.json";
+    std::ofstream(badScript) << R"([{"at": 1, "hold": "Vertical", "for": "ever"}])";
     const std::vector<BadCase> cases = {
         {{"--mode", "lan"}, "--mode takes offline or online"},
         {{"--mode"}, "--mode takes offline or online"},
@@ -77,6 +81,20 @@ TEST(BattleCommandLine, BadOptionsExitWithCode2AndSayWhy) {
         {{"--trace", ""}, "--trace takes a file"},
         {{"--content", ""}, "--content takes a folder"},
         {{"--bogus"}, "unknown option --bogus"},
+        {{"--script", folder / "no-such-script.json"}, "--script: cannot read"},
+        {{"--script", badScript}, "--script: step 0: \"for\" must be a number"},
+        // The script's clients are checked against --clients, given before or after it.
+        {{"--script", twoClientScript, "--mode", "online", "--clients", "2"},
+         "--script: step 0: \"client\" must be a client number from 0 to 1"},
+        {{"--script", twoClientScript}, "--script: step 0: \"client\" must be a client number from 0 to 0"},
+        {{"--script", ""}, "--script takes a file"},
+        {{"--mode", "online", "--match-size", "1"}, "--match-size takes a number from 2 to 100"},
+        {{"--mode", "online", "--match-size", "101"}, "--match-size takes a number from 2 to 100"},
+        {{"--mode", "online", "--match-size", "ten"}, "--match-size takes a number from 2 to 100"},
+        {{"--mode", "online", "--clients", "4", "--match-size", "3"},
+         "--match-size 3 is smaller than --clients 4"},
+        {{"--match-size", "12"}, "--match-size is for --mode online"},
+        {{"--no-bots"}, "--no-bots is for --mode online"},
         // Found only when the host sets up.
         {{"--mode", "online", "--server", "127.0.0.1:0"},
          "--server takes HOST:PORT with a port from 1 to 65535"},
@@ -147,6 +165,9 @@ TEST(BattleCommandLine, HelpPrintsTheUsageAndExits0) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_THAT(r.output, HasSubstr("Usage: battle [options]"));
     EXPECT_THAT(r.output, HasSubstr("--shop STEPS"));
+    EXPECT_THAT(r.output, HasSubstr("--script FILE"));
+    EXPECT_THAT(r.output, HasSubstr("--match-size M"));
+    EXPECT_THAT(r.output, HasSubstr("--no-bots"));
 }
 
 }  // namespace
