@@ -1,5 +1,6 @@
 #include "apps/battle/BattleHost.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,8 @@
 #include "game/GameTypes.h"
 #include "game/flow/LinkManager.h"
 #include "game/flow/MatchOptions.h"
+#include "game/flow/SingledModeContraled.h"
+#include "game/flow/SrealControlSyem.h"
 #include "net/NetworkService.h"
 #include "net/enet/EnetClientTransport.h"
 
@@ -102,6 +105,17 @@ bool BattleHost::SetUp(std::string* error) {
         script_ = MatchScript(std::move(*steps));
     }
     script_.Resize(clients_.size());
+    std::vector<MatchSchedule::Leave> leaves;
+    for (const auto& text : options_.leaves) {
+        auto leave = MatchSchedule::ParseLeave(text, error);
+        if (!leave) return false;
+        if (leave->client >= static_cast<int>(clients_.size())) {
+            *error = "--leave " + text + " names a client the run does not have";
+            return false;
+        }
+        leaves.push_back(*leave);
+    }
+    schedule_ = MatchSchedule(std::move(leaves), options_.matchSeconds);
     if (shopSteps) shop_ = ShopScript(std::move(*shopSteps));
     shop_.Resize(clients_.size());
     lobby_ = LobbyDriver(options_.mode == "online", options_.playerName);
@@ -174,7 +188,8 @@ void BattleHost::OnTraceLine(size_t index, const std::string& line) {
     if (trace_.is_open()) trace_ << line << '\n';
     // The script's clock starts at the character's first landing in a match scene. The line is
     // emitted while its client runs, so the client's clock and scene are the landing's.
-    if (!script_.Empty() && index < clients_.size() && line.find("\"kind\":\"land\"") != std::string::npos) {
+    if (!script_.Empty() && index < clients_.size() && clients_[index] &&
+        line.find("\"kind\":\"land\"") != std::string::npos) {
         engine::Context& ctx = *clients_[index];
         const std::string& scene = ctx.ActiveScene().name;
         if (scene == "MainScene" || scene == "MainScene_Offline")
@@ -203,6 +218,7 @@ void BattleHost::PrintForPlayer(const nlohmann::json& e) {
 
 void BattleHost::StepAll() {
     for (size_t i = 0; i < clients_.size(); ++i) {
+        if (!clients_[i]) continue;  // left the match
         account_.Step(i, *clients_[i]);
         if (!account_.Busy(i)) shop_.Step(i, *clients_[i]);
         if (!account_.Busy(i) && !shop_.Busy(i)) PlayLobby(i);
@@ -212,13 +228,14 @@ void BattleHost::StepAll() {
     }
     if (hub_) hub_->Step();
     ++frames_;
+    if (schedule_.Active()) FollowSchedule();
     // A run killed part-way still leaves a trace of every completed frame.
     if (trace_.is_open()) trace_.flush();
 }
 
 std::string BattleHost::RunFailure() {
     for (size_t i = 0; i < clients_.size(); ++i)
-        if (!clients_[i]->SceneError().empty())
+        if (clients_[i] && !clients_[i]->SceneError().empty())
             return "client " + std::to_string(i) +
                    ": the content has errors, the run cannot go on: " + clients_[i]->SceneError();
     if (trace_.is_open() && !trace_)
@@ -229,6 +246,7 @@ std::string BattleHost::RunFailure() {
 bool BattleHost::SavePreferences() {
     bool ok = true;
     for (size_t i = 0; i < clients_.size(); ++i) {
+        if (!clients_[i]) continue;
         engine::ContextScope scope(*clients_[i]);
         auto& prefs = clients_[i]->GetSystem<engine::PrefsStore>();
         if (prefs.Save()) continue;
@@ -239,10 +257,79 @@ bool BattleHost::SavePreferences() {
     return ok;
 }
 
+void BattleHost::FollowSchedule() {
+    if (!schedule_.Began()) {
+        for (auto& c : clients_) {
+            if (!c) continue;
+            engine::ContextScope scope(*c);
+            const std::string& scene = c->ActiveScene().name;
+            game::MatchControllerBase* controller = nullptr;
+            if (scene == "MainScene")
+                controller = game::SrealControlSyem::Instance().Get();
+            else if (scene == game::SingledModeContraled::MatchSceneName)
+                controller = game::SingledModeContraled::Instance().Get();
+            if (controller && controller->isBegin) {
+                schedule_.NoteBegin(Now());
+                break;
+            }
+        }
+        if (!schedule_.Began()) return;
+    }
+    for (const MatchSchedule::Leave& leave : schedule_.TakeDueLeaves(Now())) {
+        std::optional<size_t> who;
+        if (leave.client == MatchSchedule::kMaster) {
+            for (size_t i = 0; i < clients_.size() && !who; ++i)
+                if (clients_[i])
+                    if (auto* room = net::NetworkService::Of(*clients_[i]);
+                        room && room->Session().IsMasterClient())
+                        who = i;
+            if (!who) {
+                std::fprintf(stderr, "battle: --leave master@%s: no client is the room's master; skipped\n",
+                             engine::FormatFloat(static_cast<float>(leave.seconds)).c_str());
+                continue;
+            }
+        } else {
+            who = static_cast<size_t>(leave.client);
+            if (!clients_.at(*who)) {
+                std::fprintf(stderr, "battle: --leave %d@%s: that client has left already; skipped\n",
+                             leave.client, engine::FormatFloat(static_cast<float>(leave.seconds)).c_str());
+                continue;
+            }
+        }
+        LeaveClient(*who);
+    }
+}
+
+void BattleHost::LeaveClient(size_t index) {
+    {
+        engine::Context& ctx = *clients_[index];
+        ctx.Trace().Emit("player_view", {{"text", "leaves the match"}});
+    }
+    script_.Drop(index);
+    // Out of the list first: whatever its shutdown traces finds the client gone.
+    std::unique_ptr<engine::Context> leaving = std::move(clients_[index]);
+    leaving.reset();
+}
+
+void BattleHost::TraceRoomStats() {
+    const net::RoomServerStats& stats = hub_->Server().Stats();
+    nlohmann::json line = {{"t", static_cast<double>(static_cast<long long>(Now() * 1000.0 + 0.5)) / 1000.0},
+                           {"client", "host"},
+                           {"kind", "room_stats"},
+                           {"rateLimited", stats.rateLimitedFrames},
+                           {"peakPeerFramesPerSecond", stats.peakPeerFramesPerSecond}};
+    OnTraceLine(clients_.size(), line.dump());
+}
+
 bool BattleHost::Finished() const {
+    if (schedule_.MatchOver(Now())) return true;
+    if (std::none_of(clients_.begin(), clients_.end(), [](const auto& c) { return c != nullptr; }))
+        return true;
     if (options_.frames > 0) return frames_ >= options_.frames;
     if (static_cast<double>(frames_) / 30.0 >= options_.maxSeconds) return true;
+    // Every client still stepped asked to quit (true also when every client left).
     for (auto& c : clients_) {
+        if (!c) continue;
         engine::ContextScope scope(*c);
         if (!engine::Application::State().quitRequested) return false;
     }
@@ -280,6 +367,7 @@ int BattleHost::Run() {
         code = 1;
     }
     for (auto& c : clients_) {
+        if (!c) continue;
         engine::ContextScope scope(*c);
         code = std::max(code, engine::Application::State().exitCode);
     }
@@ -299,6 +387,7 @@ int BattleHost::Run() {
         std::printf("battle: %lld frames (%.1f simulated s) on %zu client(s)\n", frames_, frames_ / 30.0,
                     clients_.size());
     if (!SavePreferences()) code = std::max(code, 1);
+    if (hub_) TraceRoomStats();
     clients_.clear();
     hub_.reset();
     if (trace_.is_open()) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "apps/battle/MatchSchedule.h"
 #include "apps/battle/MatchScript.h"
 #include "apps/battle/ShopScript.h"
 #include "engine/core/NumberText.h"
@@ -60,6 +61,10 @@ Usage: battle [options]
                           to 100 and at least --clients (default 100): the alive count starts
                           at M and at most M - players paratroopers come
   --no-bots               online: the paratrooper schedule runs but creates no bot
+  --leave WHO@S           online: S simulated seconds after the first client's match began,
+                          client WHO (a number, or "master": the room's master then) disconnects
+                          as a closing game would and is no longer stepped; repeatable
+  --match-seconds S       end the run S simulated seconds after the first client's match began
   --quiet                 print only errors
   --help                  this text
 )";
@@ -154,6 +159,16 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
             matchSizeGiven = true;
         } else if (a == "--no-bots") {
             o.noBots = true;
+        } else if (a == "--leave") {
+            if (!value(v)) return fail("--leave takes WHO@S (see --help)");
+            std::string why;
+            if (!MatchSchedule::ParseLeave(v, &why)) return fail(why + ", not \"" + v + "\"");
+            o.leaves.push_back(v);
+        } else if (a == "--match-seconds") {
+            auto n = value(v) ? engine::ParseDouble(v) : std::nullopt;
+            if (!n || *n <= 0 || *n > MatchSchedule::kMaxSeconds)
+                return fail("--match-seconds takes a positive number of seconds");
+            o.matchSeconds = *n;
         } else if (a == "--script") {
             if (!value(o.script) || o.script.empty()) return fail("--script takes a file, not an empty name");
         } else if (a == "--account") {
@@ -168,11 +183,16 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
     if (o.mode == "offline") {
         if (matchSizeGiven) return fail("--match-size is for --mode online");
         if (o.noBots) return fail("--no-bots is for --mode online");
+        if (!o.leaves.empty()) return fail("--leave is for --mode online");
         o.clients = 1;
     }
     if (o.matchSize < o.clients)
         return fail("--match-size " + std::to_string(o.matchSize) + " is smaller than --clients " +
                     std::to_string(o.clients));
+    for (const auto& leave : o.leaves)
+        if (auto l = MatchSchedule::ParseLeave(leave, nullptr); l && l->client >= o.clients)
+            return fail("--leave " + leave + " names client " + std::to_string(l->client) + " of " +
+                        std::to_string(o.clients));
     // The script's client numbers are checked against the run's clients, whatever the order of
     // the options.
     if (!o.script.empty()) {

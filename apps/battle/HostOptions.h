@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace battle {
 
@@ -26,6 +27,8 @@ struct HostOptions {
     std::string script;      // --script: the match's input script file (MatchScript.h)
     int matchSize = 100;     // --match-size: online combatants, players and bots (2-100)
     bool noBots = false;     // --no-bots: online, the paratrooper schedule creates nothing
+    std::vector<std::string> leaves;  // --leave WHO@S, each as given (MatchSchedule.h)
+    double matchSeconds = 0;          // --match-seconds: end the run S s after the match began; 0: off
     bool quiet = false;
     bool showHelp = false;
 };

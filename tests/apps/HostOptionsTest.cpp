@@ -95,6 +95,13 @@ TEST(BattleCommandLine, BadOptionsExitWithCode2AndSayWhy) {
          "--match-size 3 is smaller than --clients 4"},
         {{"--match-size", "12"}, "--match-size is for --mode online"},
         {{"--no-bots"}, "--no-bots is for --mode online"},
+        {{"--mode", "online", "--leave", "0"}, "--leave takes WHO@S"},
+        {{"--mode", "online", "--leave", "host@5"}, "--leave takes WHO@S"},
+        {{"--mode", "online", "--leave"}, "--leave takes WHO@S"},
+        {{"--mode", "online", "--clients", "2", "--leave", "2@5"}, "--leave 2@5 names client 2 of 2"},
+        {{"--leave", "master@5"}, "--leave is for --mode online"},
+        {{"--match-seconds", "0"}, "--match-seconds takes a positive number"},
+        {{"--match-seconds", "nan"}, "--match-seconds takes a positive number"},
         // Found only when the host sets up.
         {{"--mode", "online", "--server", "127.0.0.1:0"},
          "--server takes HOST:PORT with a port from 1 to 65535"},
@@ -168,6 +175,8 @@ TEST(BattleCommandLine, HelpPrintsTheUsageAndExits0) {
     EXPECT_THAT(r.output, HasSubstr("--script FILE"));
     EXPECT_THAT(r.output, HasSubstr("--match-size M"));
     EXPECT_THAT(r.output, HasSubstr("--no-bots"));
+    EXPECT_THAT(r.output, HasSubstr("--leave WHO@S"));
+    EXPECT_THAT(r.output, HasSubstr("--match-seconds S"));
 }
 
 }  // namespace
