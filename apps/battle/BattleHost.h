@@ -44,6 +44,7 @@
 #include "apps/battle/LobbyDriver.h"
 #include "apps/battle/MatchSchedule.h"
 #include "apps/battle/MatchScript.h"
+#include "apps/battle/PromoStep.h"
 #include "apps/battle/RealTimePacer.h"
 #include "apps/battle/ShopScript.h"
 #include "engine/core/Context.h"
@@ -101,6 +102,7 @@ class BattleHost {
     AccountScript account_;         // --account: the scripted account step in each lobby
     LobbyDriver lobby_{false, {}};  // the player's taps in each client's lobby
     ShopScript shop_;               // --shop: the scripted skin-shop visit, before play
+    PromoStep promo_;               // --promo: the promotion list, before the shop and play
     MatchScript script_;            // --script: the match's input steps, from each landing
     MatchSchedule schedule_;        // --leave, --match-seconds
     RealTimePacer pacer_;

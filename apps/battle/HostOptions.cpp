@@ -43,6 +43,10 @@ Usage: battle [options]
                           character:I, glider:I, parachute:I (show skin I and press buy/use: buys
                           it when not owned, selects it when owned), e.g.
                           --shop coins:9000,glider:20,glider:20 buys glider 20 and then uses it
+  --promo MESSAGE         once the lobby is up, deliver MESSAGE ("PICTURE;LINK;WEIGHT;..." with http or
+                          https addresses) as the host application's promotion list, wait until
+                          the promotion button shows a picture or refuses one (at most 15 s), tap
+                          the picture once, then go on
   --script FILE           play the match from FILE, a JSON list of steps, each
                             {"client": K (absent: every client), "at": S, and one action}
                           run S seconds after that client's character first landed in a match
@@ -152,6 +156,8 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
             if (!value(o.shop)) return fail("--shop takes a list of steps (see --help)");
             std::string why;
             if (!ShopScript::Parse(o.shop, &why)) return fail(why);
+        } else if (a == "--promo") {
+            if (!value(o.promo) || o.promo.empty()) return fail("--promo takes a message");
         } else if (a == "--match-size") {
             auto n = value(v) ? engine::ParseInt(v) : std::nullopt;
             if (!n || *n < 2 || *n > 100) return fail("--match-size takes a number from 2 to 100");

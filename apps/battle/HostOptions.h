@@ -24,6 +24,7 @@ struct HostOptions {
     std::string backendCa;   // CA certificate (PEM) that an https backend's certificate must chain to
     std::string account;     // scripted account step in the lobby: empty (none) or "guest"
     std::string shop;        // --shop: scripted skin-shop steps in the lobby (ShopScript.h)
+    std::string promo;       // --promo: the host application's promotion list (PromoStep.h)
     std::string script;      // --script: the match's input script file (MatchScript.h)
     int matchSize = 100;     // --match-size: online combatants, players and bots (2-100)
     bool noBots = false;     // --no-bots: online, the paratrooper schedule creates nothing
