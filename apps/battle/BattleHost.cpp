@@ -122,7 +122,27 @@ bool BattleHost::SetUp(std::string* error) {
     shop_.Resize(clients_.size());
     promo_ = PromoStep(options_.promo);
     promo_.Resize(clients_.size());
-    lobby_ = LobbyDriver(options_.mode == "online", options_.playerName);
+    if (options_.practice) {
+        if (options_.mode != "offline") {
+            *error = "--practice is for --mode offline";
+            return false;
+        }
+        PracticeSettings practice;
+        if (!options_.practiceAt.empty()) {
+            practice.at = Practice::ParsePoint(options_.practiceAt);
+            if (!practice.at) {
+                *error = "--practice-at takes X,Y,Z: three finite numbers";
+                return false;
+            }
+        }
+        if (!options_.loadout.empty()) {
+            auto loadout = game::Loadout::Parse(options_.loadout, error);
+            if (!loadout) return false;
+            practice.loadout = std::move(*loadout);
+        }
+        practice_ = PracticeDriver(true, std::move(practice));
+    }
+    lobby_ = LobbyDriver(options_.mode == "online", options_.playerName, options_.practice);
     lobby_.Resize(clients_.size());
     for (size_t i = 0; i < clients_.size(); ++i) lobby_.NoteProfile(i, *clients_[i]);
     return true;
@@ -233,6 +253,7 @@ void BattleHost::StepAll() {
         script_.Advance(i, *clients_[i]);
         clients_[i]->StepFrame();
         script_.Report(i, *clients_[i]);
+        if (practice_.Enabled()) practice_.Step(*clients_[i]);
     }
     if (hub_) hub_->Step();
     ++frames_;

@@ -11,6 +11,10 @@
 // (LobbyDriver.h): it enters a name on a first start or with --name, then presses the online
 // or the solo play button by --mode, client k k seconds after reaching its lobby.
 //
+// --practice (offline): the lobby's play step loads the offline match scene directly and, once
+// its controller started, the host runs the jump there (Practice.h), with --practice-at and
+// --loadout.
+//
 // In the match, --script FILE plays timed input steps on each client from the moment its
 // character first landed in a match scene (MatchScript.h); the host learns of the landing from
 // the character's own `land` trace event, which it watches for on every client.
@@ -44,6 +48,7 @@
 #include "apps/battle/LobbyDriver.h"
 #include "apps/battle/MatchSchedule.h"
 #include "apps/battle/MatchScript.h"
+#include "apps/battle/Practice.h"
 #include "apps/battle/PromoStep.h"
 #include "apps/battle/RealTimePacer.h"
 #include "apps/battle/ShopScript.h"
@@ -105,6 +110,7 @@ class BattleHost {
     PromoStep promo_;               // --promo: the promotion list, before the shop and play
     MatchScript script_;            // --script: the match's input steps, from each landing
     MatchSchedule schedule_;        // --leave, --match-seconds
+    PracticeDriver practice_;       // --practice: the jump in the offline match
     RealTimePacer pacer_;
     std::ofstream trace_;
     long long frames_ = 0;

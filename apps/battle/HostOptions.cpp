@@ -4,6 +4,7 @@
 
 #include "apps/battle/MatchSchedule.h"
 #include "apps/battle/MatchScript.h"
+#include "apps/battle/Practice.h"
 #include "apps/battle/ShopScript.h"
 #include "engine/core/NumberText.h"
 
@@ -69,6 +70,14 @@ Usage: battle [options]
                           client WHO (a number, or "master": the room's master then) disconnects
                           as a closing game would and is no longer stepped; repeatable
   --match-seconds S       end the run S simulated seconds after the first client's match began
+  --practice              offline: from the lobby straight into the offline match, where the
+                          character jumps at once from 10 m above the match's first landing point
+  --practice-at X,Y,Z     with --practice: jump from the point X,Y,Z instead
+  --loadout ITEMS         with --practice: the character starts with ITEMS, a comma-separated
+                          list of: NAME (a weapon: firearms fill slots 0 and 1 in order, the
+                          melee weapon slot 2; a full magazine and three in reserve), NAME:L (with
+                          a level-L scope, 0-2, type-5 weapons), vest:L, helmet:L (1-3, full
+                          points), e.g. --loadout Rifle:1,Pistol,Axe,vest:2,helmet:1
   --quiet                 print only errors
   --help                  this text
 )";
@@ -175,6 +184,15 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
             if (!n || *n <= 0 || *n > MatchSchedule::kMaxSeconds)
                 return fail("--match-seconds takes a positive number of seconds");
             o.matchSeconds = *n;
+        } else if (a == "--practice") {
+            o.practice = true;
+        } else if (a == "--practice-at") {
+            if (!value(o.practiceAt) || !Practice::ParsePoint(o.practiceAt))
+                return fail("--practice-at takes X,Y,Z: three finite numbers");
+        } else if (a == "--loadout") {
+            if (!value(o.loadout)) return fail("--loadout takes a list of items (see --help)");
+            std::string why;
+            if (!game::Loadout::Parse(o.loadout, &why)) return fail(why);
         } else if (a == "--script") {
             if (!value(o.script) || o.script.empty()) return fail("--script takes a file, not an empty name");
         } else if (a == "--account") {
@@ -186,6 +204,9 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
     }
     if (o.profileDir.empty()) o.profileDir = DefaultProfileDir();
     if (o.keyDir.empty()) o.keyDir = DefaultKeyDir();
+    if (o.practice && o.mode != "offline") return fail("--practice is for --mode offline");
+    if (!o.practice && !o.practiceAt.empty()) return fail("--practice-at needs --practice");
+    if (!o.practice && !o.loadout.empty()) return fail("--loadout needs --practice");
     if (o.mode == "offline") {
         if (matchSizeGiven) return fail("--match-size is for --mode online");
         if (o.noBots) return fail("--no-bots is for --mode online");

@@ -29,7 +29,10 @@ struct HostOptions {
     int matchSize = 100;     // --match-size: online combatants, players and bots (2-100)
     bool noBots = false;     // --no-bots: online, the paratrooper schedule creates nothing
     std::vector<std::string> leaves;  // --leave WHO@S, each as given (MatchSchedule.h)
-    double matchSeconds = 0;          // --match-seconds: end the run S s after the match began; 0: off
+    bool practice = false;            // --practice: offline, straight into the match with a jump (Practice.h)
+    std::string practiceAt;           // --practice-at X,Y,Z: the practice jump point
+    std::string loadout;      // --loadout ITEMS: the practice character's items (game/character/Loadout.h)
+    double matchSeconds = 0;  // --match-seconds: end the run S s after the match began; 0: off
     bool quiet = false;
     bool showHelp = false;
 };

@@ -102,6 +102,11 @@ TEST(BattleCommandLine, BadOptionsExitWithCode2AndSayWhy) {
         {{"--leave", "master@5"}, "--leave is for --mode online"},
         {{"--match-seconds", "0"}, "--match-seconds takes a positive number"},
         {{"--match-seconds", "nan"}, "--match-seconds takes a positive number"},
+        {{"--mode", "online", "--practice"}, "--practice is for --mode offline"},
+        {{"--practice-at", "1,2,3"}, "--practice-at needs --practice"},
+        {{"--practice", "--practice-at", "1,2"}, "--practice-at takes X,Y,Z"},
+        {{"--loadout", "Rifle"}, "--loadout needs --practice"},
+        {{"--practice", "--loadout", "vest:9"}, "--loadout: \"vest:9\": vest takes a level from 1 to 3"},
         // Found only when the host sets up.
         {{"--mode", "online", "--server", "127.0.0.1:0"},
          "--server takes HOST:PORT with a port from 1 to 65535"},
@@ -176,6 +181,8 @@ TEST(BattleCommandLine, HelpPrintsTheUsageAndExits0) {
     EXPECT_THAT(r.output, HasSubstr("--match-size M"));
     EXPECT_THAT(r.output, HasSubstr("--no-bots"));
     EXPECT_THAT(r.output, HasSubstr("--leave WHO@S"));
+    EXPECT_THAT(r.output, HasSubstr("--practice-at X,Y,Z"));
+    EXPECT_THAT(r.output, HasSubstr("--loadout ITEMS"));
     EXPECT_THAT(r.output, HasSubstr("--match-seconds S"));
 }
 
