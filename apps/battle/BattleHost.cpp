@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "apps/battle/AccountSetup.h"
+#include "apps/battle/ScriptPlacer.h"
 #include "engine/core/Application.h"
 #include "engine/core/NumberText.h"
 #include "engine/host/Downloads.h"
@@ -107,6 +108,12 @@ bool BattleHost::SetUp(std::string* error) {
         script_ = MatchScript(std::move(*steps));
     }
     script_.Resize(clients_.size());
+    script_.SetPlacer(
+        [this](size_t index, engine::Context&, const MatchScript::Step& step, nlohmann::json& fields) {
+            std::vector<engine::Context*> all;
+            for (auto& c : clients_) all.push_back(c.get());
+            return ScriptPlacer::Place(all, index, step, fields);
+        });
     std::vector<MatchSchedule::Leave> leaves;
     for (const auto& text : options_.leaves) {
         auto leave = MatchSchedule::ParseLeave(text, error);
