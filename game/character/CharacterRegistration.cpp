@@ -4,6 +4,7 @@
 #include "game/character/PlayerCamera.h"
 #include "game/character/camera/CameraRegistration.h"
 #include "game/character/glider/GliderRegistration.h"
+#include "game/character/ragdoll/RagdollReplace.h"
 
 namespace game {
 
@@ -12,6 +13,7 @@ void RegisterCharacter(engine::TypeRegistry& reg) {
     RegisterCharacterControl(reg);
     RegisterCameras(reg);
     RegisterGlider(reg);
+    RegisterRagdollReplace(reg);
 }
 
 }  // namespace game
