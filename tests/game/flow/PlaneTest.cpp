@@ -196,6 +196,11 @@ TEST_F(DropZoneTest, EnteringOffersTheJumpAndTheFarSideForcesItOnce) {
         EXPECT_EQ(zone[1]["event"], "leave");
         EXPECT_EQ(zone[1]["side"], c.leaveSide);
         EXPECT_EQ(zone[1]["forcedJump"].get<bool>(), c.forced);
+        // The forced jump goes to the controller (which here has no character to create).
+        bool asked = false;
+        for (auto& line : ctx->Log().Captured()) asked |= line.text.find("GiveUptm") != std::string::npos;
+        EXPECT_EQ(asked, c.forced);
+        ctx->Log().ClearCaptured();
     }
 }
 
