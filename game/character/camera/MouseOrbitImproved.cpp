@@ -20,9 +20,16 @@ float MouseOrbitImproved::ClampAngle(float angle, float min, float max) {
     return engine::Mathf::Clamp(angle, min, max);
 }
 
-void MouseOrbitImproved::Start() {
+void MouseOrbitImproved::Awake() {
     objPlayer = transform().parent();
     ptrCharacterControl = objPlayer ? objPlayer->gameObject().GetComponent<CharacterControl>() : nullptr;
+    // The character reaches its camera through this field from its own set-up on.
+    if (CharacterControl* c = ptrCharacterControl.Get())
+        if (!c->_camControl) c->_camControl = this;
+}
+
+void MouseOrbitImproved::Start() {
+    if (!objPlayer) Awake();
     _Cam = GetComponent<engine::Camera>();
     engine::Vector3 e = transform().localEulerAngles();
     x = e.y;

@@ -25,6 +25,8 @@
 // dt × 10.
 //
 // Choices:
+// - At creation it finds its character (its parent) and becomes the character's _camControl,
+//   so the character's set-up and drop start already reach it.
 // - Only the local player's copy of a character runs its camera: on every other copy the
 //   component and its camera switch themselves off before the first frame.
 // - The wall test passes through the character's own colliders (the line starts inside its
@@ -73,6 +75,7 @@ class MouseOrbitImproved : public engine::Component {
     bool aiming = false;
     float LookAroundSpeed = 1.0f;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void LateUpdate() override;

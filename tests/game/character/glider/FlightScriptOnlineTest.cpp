@@ -137,7 +137,6 @@ class FlightScriptOnlineTest : public ::testing::Test {
         ASSERT_TRUE(StepUntil([&] { return Rider(1) != nullptr; }, 10));
         for (int i = 0; i < 2; ++i)
             In(i, [&] {
-                Rider(i)->handScrpt = Rider(i)->GetComponent<game::HandPlacement>();
                 Rider(i)->SetEnabled(false);  // the frame loop is the character's own
                 return 0;
             });
@@ -186,6 +185,7 @@ TEST_F(FlightScriptOnlineTest, UseGliderSeatsEveryCopyAndSwapsOnlyTheOwnersHud) 
             EXPECT_TRUE(c->gliding);
             EXPECT_EQ(c->currGlide.Get(), g);
             EXPECT_EQ(c->transform().parent(), g->transform().Find("sitPoint"));
+            EXPECT_TRUE(c->handScrpt && c->handScrpt->handIk) << "hands on the bar";
             // Every copy's glider mesh takes the rider's skin.
             EXPECT_EQ(
                 g->transform().GetChild(1)->gameObject().GetComponent<engine::Renderer>()->material()->name,

@@ -72,7 +72,6 @@ class FlightScriptTest : public ::testing::Test {
         engine::GameObject* body = ctx->Instantiate("Test/Rider", at);
         EXPECT_NE(body, nullptr);
         auto* c = body->GetComponent<CharacterControl>();
-        c->handScrpt = body->GetComponent<game::HandPlacement>();
         c->SetEnabled(false);  // no frame loop: the glider alone is under test
         return c;
     }
