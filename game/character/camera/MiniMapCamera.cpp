@@ -15,6 +15,8 @@ void MiniMapCamera::Awake() {
 void MiniMapCamera::SetTarget(engine::Transform* CurrTarget) {
     target = CurrTarget;
     _targetChar = CurrTarget ? CurrTarget->gameObject().GetComponent<CharacterControl>() : nullptr;
+    // Traced here too: the match may keep this object hidden while it aims it.
+    TraceCameraTarget("minimap", target, tracedTarget_, traced_);
 }
 
 void MiniMapCamera::LateUpdate() {

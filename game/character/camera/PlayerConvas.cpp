@@ -13,6 +13,8 @@ void PlayerConvas::Awake() {
 void PlayerConvas::SetTarget(engine::Transform* CurrTarget) {
     target = CurrTarget;
     _targetChar = CurrTarget ? CurrTarget->gameObject().GetComponent<CharacterControl>() : nullptr;
+    // Traced here too: the match may keep this object hidden while it aims it.
+    TraceCameraTarget("marker", target, tracedTarget_, traced_);
 }
 
 void PlayerConvas::LateUpdate() {
