@@ -22,6 +22,7 @@
 #include "game/flow/SrealControlSyem.h"
 #include "game/flow/WuXiaoControl.h"
 #include "tests/game/flow/OnlineMatchFixture.h"
+#include "tests/support/SceneHelpers.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -36,6 +37,8 @@ std::string Scene() {
       {"name": "PlayerConvas", "components": [{"type": "PlayerConvas"}]},
       {"name": "WuXiao", "components": [{"type": "WuXiaoControl"}]},
       {"name": "GameControl", "components": [{"type": "SrealControlSyem", "isWait": false}]},
+      {"name": "Hud", "components": [{"type": "GameOnThePadPanel", "leaveButton": "Hud/Leave"}],
+       "children": [{"name": "Leave", "active": false, "components": [{"type": "Button"}]}]},
       {"name": "DropZone", "position": [0, 800, 0],
        "components": [{"type": "BoxCollider", "isTrigger": true, "size": [100, 50, 100]},
                       {"type": "LandTrigger"}]},
@@ -189,6 +192,7 @@ TEST_F(DropZoneTest, EnteringOffersTheJumpAndTheFarSideForcesItOnce) {
         SCOPED_TRACE(c.what);
         Fly(c.from, c.to, c.alreadyJumped);
         EXPECT_TRUE(game::SrealControlSyem::Instance()->canLeave);
+        EXPECT_TRUE(testsupport::ObjectAt(*ctx, "Hud/Leave")->activeSelf()) << "the leave button was shown";
         auto zone = Events("drop_zone");
         ASSERT_EQ(zone.size(), 2u);
         EXPECT_EQ(zone[0]["event"], "enter");
