@@ -353,6 +353,11 @@ class CharacterControl : public CharacterBase {
     void CancelReload();
     // The orbit camera's aiming flag (put away weapons clear it).
     void SetCameraAiming(bool on);
+    // The gunfire marker for a shot at `shooter` heard by a player at `listener` facing
+    // `forward` (with `right`): 2 ahead, 3 behind, 1 right, 0 left (a side wins a tie), -1 for
+    // none (kSoundDirRange or farther).
+    static int SoundDirFor(engine::Vector3 listener, engine::Vector3 forward, engine::Vector3 right,
+                           engine::Vector3 shooter);
 
     // --- Damage and death (CharacterControlDamage.cpp) ------------------------------------------
     static constexpr float kDeathEventDelay = 3.0f;  // seconds from the death to DeathEvent

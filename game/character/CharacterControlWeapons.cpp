@@ -518,21 +518,25 @@ void CharacterControl::ShootEffect() {
     if (SrealControlSyem::Instance() && !LocalCopy(*this)) SentSoundDir();
 }
 
+int CharacterControl::SoundDirFor(engine::Vector3 listener, engine::Vector3 forward, engine::Vector3 right,
+                                  engine::Vector3 shooter) {
+    engine::Vector3 offset = shooter - listener;
+    if (!(offset.Magnitude() < kSoundDirRange)) return -1;
+    engine::Vector3 d = offset.Normalized();
+    float f = engine::Vector3::Dot(forward, d);
+    float r = engine::Vector3::Dot(right, d);
+    if (std::fabs(f) > std::fabs(r)) return f > 0 ? 2 : 3;
+    return r > 0 ? 1 : 0;
+}
+
 void CharacterControl::SentSoundDir() {
     SrealControlSyem* online = SrealControlSyem::Instance().Get();
     if (!online || !online->playingCharacter) return;
     CharacterControl& local = *online->playingCharacter;
     if (&local == this) return;
-    engine::Vector3 offset = transform().position() - local.transform().position();
-    if (!(offset.Magnitude() < kSoundDirRange)) return;
-    engine::Vector3 d = offset.Normalized();
-    float f = engine::Vector3::Dot(local.transform().forward(), d);
-    float r = engine::Vector3::Dot(local.transform().right(), d);
-    int dir;
-    if (std::fabs(f) > std::fabs(r))
-        dir = f > 0 ? 2 : 3;
-    else
-        dir = r > 0 ? 1 : 0;
+    const engine::Transform& listener = local.transform();
+    int dir = SoundDirFor(listener.position(), listener.forward(), listener.right(), transform().position());
+    if (dir < 0) return;
     if (GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get()) hud->SetSoundDirShow(dir);
 }
 

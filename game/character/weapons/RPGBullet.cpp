@@ -91,7 +91,7 @@ bool RPGBullet::IsSendersCharacter(const std::string& name) {
     if (actor == 0) return false;
     for (CharacterControl* character : ctx.FindObjectsOfType<CharacterControl>(true)) {
         auto* view = character->GetComponent<net::NetworkView>();
-        if (view && view->OwnerId() == actor && !name.empty()) return true;
+        if (view && view->OwnerId() == actor && character->playerName == name) return true;
     }
     return false;
 }
