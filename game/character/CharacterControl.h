@@ -361,7 +361,8 @@ class CharacterControl : public CharacterBase {
 
     // --- Damage and death (CharacterControlDamage.cpp) ------------------------------------------
     static constexpr float kDeathEventDelay = 3.0f;  // seconds from the death to DeathEvent
-    static constexpr const char* kDeathBoxPath = "GameProps/Props/Box";
+    // The loot box a death leaves (a network object owned by the dead player).
+    engine::Template deathBoxPrefab{"GameProps/Props/Box"};
     // Puts vest (`helmet` false) or helmet of level 1-3 on, with its full points, as a pick-up
     // does (mirrored to every copy). Local copy only; false for a level without a template.
     bool FillArmourSlot(bool helmet, int level);

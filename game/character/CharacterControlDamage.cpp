@@ -201,8 +201,8 @@ void CharacterControl::FillDeathBox() {
     net::NetworkView* box = nullptr;
     auto add = [&](const std::string& path, int bullets, int used) {
         if (!box) {
-            engine::GameObject* made =
-                service->Instantiate(kDeathBoxPath, transform().position(), engine::Quaternion::identity());
+            engine::GameObject* made = service->Instantiate(deathBoxPrefab.path, transform().position(),
+                                                            engine::Quaternion::identity());
             box = made ? made->GetComponent<net::NetworkView>() : nullptr;
             if (!box) return;
         }

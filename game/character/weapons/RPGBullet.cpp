@@ -57,6 +57,7 @@ engine::Routine RPGBullet::Fuse() {
 }
 
 void RPGBullet::OnTriggerEnter(engine::Collider& other) {
+    if (!launched_) return;  // a rocket whose launch was refused (or not yet made) is inert
     if (shooter_ && other.transform().IsChildOf(shooter_->transform())) return;
     Explode();
 }

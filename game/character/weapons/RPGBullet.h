@@ -13,7 +13,8 @@
 //   the owner's blast hurts;
 // - outside a room it creates the offline blast `explosionFXOffline` and removes the rocket.
 // Contacts with the shooter's own colliders (the rocket starts at the shooter's hands) do not
-// set it off.
+// set it off, and neither does any contact before the launch (a rocket whose launch was refused
+// stays inert).
 //
 // "PUNInit" is accepted from the rocket's controller only (the receiver's policy), with a
 // finite target within 1e6 on each axis and an owner name that is the name of the sender's own

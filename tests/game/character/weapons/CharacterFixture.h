@@ -24,8 +24,10 @@ class HitRecorder : public engine::Component {
 };
 
 class CharacterFixture : public WeaponsFixture {
-  protected:
+  public:
     static void SetUpTestSuite();
+
+  protected:
     void SetUp() override;
 
     // A character from the test template at `at`, facing +z.

@@ -16,7 +16,16 @@
 namespace weaponstest {
 
 class WeaponsFixture : public ::testing::Test {
-  protected:
+  public:
+    struct SharedState {
+        std::unique_ptr<engine::TypeRegistry> registry;
+        std::shared_ptr<engine::ContentLibrary> content;
+    };
+    // The registry and content every weapons test shares (read-only once contexts exist).
+    static SharedState& Shared() {
+        static SharedState state;
+        return state;
+    }
     static void SetUpTestSuite() {
         if (!Shared().content) {
             Shared().registry = std::make_unique<engine::TypeRegistry>();
@@ -39,6 +48,8 @@ class WeaponsFixture : public ::testing::Test {
                              {"name": "Front", "components": [{"type": "MeshRenderer"}]}]}]}})"));
         }
     }
+
+  protected:
     void SetUp() override {
         engine::ContextOptions options;
         options.content = Shared().content;
@@ -67,15 +78,6 @@ class WeaponsFixture : public ::testing::Test {
         engine::GameObject* o = ctx->Instantiate(templatePath, at);
         EXPECT_NE(o, nullptr) << templatePath;
         return *o;
-    }
-
-    struct SharedState {
-        std::unique_ptr<engine::TypeRegistry> registry;
-        std::shared_ptr<engine::ContentLibrary> content;
-    };
-    static SharedState& Shared() {
-        static SharedState state;
-        return state;
     }
 
     std::unique_ptr<engine::Context> ctx;
