@@ -42,7 +42,7 @@ void LandTrigger::OnTriggerExit(engine::Collider& other) {
     bool jump = false;
     if (!control->isLeave && far) {
         jump = true;
-        // The jump itself (the controller's GiveUptm) comes with the match loop's work.
+        control->GiveUptm();
     }
     TraceDropZone("leave", far, jump);
 }

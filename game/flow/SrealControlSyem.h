@@ -90,6 +90,7 @@ class TypeRegistry;
 namespace game {
 
 class AIMotor;
+class DuQuanTrigger;
 
 class SrealControlSyem : public MatchControllerBase {
   public:
@@ -271,10 +272,12 @@ class SrealControlSyem : public MatchControllerBase {
     bool planeCreateFailed_ = false;
 
     // Match-scene state of this client.
-    engine::Ref<engine::Transform> circle_;    // the poison circle's transform (duQuan)
-    engine::Ref<engine::Transform> safeArea_;  // the safe-area marker
-    bool safeAreaReceived_ = false;            // a SetSafeAreaPos has arrived
-    bool wave1SpeedsPending_ = false;          // wave 1's speeds wait for the master's safe area
+    bool matchScene_ = false;                   // started in "MainScene": the match update runs
+    engine::Ref<engine::Transform> circle_;     // the poison circle's transform (duQuan)
+    engine::Ref<engine::Transform> safeArea_;   // the safe-area marker
+    engine::Ref<DuQuanTrigger> circleTrigger_;  // the circle's trigger, when the scene has one
+    bool safeAreaReceived_ = false;             // a SetSafeAreaPos has arrived
+    bool wave1SpeedsPending_ = false;           // wave 1's speeds wait for the master's safe area
     int receivedSafeAreas_ = 0;
     struct WaveRun {
         bool active = false;   // shrinking, not yet landed

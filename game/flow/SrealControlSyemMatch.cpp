@@ -280,12 +280,13 @@ void SrealControlSyem::ShrinkWarning(bool shrinking) {
 // --- Plane and jump --------------------------------------------------------------------------------------
 
 void SrealControlSyem::FlyPlane() {
-    if (!plane)
-        if (Plane* carried = Plane::Instance().Get(); carried && !planeSeen_) {
-            plane = &carried->gameObject();
-            planeSeen_ = true;
-            InitPlane();
-        }
+    if (!plane && !planeSeen_)
+        if (Plane* carried = Plane::Instance().Get()) plane = &carried->gameObject();
+    if (plane && !planeSeen_) {
+        // The plane carried over from the waiting room (or made by the scene) starts its run.
+        planeSeen_ = true;
+        InitPlane();
+    }
     engine::GameObject* flying = plane.Get();
     if (!flying) {
         // Its copy of the plane is gone with the player still aboard: out at the last jump point.

@@ -16,6 +16,7 @@
 #include "game/character/PlayerCamera.h"
 #include "game/flow/PrefKeys.h"
 #include "game/flow/RPCSender.h"
+#include "game/flow/SafeArea.h"
 #include "game/opponents/AIMotor.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
 #include "tests/game/flow/OnlineMatchFixture.h"
@@ -110,7 +111,11 @@ nlohmann::json MatchScene(const SceneShape& shape) {
              json{{"name", "DuQuan"}, {"scale", {6, 6, 6}}},
              json{{"name", "SafeArea"},
                   {"scale", {2.5, 2.5, 2.5}},
-                  {"children", json::array({json{{"name", "Marker"}, {"active", false}}})}},
+                  {"components", json::array({{{"type", "SafeArea"},
+                                               {"centerPoint", "SafeArea/Centre"},
+                                               {"edgePoint", "SafeArea/Edge"}}})},
+                  {"children", json::array({json{{"name", "Marker"}, {"active", false}},
+                                            Point("Centre", 0, 0, 0), Point("Edge", 100, 0, 0)})}},
              json{{"name", "BombCanvas"}},
              json{{"name", "PlayerConvas"}},
              json{{"name", "PoisonAlarm"},
