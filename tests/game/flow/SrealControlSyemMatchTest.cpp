@@ -455,12 +455,15 @@ TEST_F(MatchLoopTest, RandomBotKillOnlyAboveFifteenAliveAndOnlyOnListedBots) {
     for (Case c : {Case{16, false, false}, Case{16, true, true}, Case{15, true, false}}) {
         SCOPED_TRACE(std::to_string(c.alive) + (c.bot ? " with a bot" : " humans only"));
         const size_t before = RpcsSent(0, "SetAliveCount");
+        game::AIMotor* motor = nullptr;
         In(0, [&] {
             m->playerObjList.clear();
             m->playerObjList.push_back(&m->playingCharacter->gameObject());
             if (c.bot) {
                 engine::GameObject& bot = Ctx(0).CreateGameObject("Bot");
-                bot.AddComponent<game::AIMotor>();
+                bot.transform().SetPosition({3, 4, 5});
+                motor = &bot.AddComponent<game::AIMotor>();
+                motor->HP = 100;
                 m->playerObjList.push_back(&bot);
             }
             m->AliveCount(c.alive);
@@ -471,7 +474,56 @@ TEST_F(MatchLoopTest, RandomBotKillOnlyAboveFifteenAliveAndOnlyOnListedBots) {
         });
         Step(1);
         EXPECT_EQ(RpcsSent(0, "SetAliveCount") > before, c.sent);
+        // The bot took the random kill's hit of 1000000.
+        if (motor) EXPECT_EQ(motor->HP, c.sent ? 100 - 1000000 : 100);
     }
+}
+
+// The master leaves in the middle of a bombing zone and between paratrooper batches: the new
+// master finishes the announced zone and goes on with the landing indices.
+TEST_F(MatchLoopTest, ANewMasterFinishesTheZoneAndGoesOnWithTheParatroopers) {
+    StartMatch(3);
+    ASSERT_FALSE(HasFatalFailure());
+    SendFrom(0, &SrealControlSyem::SetBegin, RemoteTarget::All, true);
+    Step(2);
+    for (size_t i = 0; i < 3; ++i)
+        In(i, [&] {
+            SrealControlSyem* c = Controller(i);
+            c->AliveCount(20.0f);
+            c->bombTimer = 239.0f;
+            c->canLeave = true;
+            c->playerPos = &testsupport::ObjectAt(Ctx(i), "JumpPoint")->transform();
+            return 0;
+        });
+    ASSERT_TRUE(StepUntil([&] { return Count(1, "bomb") >= 2; }, 10 * 30));
+    ASSERT_TRUE(StepUntil([&] { return Count(0, "paratrooper") >= 8; }, 30 * 30));
+    In(0, [&] { return Service(0).LeaveRoom(); });
+    ASSERT_TRUE(StepUntil([&] { return Session(1).IsMasterClient(); }, 30));
+    ASSERT_TRUE(StepUntil([&] { return Count(2, "bomb_zone") == 2; }, 40 * 30));
+    Seconds(30);
+
+    for (size_t i : {1u, 2u}) {
+        SCOPED_TRACE("client " + std::to_string(i));
+        EXPECT_EQ(Count(i, "bomb"), 5u);  // one zone of bombCount bombs
+        auto zones = Events(i, "bomb_zone");
+        ASSERT_EQ(zones.size(), 2u);
+        EXPECT_EQ(zones[0]["phase"], "announce");
+        EXPECT_EQ(zones[1]["phase"], "clear");
+    }
+    for (size_t b = 0; b < 5; ++b) EXPECT_EQ(Events(1, "bomb")[b]["pos"], Events(2, "bomb")[b]["pos"]);
+    EXPECT_FALSE(Controller(1)->bombReady);
+
+    // No landing index twice, across the old and the new master.
+    std::set<int> indices;
+    size_t made = 0;
+    for (size_t i : {0u, 1u})
+        for (auto& e : Events(i, "paratrooper")) {
+            indices.insert(e["index"].get<int>());
+            ++made;
+        }
+    EXPECT_GT(Count(1, "paratrooper"), 0u);
+    EXPECT_EQ(indices.size(), made);
+    EXPECT_EQ(Count(2, "paratrooper"), 0u);
 }
 
 // --- Authority ----------------------------------------------------------------------------------
@@ -517,6 +569,18 @@ TEST_F(MatchLoopTest, MasterOnlyReceiversIgnoreOtherPlayers) {
     Step(3);
     EXPECT_EQ(Count(0, "kill_feed"), 1u);
     EXPECT_EQ(Count(1, "kill_feed"), 1u);
+
+    // The victim's own client reports its death: its line counts.
+    In(0, [&] {
+        for (auto* character : Ctx(0).FindObjectsOfType<game::CharacterControl>(true))
+            if (character->GetComponent<net::NetworkView>()->OwnerId() == Session(1).LocalActor())
+                character->playerName = "Vic";
+        return 0;
+    });
+    SendFrom(1, &SrealControlSyem::ReportDeathInfo, RemoteTarget::All, std::string("Bot"), std::string("Vic"),
+             0);
+    Step(3);
+    EXPECT_EQ(Count(0, "kill_feed"), 2u);
 }
 
 // --- End ------------------------------------------------------------------------------------------
