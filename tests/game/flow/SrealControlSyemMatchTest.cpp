@@ -14,6 +14,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/PlayerCamera.h"
+#include "game/flow/Plane.h"
 #include "game/flow/PrefKeys.h"
 #include "game/flow/RPCSender.h"
 #include "game/flow/SafeArea.h"
@@ -499,6 +500,9 @@ TEST_F(MatchLoopTest, ANewMasterFinishesTheZoneAndGoesOnWithTheParatroopers) {
     ASSERT_TRUE(StepUntil([&] { return Count(0, "paratrooper") >= 8; }, 30 * 30));
     In(0, [&] { return Service(0).LeaveRoom(); });
     ASSERT_TRUE(StepUntil([&] { return Session(1).IsMasterClient(); }, 30));
+    Step(2);
+    ASSERT_FALSE(Events(2, "master_switch").empty());
+    EXPECT_EQ(Events(2, "master_switch").back()["master"], Session(1).LocalActor());
     ASSERT_TRUE(StepUntil([&] { return Count(2, "bomb_zone") == 2; }, 40 * 30));
     Seconds(30);
 
@@ -524,6 +528,38 @@ TEST_F(MatchLoopTest, ANewMasterFinishesTheZoneAndGoesOnWithTheParatroopers) {
     EXPECT_GT(Count(1, "paratrooper"), 0u);
     EXPECT_EQ(indices.size(), made);
     EXPECT_EQ(Count(2, "paratrooper"), 0u);
+}
+
+// The master leaves while the plane flies: the new master flies it on from the pose it had
+// and destroys it once at the end of the line; whoever is still aboard then jumps.
+TEST_F(MatchLoopTest, ANewMasterFliesThePlaneOnAndDestroysItOnce) {
+    StartMatch(3);
+    ASSERT_FALSE(HasFatalFailure());
+    In(0, [&] {
+        engine::GameObject* made =
+            Service(0).InstantiateRoomObject("Plane", {0, 0, 0}, engine::Quaternion::identity());
+        EXPECT_NE(made, nullptr);
+        game::RPCSender::CallRPC(made->GetComponent<net::NetworkView>(), made->GetComponent<game::Plane>(),
+                                 &game::Plane::SetFlyPointa, RemoteTarget::AllBuffered,
+                                 engine::Vector3{-300, 800, 0}, engine::Vector3{300, 800, 0});
+        return 0;
+    });
+    Seconds(4);  // 240 m of the 600
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(Controller(i)->plane) << i;
+    In(0, [&] { return Service(0).LeaveRoom(); });
+    Seconds(12);
+    for (size_t i : {1u, 2u}) {
+        SCOPED_TRACE("client " + std::to_string(i));
+        EXPECT_FALSE(Controller(i)->plane);
+        EXPECT_EQ(PlaneCount(i), 0u);
+        EXPECT_EQ(Count(i, "net_destroy"), 1u);
+        // Still aboard when the plane went: out at the last jump point.
+        auto jumps = Events(i, "jump");
+        ASSERT_EQ(jumps.size(), 1u);
+        EXPECT_NEAR(Vec(jumps[0]["pos"]).x, 300.0f, 30.0f);
+        EXPECT_TRUE(Controller(i)->isLeave);
+    }
+    EXPECT_EQ(RpcsSent(1, "SetFlyPointa"), 0u);
 }
 
 // --- Authority ----------------------------------------------------------------------------------
@@ -637,6 +673,13 @@ TEST_F(MatchLoopTest, SpectatingWatchesOtherHumansOnlyAndRepicksWhenTheWatchedOn
         }
         EXPECT_TRUE(game::GameOnThePadPanel::Instance()->SpectatingPanel->activeSelf());
         EXPECT_EQ(Count(0, "exit_game"), 0u);
+        // The last attacker is watched when it is one of them.
+        b->GetComponent<game::CharacterControl>()->playerName = "Hunter";
+        m->HurtTargetName = "Hunter";
+        for (int round = 0; round < 4; ++round) {
+            m->SetDeathViewCamera();
+            EXPECT_EQ(game::PlayerCamera::Instance()->target.Get(), &b->transform());
+        }
         // The watched one goes, leaving one other human: the result panel.
         engine::Transform* watched = game::PlayerCamera::Instance()->target.Get();
         std::erase(m->playerObjList, engine::Ref<engine::GameObject>(&watched->gameObject()));
