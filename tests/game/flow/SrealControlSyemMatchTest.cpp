@@ -271,6 +271,15 @@ TEST_F(MatchLoopTest, WavesWaitForTheirGateLandOnTheirTargetsAndAgreeOnEveryClie
     // The master chose the safe areas from the asked ranges: one per wave.
     auto areas = Events(0, "safe_area");
     ASSERT_EQ(areas.size(), 4u);
+    // Drawn from centres 8..15, then 0..6, then 17..22 twice (the scene's ring, 15 degrees apart).
+    const std::pair<int, int> ranges[] = {{8, 15}, {0, 6}, {17, 22}, {17, 22}};
+    for (int w = 0; w < 4; ++w) {
+        const engine::Vector3 p = Vec(areas[w]["pos"]);
+        int index = static_cast<int>(std::lround(std::atan2(p.z, p.x) / 0.2617994f));
+        if (index < 0) index += 24;
+        EXPECT_GE(index, ranges[w].first) << "wave " << w + 1;
+        EXPECT_LE(index, ranges[w].second) << "wave " << w + 1;
+    }
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE("client " + std::to_string(i));
         auto finished = ended(i);
