@@ -151,6 +151,8 @@ TEST_F(PlaneTest, LobbyAndLoadingScenesRemoveACarriedPlane) {
 
 TEST_F(PlaneTest, FogFollowerWithoutTargetStaysPut) {
     Load("MainScene", Scene());
+    // The match controller would hand the plane to the follower (the plane's Init).
+    game::SrealControlSyem::Instance()->SetEnabled(false);
     game::WuXiaoControl& fog = *game::WuXiaoControl::Instance().Get();
     EXPECT_FLOAT_EQ(fog.highOffset, 1050.0f);
     fog.transform().SetPosition({5, 6, 7});
