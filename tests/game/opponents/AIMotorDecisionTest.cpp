@@ -1,0 +1,269 @@
+// The bot's decisions on a copy that decides (no room): the gun's magazine over real frames, the
+// shot's gates by temperament and by what the ray hits, turning on an attacker, flight, sight,
+// the target sweep and the escape from two attackers.
+#include <gtest/gtest.h>
+
+#include "engine/core/Context.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/opponents/AIMotor.h"
+#include "game/opponents/bots/CharacterTargetList.h"
+#include "tests/game/opponents/BotArena.h"
+
+namespace {
+
+using engine::Vector3;
+using game::AIMotor;
+using game::AIType;
+
+class AIMotorDecisionTest : public bottest::BotArena {
+  protected:
+    void SetUp() override {
+        AddClient(false);
+        a = SpawnBot(0, 0, {0, 0, 0});
+        b = SpawnBot(0, 1, {10, 0, 0});
+        ASSERT_TRUE(a && b);
+        a->AIID = "Alpha";
+        b->AIID = "Bravo";
+        Step();
+        // B stands still and cannot be killed by the test's shots.
+        In(0, [&] {
+            b->nav->SetEnabled(false);
+            b->HP = b->MaxHP = 1000000;
+            return 0;
+        });
+    }
+    // A armed with `type`, of temperament `t`, aiming at `target`.
+    void Arm(int type, AIType t, engine::GameObject* target) {
+        In(0, [&] {
+            a->InitWeapon(type);
+            a->aIType = t;
+            a->cTargetsList->AddAttackTargetList(target);
+            a->cTargetsList->attackTarget = target;
+            a->SearchTimer = -1000;  // no search during the test
+            return 0;
+        });
+    }
+    AIMotor* a = nullptr;
+    AIMotor* b = nullptr;
+};
+
+TEST_F(AIMotorDecisionTest, RifleFiresThirtyThenRefillsToTenAfterTheMagazineRanDry) {
+    // A crate as the target: a bot would flee from the hits and be dropped as a target.
+    engine::GameObject* crate = In(0, [&] {
+        engine::GameObject& go = Ctx(0).CreateGameObject("Crate");
+        go.transform().SetPosition({0, 0.5f, 12});
+        go.AddComponent<engine::BoxCollider>().size = {1, 1, 1};
+        return &go;
+    });
+    Arm(5, AIType::Mid, crate);
+    std::vector<int> ammo;
+    for (int f = 0; f < 30 * 12; ++f) {
+        Step();
+        ammo.push_back(a->weapon->ammo);
+    }
+    // The first 30 bullets come without a reload.
+    size_t firstEmpty = std::find(ammo.begin(), ammo.end(), 0) - ammo.begin();
+    ASSERT_LT(firstEmpty, ammo.size());
+    for (size_t i = 0; i < firstEmpty; ++i) EXPECT_GT(ammo[i], 0);
+    EXPECT_GE(firstEmpty, 29u);
+    // Empty for at least 0.2 s, then 10 (never 30 again).
+    size_t refill = firstEmpty;
+    while (refill < ammo.size() && ammo[refill] == 0) ++refill;
+    ASSERT_LT(refill, ammo.size());
+    EXPECT_GE(refill - firstEmpty, 6u);
+    int shotsAfter = 0;
+    for (size_t i = refill; i < ammo.size(); ++i) {
+        EXPECT_LE(ammo[i], 10);
+        if (i > 0 && ammo[i] < ammo[i - 1]) ++shotsAfter;
+    }
+    EXPECT_GE(shotsAfter, 10);
+}
+
+TEST_F(AIMotorDecisionTest, LowTemperamentDrawOfFiveOrMoreSpendsNothingButResetsTheTimer) {
+    Arm(1, AIType::Low, &b->gameObject());
+    In(0, [&] {
+        a->shootTimer = 0;
+        Ctx(0).Random().ScriptInts({7});
+        a->UpdateAIMotion();
+        EXPECT_EQ(a->weapon->ammo, 7);
+        EXPECT_FLOAT_EQ(a->shootTimer, 0.5f);
+        a->shootTimer = 0;
+        Ctx(0).Random().ScriptInts({4, 9, 0, 0});  // fires; the hit counts
+        const int before = b->HP;
+        a->UpdateAIMotion();
+        EXPECT_EQ(a->weapon->ammo, 6);
+        EXPECT_EQ(b->HP, before - 20);
+        return 0;
+    });
+}
+
+TEST_F(AIMotorDecisionTest, ShotGatesByWhatTheRayHits) {
+    engine::GameObject* bike = In(0, [&] {
+        engine::GameObject& go = Ctx(0).CreateGameObject("bike3");
+        go.SetTag("bike");
+        go.transform().SetPosition({0, 0.5f, 12});
+        go.AddComponent<engine::BoxCollider>().size = {2, 2, 2};
+        go.AddComponent<bottest::VehicleProbe>();
+        return &go;
+    });
+    engine::GameObject* door = In(0, [&] {
+        engine::GameObject& go = Ctx(0).CreateGameObject("car7");
+        go.SetTag("carDoor");
+        go.transform().SetPosition({-12, 0.5f, 0});
+        go.AddComponent<engine::BoxCollider>().size = {2, 2, 2};
+        go.AddComponent<bottest::VehicleProbe>();
+        return &go;
+    });
+    Step();
+    struct Case {
+        const char* what;
+        engine::GameObject* target;
+        std::vector<int> draws;  // the count draw (0-9), then the vehicle draw (1-10)
+        int botDamage;
+        float vehicleDamage;
+    };
+    const Case cases[] = {
+        {"bot, hit not counted", &b->gameObject(), {5}, 0, 0},
+        {"bot, counted: the gun's damage", &b->gameObject(), {6, 0, 0}, 12, 0},
+        {"bike, counted but the near-miss draw", bike, {9, 7}, 0, 0},
+        {"bike, counted and hurt: 10 whatever the gun", bike, {9, 8}, 0, 10},
+        {"car door, hurt", door, {6, 10}, 0, 10},
+        {"car door, not counted", door, {0}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Arm(5, AIType::Mid, c.target);
+        In(0, [&] {
+            a->weapon->weaponDamage = 12;
+            auto* probe = c.target->GetComponent<bottest::VehicleProbe>();
+            const float taken = probe ? probe->taken : 0;
+            const int hp = b->HP;
+            Ctx(0).Random().ScriptInts(c.draws);
+            a->AttackMotion();
+            EXPECT_EQ(hp - b->HP, c.botDamage) << c.what;
+            EXPECT_FLOAT_EQ((probe ? probe->taken : 0) - taken, c.vehicleDamage) << c.what;
+            return 0;
+        });
+    }
+}
+
+TEST_F(AIMotorDecisionTest, TurnsOnItsAttackerAboveItsTemperamentsThreshold) {
+    struct Case {
+        AIType type;
+        int odds;
+        bool turns;
+    };
+    const Case cases[] = {{AIType::High, 0, false}, {AIType::High, 1, true}, {AIType::Mid, 3, false},
+                          {AIType::Mid, 4, true},   {AIType::Low, 6, false}, {AIType::Low, 7, true},
+                          {AIType::High, 5, true},  {AIType::Mid, 5, true},  {AIType::Low, 5, false}};
+    for (const Case& c : cases) {
+        In(0, [&] {
+            b->cTargetsList->Clear();
+            b->aIType = c.type;
+            b->OnHitGetTarget("Alpha", c.odds, {0, 0, 1}, "Player");
+            EXPECT_EQ(b->lastHitEnemy.Get(), &a->gameObject());
+            EXPECT_EQ(b->cTargetsList->enemyTarget.Get(), &a->gameObject());
+            EXPECT_EQ(b->cTargetsList->attackTarget.Get() == &a->gameObject(), c.turns)
+                << static_cast<int>(c.type) << " odds " << c.odds;
+            EXPECT_FALSE(b->isInjuredEsc);
+            return 0;
+        });
+    }
+}
+
+TEST_F(AIMotorDecisionTest, OnlyABotsShotMakesItFleeAndOnlyOnADrawAboveFour) {
+    struct Case {
+        const char* team;
+        int draw;
+        bool flees;
+    };
+    const Case cases[] = {
+        {"AI", 5, true}, {"AI", 4, false}, {"Player", 9, false}, {"Other", 9, false}, {"", 9, false}};
+    for (const Case& c : cases) {
+        In(0, [&] {
+            b->isInjuredEsc = false;
+            Ctx(0).Random().ScriptInts({c.draw});
+            b->OnHitGetTarget("Alpha", 0, {0, 0, 1}, c.team);
+            EXPECT_EQ(b->isInjuredEsc, c.flees) << c.team << " " << c.draw;
+            if (!c.flees) Ctx(0).Random().RangeInt(0, 9);  // take the unused draw away
+            return 0;
+        });
+    }
+}
+
+TEST_F(AIMotorDecisionTest, AnAttackerNotInTheMatchClearsTheRememberedHitter) {
+    In(0, [&] {
+        b->OnHitGetTarget("Alpha", 9, {0, 0, 1}, "Player");
+        EXPECT_EQ(b->lastHitEnemy.Get(), &a->gameObject());
+        b->OnHitGetTarget("Somebody From The Library", 9, {0, 0, 1}, "");
+        EXPECT_EQ(b->lastHitEnemy.Get(), nullptr);
+        EXPECT_EQ(b->enemyID, "Somebody From The Library");
+        return 0;
+    });
+}
+
+TEST_F(AIMotorDecisionTest, SightIsStrictlyUnderTwoHundredAndNeverItself) {
+    In(0, [&] {
+        struct Case {
+            float x;
+            bool seen;
+        };
+        for (const Case& c : {Case{199.99f, true}, Case{200.0f, false}, Case{10.0f, true}}) {
+            b->transform().SetPosition({c.x, 0, 0});
+            EXPECT_EQ(a->IsTargetInSight(&b->gameObject()), c.seen) << c.x;
+        }
+        EXPECT_FALSE(a->IsTargetInSight(&a->gameObject()));
+        return 0;
+    });
+}
+
+TEST_F(AIMotorDecisionTest, SweepDropsATargetThatLeftSight) {
+    Arm(1, AIType::Mid, &b->gameObject());
+    In(0, [&] {
+        a->cTargetsList->AddAttackTargetList(&a->gameObject());
+        b->transform().SetPosition({250, 0, 0});
+        return 0;
+    });
+    Step(16);  // past one 0.5 s sweep
+    EXPECT_TRUE(a->cTargetsList->attackTargetList.empty());
+    EXPECT_EQ(a->cTargetsList->attackTarget.Get(), nullptr);
+}
+
+TEST_F(AIMotorDecisionTest, AttackersLeaveThreeSecondsAfterTheyWereFirstListed) {
+    game::CharacterTargetList* list = b->cTargetsList.Get();
+    In(0, [&] {
+        list->AddEnemyTargetList(&a->gameObject());
+        return 0;
+    });
+    Step(60);
+    In(0, [&] {
+        list->AddEnemyTargetList(&a->gameObject());  // listed again: not re-timed
+        EXPECT_EQ(list->enemyTargetList.size(), 1u);
+        return 0;
+    });
+    Step(29);
+    EXPECT_EQ(list->enemyTargetList.size(), 1u);
+    Step(2);
+    EXPECT_TRUE(list->enemyTargetList.empty());
+}
+
+TEST_F(AIMotorDecisionTest, TwoRecentAttackersSendItToEscapeWithoutSearchOrFire) {
+    AIMotor* c = SpawnBot(0, 2, {0, 0, 10});
+    Step();
+    Arm(1, AIType::Mid, &b->gameObject());
+    In(0, [&] {
+        a->cTargetsList->AddEnemyTargetList(&b->gameObject());
+        a->cTargetsList->AddEnemyTargetList(&c->gameObject());
+        a->shootTimer = 0;
+        a->SearchTimer = 100;
+        a->RandomTimer = 2;
+        a->UpdateAIMotion();
+        EXPECT_STREQ(a->Mode(), "escape");
+        EXPECT_EQ(a->weapon->ammo, 7);
+        EXPECT_FLOAT_EQ(a->SearchTimer, 100.0f);
+        EXPECT_TRUE(a->escapeTarget);
+        return 0;
+    });
+}
+
+}  // namespace
