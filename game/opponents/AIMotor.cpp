@@ -114,6 +114,10 @@ void FillBox(engine::GameObject& box, const std::string& path) {
 
 }  // namespace
 
+AIMotor::Counters& AIMotor::Stats() {
+    return engine::Context::Current().Slot<Counters>();
+}
+
 AIMotor::AIMotor() {
     AIMaskIndex = -1;
     lineIgnore_.reserve(2);
@@ -193,7 +197,10 @@ void AIMotor::RunBackIntoCircle(engine::Vector3 centre, float radius) {
         goal = centre + (out.SqrMagnitude() > 1e-6f ? out.Normalized() : engine::Vector3::forward()) *
                             (radius * kRunBackFraction);
     }
-    if (!(agent->destination() == goal)) agent->SetDestination(goal);
+    if (!(agent->destination() == goal)) {
+        ++Stats().destinations;
+        agent->SetDestination(goal);
+    }
 }
 
 // --- Decision loop ------------------------------------------------------------------------
@@ -393,6 +400,7 @@ bool AIMotor::CheckCanShootEnemy() {
     lineIgnore_.push_back(&gameObject());
     lineIgnore_.push_back(targets->attackTarget.Get());
     engine::RaycastHit hit;
+    ++Stats().lineTests;
     return !engine::Physics::Linecast(
         shootPoint->position(), targets->attackTarget->transform().position() + engine::Vector3::up() * 0.5f,
         hit, lineIgnore_);
@@ -435,6 +443,7 @@ void AIMotor::AttackMotion() {
     engine::Vector3 dir = target ? (target->transform().position() + engine::Vector3::up() * 0.5f) - muzzle
                                  : (shootPoint ? shootPoint->forward() : transform().forward());
     shootRay = engine::Ray(muzzle, dir);
+    ++Stats().lineTests;
     if (!engine::Physics::Raycast(shootRay, shootRayHit, static_cast<float>(weapon->shootRange))) return;
     // 7. 4 in 10 hits count.
     if (engine::Random::Range(0, 9) < 6) return;

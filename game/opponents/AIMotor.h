@@ -193,6 +193,13 @@ class AIMotor : public AIBase, public EnemyGunHolder {
 
     EnemyWeapon* GunInHand(int& index) const override;
 
+    // What the bots of the current context asked of physics and navigation (statistics).
+    struct Counters {
+        uint64_t lineTests = 0;     // lines of fire and shot rays
+        uint64_t destinations = 0;  // destinations handed to an agent
+    };
+    static Counters& Stats();
+
     // True while this life's death has run (AIDeath taken).
     bool IsDeadThisLife() const { return deathTaken_; }
     // The mode the loop last ran in: "patrol", "engage", "escape", "flight" or "dead".
