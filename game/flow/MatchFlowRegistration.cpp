@@ -1,5 +1,6 @@
 #include "game/flow/MatchFlowRegistration.h"
 
+#include "game/flow/CircleRegistration.h"
 #include "game/flow/GameControlReceiver.h"
 #include "game/flow/IslandWorld.h"
 #include "game/flow/MatchControllerBase.h"
@@ -15,6 +16,7 @@ void RegisterMatchFlow(engine::TypeRegistry& reg) {
     RegisterSingledModeContraled(reg);
     RegisterPlane(reg);
     RegisterIslandWorld(reg);
+    RegisterCircle(reg);
 }
 
 }  // namespace game
