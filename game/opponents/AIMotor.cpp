@@ -12,6 +12,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "game/character/CharacterControl.h"
+#include "game/character/PhotonCharacterView.h"
+#include "game/flow/DuQuanTrigger.h"
 #include "game/flow/GameControlReceiver.h"
 #include "game/flow/NameLibrarySystem.h"
 #include "game/flow/RPCSender.h"
@@ -46,43 +48,40 @@ nlohmann::json Pos(engine::Vector3 p) {
 
 // The poison circle: its centre (the circle object's position), radius and tick damage.
 bool PoisonCircle(engine::Vector3& centre, float& radius, float& damage) {
-    // Seam: DuQuanTrigger::Instance (position, duQuanRadius, damage).
-    (void)centre;
-    (void)radius;
-    (void)damage;
-    return false;
+    DuQuanTrigger* circle = DuQuanTrigger::Instance().Get();
+    if (!circle || !circle->gameObject().activeInHierarchy()) return false;
+    centre = circle->transform().position();
+    radius = circle->duQuanRadius();
+    damage = circle->damage;
+    return radius > 0;
 }
 
 // The circle's centre point and radius as the status report reads them.
 bool CircleStatus(engine::Vector3& centre, float& radius) {
-    // Seam: DuQuanTrigger::Instance (centerPoint, duQuanRadius).
-    float damage = 0;
-    return PoisonCircle(centre, radius, damage);
+    DuQuanTrigger* circle = DuQuanTrigger::Instance().Get();
+    if (!circle) return false;
+    centre = circle->centerPoint ? circle->centerPoint->position() : circle->transform().position();
+    radius = circle->duQuanRadius();
+    return true;
 }
 
-std::string CharacterName(const CharacterControl&) {
-    // Seam: CharacterControl::playerName.
-    return {};
+const std::string& CharacterName(const CharacterControl& c) {
+    return c.playerName;
 }
 
 // A counted hit on a character: the hurt arrow on its owner's screen, then the damage.
 void HurtCharacter(CharacterControl& c, int damage, const std::string& killer, engine::Vector3 from) {
-    // Seam: PhotonCharacterView::PUNSetHurtUI(from), CharacterControl::TakeDamage(damage, killer).
-    (void)c;
-    (void)damage;
-    (void)killer;
-    (void)from;
+    if (PhotonCharacterView* view = c._photonChar.Get()) view->PUNSetHurtUI(from);
+    c.TakeDamage(static_cast<float>(damage), killer);
 }
 
 // A near miss on a character: impacts around it on its owner's screen.
 void NearMiss(CharacterControl& c) {
-    // Seam: CharacterControl::FakeFX().
-    (void)c;
+    c.FakeFX();
 }
 
 void CreditKill(CharacterControl& c) {
-    // Seam: PhotonCharacterView::PUNAddKillCount() on the character's view.
-    (void)c;
+    if (PhotonCharacterView* view = c._photonChar.Get()) view->PUNAddKillCount();
 }
 
 void BloodAt(const engine::Template& fx, engine::Vector3 at, engine::Vector3 facing) {
@@ -97,8 +96,7 @@ void PlayMuzzle(EnemyWeapon& gun) {
 }
 
 void ShowSoundDir(int index) {
-    // Seam: GameOnThePadPanel::SetSoundDirShow(index).
-    (void)index;
+    if (GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get()) hud->SetSoundDirShow(index);
 }
 
 // Fills the loot box with the gun's template.
@@ -481,10 +479,10 @@ void AIMotor::AttackMotion() {
                                    : hitObject->GetComponentInParent<CharacterControl>();
         if (!ch) return;
         if (engine::Random::Range(1, 10) >= 8) {
-            traceShot(TraceOn() ? CharacterName(*ch) : std::string(), "character", weapon->weaponDamage);
+            traceShot(CharacterName(*ch), "character", weapon->weaponDamage);
             HurtCharacter(*ch, weapon->weaponDamage, AIID, transform().position());
         } else {
-            traceShot(TraceOn() ? CharacterName(*ch) : std::string(), "character", 0);
+            traceShot(CharacterName(*ch), "character", 0);
             NearMiss(*ch);
         }
     } else if (shootRayHit.tag == "bike" || shootRayHit.tag == "carDoor") {
