@@ -6,6 +6,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/flow/DuQuanTrigger.h"
 #include "game/opponents/AIMotor.h"
 #include "game/opponents/bots/CharacterTargetList.h"
 #include "tests/game/opponents/BotArena.h"
@@ -264,6 +265,103 @@ TEST_F(AIMotorDecisionTest, TwoRecentAttackersSendItToEscapeWithoutSearchOrFire)
         EXPECT_TRUE(a->escapeTarget);
         return 0;
     });
+}
+
+}  // namespace
+
+namespace {
+
+class AIMotorCircleTest : public bottest::BotArena {
+  protected:
+    void SetUp() override {
+        AddClient(false);
+        bot = SpawnBot(0, 0, {0, 0, 0});
+        ASSERT_NE(bot, nullptr);
+        bot->AIID = "Charlie";
+        Step();
+    }
+    int DeathsWithKiller(const std::string& killer) {
+        int n = 0;
+        for (auto& e : Events(0, "bot_death"))
+            if (e["killer"] == killer) ++n;
+        return n;
+    }
+    game::AIMotor* bot = nullptr;
+};
+
+TEST_F(AIMotorCircleTest, OutsideTheCircleItRunsBackAndLosesOnePerSecond) {
+    CircleRadius(0, 30);
+    In(0, [&] {
+        bot->nav->Warp({70, 0, 0});
+        bot->patrolTarget.Reset();
+        return 0;
+    });
+    Step();
+    // The patrol point may lie anywhere; outside the circle the run back aims at 0.7 R.
+    In(0, [&] {
+        bot->patrolTarget.Reset();
+        return 0;
+    });
+    Step();
+    EXPECT_NEAR(bot->nav->destination().x, 21.0f, 0.01f);
+    EXPECT_NEAR(bot->nav->destination().z, 0.0f, 0.01f);
+    Step(2 * 30 - 2);
+    EXPECT_EQ(bot->HP, 98);
+    // A patrol point inside the circle is where it runs back to.
+    In(0, [&] {
+        bot->nav->Warp({70, 0, 0});
+        bot->patrolTarget = &testsupport::ObjectAt(Ctx(0), "AIPath/Paths0/Pos2")->transform();  // (0, 0, 40)
+        return 0;
+    });
+    CircleRadius(0, 45);
+    Step();
+    EXPECT_EQ(bot->nav->destination(), (Vector3{0, 0, 40}));
+}
+
+TEST_F(AIMotorCircleTest, ItsOwnCircleLossKillsWithTheSmogLine) {
+    CircleRadius(0, 5);
+    In(0, [&] {
+        bot->nav->Warp({70, 0, 0});
+        bot->HP = 2;
+        return 0;
+    });
+    Step(2 * 30 + 2);
+    EXPECT_LE(bot->HP, 0);
+    EXPECT_EQ(bot->deathReason, game::AIMotor::kDeathByCircle);
+    ASSERT_EQ(Events(0, "bot_death").size(), 1u);
+    EXPECT_EQ(Events(0, "bot_death")[0]["reason"], "circle");
+    EXPECT_EQ(DeathsWithKiller("Smog"), 1);
+    EXPECT_FALSE(bot->gameObject().activeSelf());
+}
+
+TEST_F(AIMotorCircleTest, CircleTicksRunAsOneRoutineUntilAReportFindsItInsideAndMakeNoKillLine) {
+    In(0, [&] {
+        game::DuQuanTrigger::Instance()->damage = 5;
+        bot->UpdateSafeStatus(false);
+        bot->UpdateSafeStatus(false);  // a second exit report starts no second routine
+        EXPECT_EQ(bot->CircleTickRoutines(), 1);
+        return 0;
+    });
+    Step(31);  // the first tick at the next frame, the second a second later
+    EXPECT_EQ(bot->HP, 90);
+    In(0, [&] {
+        bot->UpdateSafeStatus(true);
+        return 0;
+    });
+    Step(31);
+    EXPECT_EQ(bot->HP, 85);  // the tick that finds it safe is the last
+    Step(60);
+    EXPECT_EQ(bot->HP, 85);
+    EXPECT_EQ(bot->CircleTickRoutines(), 0);
+    In(0, [&] {
+        bot->HP = 5;
+        bot->UpdateSafeStatus(false);
+        return 0;
+    });
+    Step(3);
+    ASSERT_EQ(Events(0, "bot_death").size(), 1u);
+    EXPECT_EQ(Events(0, "bot_death")[0]["killer"], "");
+    EXPECT_EQ(Events(0, "bot_death")[0]["reason"], "circle");
 }
 
 }  // namespace

@@ -34,39 +34,46 @@ inline nlohmann::json ArenaScene() {
     for (size_t i = 0; i < std::size(spots); ++i)
         waypoints.push_back(
             {{"name", "Pos" + std::to_string(i)}, {"position", {spots[i][0], 0, spots[i][1]}}});
-    return {{"objects",
-             {{{"name", "GameControlReceiver"},
-               {"components", {{{"type", "NetworkView"}, {"viewID", 1}}, {{"type", "GameControlReceiver"}}}}},
-              {{"name", "NameLibrarySystem"},
-               {"components",
-                {{{"type", "NameLibrarySystem"},
-                  {"chinaNameLibrary", "data/ChinaNameLibrary"},
-                  {"englishNameLibrary", "data/EnglishNameLibrary"},
-                  {"jaPanNameLibrary", "data/JapanNameLibrary"},
-                  {"koreaNameLibrary", "data/KoreaNameLibrary"}}}}},
-              {{"name", "Controller"},
-               {"components",
-                {{{"type", "NetworkView"}, {"viewID", 2}},
-                 {{"type", "SrealControlSyem"},
-                  {"isWait", false},
-                  {"aliveCount", 50},
-                  {"enemyPrefabs", {"EnemyPrefabs/Enemy0", "EnemyPrefabs/Enemy1", "EnemyPrefabs/Enemy2"}},
-                  {"downPlayerPrefabs",
-                   {"PlayerRandomAniPrefabs/Para0", "PlayerRandomAniPrefabs/Para1",
-                    "PlayerRandomAniPrefabs/Para2"}}}}}},
-              {{"name", "Ground"},
-               {"position", {0, -0.5, 0}},
-               {"layer", 15},
-               {"components",
-                {{{"type", "BoxCollider"}, {"size", {400, 1, 400}}}, {{"type", "NavMeshSurface"}}}}},
-              {{"name", "EnemyCreatTrigger"},
-               {"components", {{{"type", "EnemyCreatTrigger"}, {"triggerID", 0}}}}},
-              {{"name", "AIPath"},
-               {"components", {{{"type", "AIPath"}}}},
-               {"children",
-                {{{"name", "Paths0"},
-                  {"components", {{{"type", "Paths"}, {"enemyCreatTrigger", "EnemyCreatTrigger"}}}},
-                  {"children", waypoints}}}}}}}};
+    return {
+        {"objects",
+         {{{"name", "GameControlReceiver"},
+           {"components", {{{"type", "NetworkView"}, {"viewID", 1}}, {{"type", "GameControlReceiver"}}}}},
+          {{"name", "NameLibrarySystem"},
+           {"components",
+            {{{"type", "NameLibrarySystem"},
+              {"chinaNameLibrary", "data/ChinaNameLibrary"},
+              {"englishNameLibrary", "data/EnglishNameLibrary"},
+              {"jaPanNameLibrary", "data/JapanNameLibrary"},
+              {"koreaNameLibrary", "data/KoreaNameLibrary"}}}}},
+          {{"name", "Controller"},
+           {"components",
+            {{{"type", "NetworkView"}, {"viewID", 2}},
+             {{"type", "SrealControlSyem"},
+              {"isWait", false},
+              {"aliveCount", 50},
+              {"enemyPrefabs", {"EnemyPrefabs/Enemy0", "EnemyPrefabs/Enemy1", "EnemyPrefabs/Enemy2"}},
+              {"downPlayerPrefabs",
+               {"PlayerRandomAniPrefabs/Para0", "PlayerRandomAniPrefabs/Para1",
+                "PlayerRandomAniPrefabs/Para2"}}}}}},
+          {{"name", "Ground"},
+           {"position", {0, -0.5, 0}},
+           {"layer", 15},
+           {"components",
+            {{{"type", "BoxCollider"}, {"size", {400, 1, 400}}}, {{"type", "NavMeshSurface"}}}}},
+          // The poison circle, 300 m across the arena unless a test moves its edge.
+          {{"name", "DuQuan"},
+           {"components",
+            {{{"type", "DuQuanTrigger"}, {"centerPoint", "DuQuan/Center"}, {"edgePoint", "DuQuan/Edge"}}}},
+           {"children",
+            {{{"name", "Center"}, {"position", {0, 0, 0}}}, {{"name", "Edge"}, {"position", {300, 0, 0}}}}}},
+          {{"name", "EnemyCreatTrigger"},
+           {"components", {{{"type", "EnemyCreatTrigger"}, {"triggerID", 0}}}}},
+          {{"name", "AIPath"},
+           {"components", {{{"type", "AIPath"}}}},
+           {"children",
+            {{{"name", "Paths0"},
+              {"components", {{{"type", "Paths"}, {"enemyCreatTrigger", "EnemyCreatTrigger"}}}},
+              {"children", waypoints}}}}}}}};
 }
 
 // Stands in for a bike or car: records the damage it takes.
@@ -185,6 +192,14 @@ class BotArena : public ::testing::Test {
             for (game::AIMotor* m : Ctx(i).FindObjectsOfType<game::AIMotor>(true))
                 if (IdOf(m) == id) return m;
             return nullptr;
+        });
+    }
+
+    // Moves the circle's edge: a circle of `radius` metres around the origin.
+    void CircleRadius(size_t i, float radius) {
+        In(i, [&] {
+            testsupport::ObjectAt(Ctx(i), "DuQuan/Edge")->transform().SetPosition({radius, 0, 0});
+            return 0;
         });
     }
 
