@@ -6,6 +6,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/character/CharacterControl.h"
 #include "game/flow/DuQuanTrigger.h"
 #include "game/opponents/AIMotor.h"
 #include "game/opponents/bots/CharacterTargetList.h"
@@ -362,6 +363,102 @@ TEST_F(AIMotorCircleTest, CircleTicksRunAsOneRoutineUntilAReportFindsItInsideAnd
     ASSERT_EQ(Events(0, "bot_death").size(), 1u);
     EXPECT_EQ(Events(0, "bot_death")[0]["killer"], "");
     EXPECT_EQ(Events(0, "bot_death")[0]["reason"], "circle");
+}
+
+}  // namespace
+
+namespace {
+
+class AIMotorPlayerTest : public bottest::BotArena {
+  protected:
+    void SetUp() override {
+        AddClient(false);
+        hero = In(0, [&] {
+            engine::GameObject& go = Ctx(0).CreateGameObject("Hero");
+            go.SetTag("Player");
+            go.transform().SetPosition({0, 0, 15});
+            auto& collider = go.AddComponent<engine::BoxCollider>();
+            collider.size = {1, 2, 1};
+            collider.center = {0, 1, 0};
+            auto& c = go.AddComponent<game::CharacterControl>();
+            c.playerName = "Hero";
+            c.health = 100;
+            game::SrealControlSyem::Instance()->playerObjList.emplace_back(&go);
+            return &c;
+        });
+        Step();
+    }
+    game::AIMotor* Bot(Vector3 at) {
+        game::AIMotor* b = SpawnBot(0, 0, at);
+        b->AIID = "Bot" + std::to_string(++bots);
+        Step();
+        return b;
+    }
+    DamagePackage Hit(int damage, std::string id, std::string team) {
+        DamagePackage dp;
+        dp.Damage = damage;
+        dp.ID = std::move(id);
+        dp.Team = std::move(team);
+        return dp;
+    }
+    game::CharacterControl* hero = nullptr;
+    int bots = 0;
+};
+
+TEST_F(AIMotorPlayerTest, AShotAtAPlayerHurtsOnlyOnBothDraws) {
+    game::AIMotor* a = Bot({0, 0, 0});
+    In(0, [&] {
+        a->InitWeapon(3);
+        a->aIType = AIType::Mid;
+        a->cTargetsList->AddAttackTargetList(&hero->gameObject());
+        a->cTargetsList->attackTarget = &hero->gameObject();
+        struct Case {
+            std::vector<int> draws;  // count draw 0-9, then the hurt draw 1-10
+            bool hurt;
+        };
+        for (const Case& c : {Case{{9, 7}, false}, Case{{5}, false}, Case{{6, 8}, true}}) {
+            hero->killerName.clear();
+            Ctx(0).Random().ScriptInts(c.draws);
+            a->AttackMotion();
+            EXPECT_EQ(hero->killerName == "Bot1", c.hurt) << c.draws[0];
+        }
+        return 0;
+    });
+    auto shots = Events(0, "bot_shot");
+    ASSERT_EQ(shots.size(), 2u);
+    EXPECT_EQ(shots[0]["victimKind"], "character");
+    EXPECT_EQ(shots[0]["damage"], 0);   // near miss
+    EXPECT_EQ(shots[1]["damage"], 10);  // the pistol's damage
+    EXPECT_EQ(shots[1]["victim"], "Hero");
+}
+
+TEST_F(AIMotorPlayerTest, KillCreditGoesToALivingHitterAndNeverThroughARandomKill) {
+    struct Case {
+        const char* what;
+        std::string killer;
+        bool heroAlive;
+        bool credit;
+    };
+    const Case cases[] = {
+        {"the player's own kill", "Hero", true, true},
+        {"the random kill after the player's hit", "Nadia From The Library", true, false},
+        {"a player who died before the bot", "Hero", false, false},
+    };
+    for (const Case& c : cases) {
+        game::AIMotor* b = Bot({30, 0, 0});
+        In(0, [&] {
+            hero->health = 100;
+            b->OnHit(Hit(10, "Hero", "Hero"));
+            EXPECT_EQ(b->lastHitEnemy.Get(), &hero->gameObject()) << c.what;
+            hero->health = c.heroAlive ? 100 : 0;
+            b->OnHit(Hit(1000000, c.killer, ""));
+            return 0;
+        });
+        auto deaths = Events(0, "bot_death");
+        ASSERT_FALSE(deaths.empty());
+        EXPECT_EQ(deaths.back()["credit"], c.credit) << c.what;
+        EXPECT_EQ(deaths.back()["killer"], c.killer) << c.what;
+    }
 }
 
 }  // namespace
