@@ -2,7 +2,9 @@
 // bot decides here, for 60 simulated seconds after a 2 s settle. The bots are made too tough to
 // die, so all 100 decide for the whole run. Reported per frame: wall milliseconds ("ms_per_frame"),
 // microseconds per bot ("us_per_bot"), path searches started by the navigation system, line tests
-// (lines of fire and shot rays) and heap allocations made while the frame runs.
+// (lines of fire and shot rays) and heap allocations made while the frame runs; then the bots'
+// own share ("decide_*"): their update alone, run over every bot outside the frame. The island
+// alone ({0, 0}) gives the frame's cost without bots.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -109,6 +111,18 @@ void BotsOnTheIsland(benchmark::State& state) {
         lines += game::AIMotor::Stats().lineTests - lines0;
     }
     const double frames = static_cast<double>(kFrames) * static_cast<double>(state.iterations());
+    // The bots' own share: their per-frame update alone (the decision loop, timers, circle),
+    // run again over every bot outside the frame, after the match above.
+    constexpr int kPasses = 300;
+    const uint64_t decideAlloc0 = gAllocations.load();
+    const uint64_t decideLines0 = game::AIMotor::Stats().lineTests;
+    auto decideStart = std::chrono::steady_clock::now();
+    for (int pass = 0; pass < kPasses; ++pass)
+        for (game::AIMotor* b : bots) b->Update();
+    const double decideSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - decideStart).count();
+    const double decideAllocs = static_cast<double>(gAllocations.load() - decideAlloc0);
+    const double decideLines = static_cast<double>(game::AIMotor::Stats().lineTests - decideLines0);
     int alive = 0, engaged = 0;
     for (game::AIMotor* b : bots) {
         alive += b->HP > 0 ? 1 : 0;
@@ -119,11 +133,21 @@ void BotsOnTheIsland(benchmark::State& state) {
     state.counters["path_searches_per_frame"] = static_cast<double>(searches) / frames;
     state.counters["line_tests_per_frame"] = static_cast<double>(lines) / frames;
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / frames;
+    if (kBots > 0) {
+        state.counters["decide_us_per_bot"] = decideSeconds * 1e6 / kPasses / kBots;
+        state.counters["decide_allocations_per_bot"] = decideAllocs / kPasses / kBots;
+        state.counters["decide_line_tests_per_bot"] = decideLines / kPasses / kBots;
+    }
     state.counters["alive"] = alive;
     state.counters["engaged_at_end"] = engaged;
 }
 
 // {bots, armed}: the island alone (the frame's own cost), 100 unarmed bots (patrol only), 100 armed.
-BENCHMARK(BotsOnTheIsland)->Args({0, 0})->Args({100, 0})->Args({100, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BotsOnTheIsland)
+    ->Args({0, 0})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
