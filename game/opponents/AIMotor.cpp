@@ -757,8 +757,9 @@ void AIMotor::ShowRagdoll() {
     if (!mesh || !mesh->isVisible()) return;
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
-    engine::Vector3 v = cam->WorldToViewportPoint(transform().position());
-    if (!(v.z > 0 && v.z <= cam->farClipPlane && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1)) return;
+    // In front of the camera and within its far clip.
+    const engine::Vector3 v = cam->WorldToViewportPoint(transform().position());
+    if (!(v.z > 0 && v.z <= cam->farClipPlane)) return;
     SrealControlSyem* c = SrealControlSyem::Instance().Get();
     if (!c || ModelID < 0 || ModelID >= static_cast<int>(c->enemyDeathPrefabs.size())) return;
     engine::Context& ctx = engine::Context::Current();

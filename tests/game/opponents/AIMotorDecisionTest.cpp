@@ -6,7 +6,10 @@
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "game/character/CharacterControl.h"
+#include "game/character/ragdoll/RagdollReplace.h"
 #include "game/flow/DuQuanTrigger.h"
 #include "game/opponents/AIMotor.h"
 #include "game/opponents/bots/CharacterTargetList.h"
@@ -458,6 +461,34 @@ TEST_F(AIMotorPlayerTest, KillCreditGoesToALivingHitterAndNeverThroughARandomKil
         ASSERT_FALSE(deaths.empty());
         EXPECT_EQ(deaths.back()["credit"], c.credit) << c.what;
         EXPECT_EQ(deaths.back()["killer"], c.killer) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class AIMotorDeathBodyTest : public bottest::BotArena {};
+
+TEST_F(AIMotorDeathBodyTest, TheDeathBodyShowsOnlyInFrontOfTheCameraWithinItsFarClip) {
+    AddClient(false);
+    // The camera stands at z = -50 looking along +z with a far clip of 100 m.
+    struct Case {
+        Vector3 at;
+        bool shown;
+    };
+    const Case cases[] = {{{0, 0, 0}, true}, {{0, 0, -60}, false}, {{0, 0, 60}, false}, {{30, 0, 20}, true}};
+    for (const Case& c : cases) {
+        game::AIMotor* bot = SpawnBot(0, c.at.x > 0 ? 1 : 0, c.at);
+        Step();
+        const size_t before = In(0, [&] { return Ctx(0).FindObjectsOfType<game::RagdollReplace>().size(); });
+        In(0, [&] {
+            bot->nav->Warp(c.at);
+            bot->AIDeath();
+            return 0;
+        });
+        const size_t after = In(0, [&] { return Ctx(0).FindObjectsOfType<game::RagdollReplace>().size(); });
+        EXPECT_EQ(after - before, c.shown ? 1u : 0u) << c.at.x << "," << c.at.z;
     }
 }
 
