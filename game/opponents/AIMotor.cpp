@@ -206,7 +206,7 @@ void AIMotor::RunBackIntoCircle(engine::Vector3 centre, float radius) {
 void AIMotor::SetMode(const char* mode) {
     if (mode_ == mode) return;
     mode_ = mode;
-    if (TraceOn())
+    if (TraceOn() && IsMine())
         engine::Context::Current().Trace().Emit(
             "bot_state", {{"bot", photonView ? photonView->ViewId() : 0}, {"mode", mode}});
 }

@@ -11,6 +11,7 @@
 #include "game/flow/GameControlReceiver.h"
 #include "game/flow/RPCSender.h"
 #include "game/opponents/AIMotor.h"
+#include "game/opponents/guns/EnemyAudio.h"
 #include "game/opponents/guns/EnemyWeapon.h"
 #include "game/opponents/paratroopers/DownCreat.h"
 #include "tests/game/opponents/BotArena.h"
@@ -317,6 +318,39 @@ TEST_F(BotNetworkTest, NewMasterTakesEveryBotAndBodyOn) {
         EXPECT_EQ(In(i, [&] { return Service(i).FindView(bodyId); }), nullptr) << i;
     }
     EXPECT_TRUE(Events(2, "paratrooper_land").empty());
+}
+
+}  // namespace
+
+namespace {
+
+class BotSoundTest : public bottest::BotArena {};
+
+TEST_F(BotSoundTest, InARoomTheSoundEventsBindToTheBotAndAttackMotionShootsOnlyOnTheOwner) {
+    Room(2);
+    AIMotor* bot = SpawnBot(0, 0, {0, 0, 0});
+    const int32_t id = IdOf(bot);
+    ASSERT_TRUE(StepUntil([&] { return Bot(1, id) && Bot(1, id)->HP == 100; }, 30));
+    In(0, [&] {
+        bot->aIType = game::AIType::Mid;
+        bot->SetWeaponOnActive(false);
+        return 0;
+    });
+    Step(3);
+    for (size_t i : {0, 1}) {
+        AIMotor* copy = Bot(i, id);
+        auto* sound =
+            In(i, [&] { return copy->gameObject().GetComponentInChildren<game::EnemyAudio>(true); });
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(sound->enemy.Get(), copy) << i;
+        ASSERT_NE(copy->weapon, nullptr) << i;
+        const int ammo = copy->weapon->ammo;
+        In(i, [&] {
+            sound->AttackMotion();
+            return 0;
+        });
+        EXPECT_EQ(copy->weapon->ammo, i == 0 ? ammo - 1 : ammo) << i;
+    }
 }
 
 }  // namespace
