@@ -14,6 +14,7 @@
 #include "tools/IslandCreate/CircleContent.h"
 #include "tools/IslandCreate/IslandPicture.h"
 #include "tools/IslandCreate/MeshBuilder.h"
+#include "tools/IslandCreate/OpponentZones.h"
 
 namespace tools {
 
@@ -973,6 +974,7 @@ bool IslandCreate::Run(std::string* error) {
         json registry{{"name", "AIPath"}, {"children", json::array({Group("Paths0", w.onlineWaypoints)})}};
         top.push_back(registry);
     }
+    AddOpponentZones(top);
     {
         json zones{{"name", "SpawnZonesOffline"}, {"children", json::array()}};
         json paths{{"name", "ZonePathsOffline"}, {"children", json::array()}};
