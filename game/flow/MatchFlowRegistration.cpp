@@ -2,6 +2,7 @@
 
 #include "game/flow/GameControlReceiver.h"
 #include "game/flow/IslandWorld.h"
+#include "game/flow/LandTriggerOffline.h"
 #include "game/flow/MatchControllerBase.h"
 #include "game/flow/Plane.h"
 #include "game/flow/SingledModeContraled.h"
@@ -13,6 +14,7 @@ void RegisterMatchFlow(engine::TypeRegistry& reg) {
     RegisterSrealControlSyem(reg);
     RegisterGameControlReceiver(reg);
     RegisterSingledModeContraled(reg);
+    RegisterLandTriggerOffline(reg);
     RegisterPlane(reg);
     RegisterIslandWorld(reg);
 }

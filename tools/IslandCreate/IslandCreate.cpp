@@ -13,6 +13,7 @@
 
 #include "tools/IslandCreate/IslandPicture.h"
 #include "tools/IslandCreate/MeshBuilder.h"
+#include "tools/IslandCreate/OfflineZoneParts.h"
 
 namespace tools {
 
@@ -990,6 +991,8 @@ bool IslandCreate::Run(std::string* error) {
         top.push_back(paths);
         top.push_back(props);
     }
+
+    AddOfflineZoneParts(top);
 
     // The world summary component: it counts what loaded and bakes the navigation mesh.
     island["components"] =
