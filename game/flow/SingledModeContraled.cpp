@@ -18,6 +18,7 @@
 #include "game/flow/PrefKeys.h"
 #include "game/flow/SendToAndroid.h"
 #include "game/opponents/enemies/DownCreatOffline.h"
+#include "game/opponents/enemies/Enemy.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
 
 namespace game {
@@ -640,7 +641,9 @@ void SingledModeContraled::CreatEnemy() {
     for (const auto& point : waitEnemyCreatPos) {
         const engine::Template& chosen = enemyPrefabs[RandomIndex(enemyPrefabs)];
         if (!point || chosen.empty()) continue;
-        ctx.Instantiate(chosen, point->position(), engine::Quaternion::identity());
+        if (engine::GameObject* enemy =
+                ctx.Instantiate(chosen, point->position(), engine::Quaternion::identity()))
+            Enemy::TraceSpawn(*enemy, -1, false, false);
     }
 }
 

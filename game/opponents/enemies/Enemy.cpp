@@ -684,8 +684,8 @@ void Enemy::Death() {
         engine::GameObject* me = &gameObject();
         std::erase_if(zone->enemyList, [me](const auto& e) { return e.Get() == me; });
     }
-    const bool box = static_cast<bool>(currWeapon);
     DropItem();
+    const bool box = boxDropped_;
     if (ctx.Trace().Enabled())
         ctx.Trace().Emit("enemy_death", {{"enemy", traceId_},
                                          {"name", enemyName},
@@ -698,11 +698,14 @@ void Enemy::Death() {
 }
 
 void Enemy::DropItem() {
+    boxDropped_ = false;
     if (!currWeapon) return;
     engine::Context& ctx = engine::Context::Current();
     engine::GameObject* box =
         ctx.Instantiate("GameProps/Props/Box", transform().position(), engine::Quaternion::identity());
-    if (box) FillBox(*box, engine::Template{"GameProps/Weapons/" + currWeapon->name()});
+    if (!box) return;
+    boxDropped_ = true;
+    FillBox(*box, engine::Template{"GameProps/Weapons/" + currWeapon->name()});
 }
 
 void Enemy::Reload() {

@@ -179,6 +179,7 @@ class Enemy : public EnemyBase {
 
     int traceId_ = -1;
     bool deathDone_ = false;
+    bool boxDropped_ = false;
     engine::Ref<PlayerLocked> targetLock_;
     const engine::Transform* targetLockFor_ = nullptr;
     engine::Ref<Enemy> aiTargetEnemy_;
