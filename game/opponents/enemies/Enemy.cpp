@@ -168,6 +168,9 @@ void Enemy::SetTargetFromPlayer() {
     if (!player) return;
     m_Target = &player->transform();
     playerTarget = AimPointOf(*player);
+    // Measured at once: until the next refresh the distances would read 0, which looks like a
+    // player standing right here.
+    ComputingDistance();
 }
 
 void Enemy::ComputingDistance() {

@@ -21,7 +21,8 @@
 // - Distances to the player and to the destination, and the angle to the player, are refreshed
 //   by "ComputingDistance" every 0.3 s, never per frame. A newly drawn patrol point gets its
 //   distance at once, so the patrol does not draw again (a path search each time) before the
-//   next refresh.
+//   next refresh; so does a newly found player (stale zero distances would make an enemy
+//   anywhere on the island see him and lock on).
 // - An empty waypoint list gives no new destination; no gun model gives no gun (the enemy
 //   stays on patrol); an enemyID outside the controller's death bodies gives no body; each is
 //   logged, never an index out of range.
