@@ -1,5 +1,6 @@
 #include "game/flow/MatchFlowRegistration.h"
 
+#include "game/flow/CircleRegistration.h"
 #include "game/flow/GameControlReceiver.h"
 #include "game/flow/IslandWorld.h"
 #include "game/flow/LandTriggerOffline.h"
@@ -17,6 +18,7 @@ void RegisterMatchFlow(engine::TypeRegistry& reg) {
     RegisterLandTriggerOffline(reg);
     RegisterPlane(reg);
     RegisterIslandWorld(reg);
+    RegisterCircle(reg);
 }
 
 }  // namespace game

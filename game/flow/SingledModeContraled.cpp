@@ -13,12 +13,18 @@
 #include "engine/ui/Button.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/PlayerCamera.h"
+#include "game/character/camera/MiniMapCamera.h"
+#include "game/character/camera/PlayerConvas.h"
 #include "game/flow/AudioClipManager.h"
+#include "game/flow/DuQuanPos.h"
+#include "game/flow/DuQuanTrigger.h"
 #include "game/flow/NameLibrarySystem.h"
 #include "game/flow/PrefKeys.h"
 #include "game/flow/SendToAndroid.h"
+#include "game/flow/WuXiaoControl.h"
 #include "game/opponents/enemies/DownCreatOffline.h"
 #include "game/opponents/enemies/Enemy.h"
+#include "game/opponents/enemies/EnemyCreatTriggerOffline.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
 
 namespace game {
@@ -43,21 +49,8 @@ void PlayClick() {
     if (AudioClipManager* bank = AudioClipManager::Instance().Get()) bank->PlayClick();
 }
 
-// --- Seams: what other parts of the match provide ------------------------------------------------
-// Seam: the poison circle's damage per tick (DuQuanTrigger.damage).
-void SetCircleDamage(float) {}
-// Seam: the fog follower, the minimap camera and the minimap marker follow the new character
-// (WuXiaoControl.targetMove, MiniMapCamera.SetTarget, PlayerConvas.SetTarget).
-void PointMapsAt(engine::GameObject&) {}
-// Seam: the minimap camera's big-map flag (MiniMapCamera.isBigMap).
-void SetBigMapFlag(bool) {}
-// Seam: the HUD's shrink warning and airdrop notice (SetPoisonTextOn, SetParadropTextOn).
-void ShowPoisonText() {}
-void ShowParadropText() {}
-// Seam: the crate's landing point (Paradrop.moveTo).
+// Seam: the crate's landing point (Paradrop.moveTo), once the airdrop exists.
 void SetParadropTarget(engine::GameObject&, engine::Transform&) {}
-// Seam: the local character's offline end panel (CharacterControl's EndPanelOffline).
-void OpenEndPanel(CharacterControl&) {}
 
 }  // namespace
 
@@ -145,9 +138,15 @@ void SingledModeContraled::StartMatchScene() {
     if (GameOnThePadPanel* hud = Hud()) hud->SetWaitTimeOff();
     // The circle's one centre for the whole match; it never moves.
     if (!duQuanPos.empty()) randomDuQuan = static_cast<int>(RandomIndex(duQuanPos));
-    // Seam: triggerID = the integer triggerID of the chosen centre's offline spawn zone
-    // (duQuanPos[randomDuQuan]'s DuQuanPos.enemyCreatTriggerOffline), once the circle-centre
-    // component exists. Until then it keeps its starting 0.
+    // The final zone: the offline spawn zone of the chosen centre's area.
+    if (!duQuanPos.empty() && duQuanPos[static_cast<size_t>(randomDuQuan)]) {
+        DuQuanPos* centre =
+            duQuanPos[static_cast<size_t>(randomDuQuan)]->gameObject().GetComponent<DuQuanPos>();
+        if (centre && centre->enemyCreatTriggerOffline)
+            triggerID = static_cast<float>(centre->enemyCreatTriggerOffline->triggerID);
+        else
+            engine::LogWarning("SingledModeContraled: the chosen circle centre has no offline spawn zone");
+    }
     safeArea_ = engine::Context::Current().Find("SafeArea");
     if (duQuan) duQuan->SetActive(false);  // shown once the match has begun
     if (bgmAudio) bgmAudio->Stop();
@@ -275,7 +274,7 @@ bool SingledModeContraled::UpdateCircleStages(float dt) {
         if (!duQuan || aliveCount > stage.aliveAtMost || CircleScale() <= stage.scaleAbove) continue;
         mask |= 1 << i;
         poisonDamage_ = stage.damage;
-        SetCircleDamage(stage.damage);
+        if (DuQuanTrigger* circle = DuQuanTrigger::Instance().Get()) circle->damage = stage.damage;
         paraDistance = stage.paraDistance;
         if (i == StageCount - 1) canBomb = false;  // for good
         const float step = StageShrinkPerSecond * dt;
@@ -302,7 +301,7 @@ void SingledModeContraled::UpdatePoisonAlarm(bool shrinking, float dt) {
         if (!poisonTextOn) {
             if (poisonAlarm && !poisonAlarm->activeSelf()) poisonAlarm->SetActive(true);
             if (alarm) alarm->volume -= 0.01f;
-            ShowPoisonText();
+            if (GameOnThePadPanel* hud = Hud()) hud->SetPoisonTextOn();
             poisonTextOn = true;
         }
     } else {
@@ -456,7 +455,7 @@ void SingledModeContraled::UpdateAirdrop() {
         } else {
             engine::LogWarning("SingledModeContraled: no airdrop template; no crate");
         }
-        ShowParadropText();
+        if (GameOnThePadPanel* hud = Hud()) hud->SetParadropTextOn();
         std::erase_if(paradropPos, [point](const auto& p) { return p.Get() == point; });
         useParadropPos.clear();
         engine::Context::Current().Trace().Emit("airdrop", {{"mode", "offline"}, {"point", Json(at)}});
@@ -476,7 +475,7 @@ void SingledModeContraled::CheckEnd() {
 engine::Routine SingledModeContraled::EndRoutine() {
     co_await engine::Wait::Seconds(2.0f);
     if (GameOnThePadPanel* hud = Hud()) hud->SetDeathpanel();
-    if (CharacterControl* player = playingCharacter.Get()) OpenEndPanel(*player);
+    if (CharacterControl* player = playingCharacter.Get()) player->EndPanelOffline();
 }
 
 // --- The jump --------------------------------------------------------------------------------------
@@ -504,7 +503,12 @@ void SingledModeContraled::Jump(const char* by) {
         ctx.Instantiate(playerPrefabs.front(), at, engine::Quaternion::identity());
     if (PlayerCamera* sceneCamera = PlayerCamera::Instance().Get())
         sceneCamera->gameObject().SetActive(false);
-    if (character) PointMapsAt(*character);
+    if (character) {
+        engine::Transform* t = &character->transform();
+        if (WuXiaoControl* fog = WuXiaoControl::Instance().Get()) fog->targetMove = t;
+        if (MiniMapCamera* minimap = MiniMapCamera::Instance().Get()) minimap->SetTarget(t);
+        if (PlayerConvas* marker = PlayerConvas::Instance().Get()) marker->SetTarget(t);
+    }
     if (GameOnThePadPanel* hud = Hud()) hud->SetplayerPanelOn();
     isLeave = true;
     isFly = true;
@@ -612,7 +616,7 @@ void SingledModeContraled::MaoopOnChangedbtm() {
 
 void SingledModeContraled::BigedMaepShoved() {
     PlayClick();
-    SetBigMapFlag(false);
+    if (MiniMapCamera* minimap = MiniMapCamera::Instance().Get()) minimap->isBigMap = false;
     if (mapCamera) mapCamera->orthographicSize = 800.0f;
     if (playerConvas) playerConvas->SetActive(false);
     if (GameOnThePadPanel* hud = Hud()) hud->SetBigMapOff();
@@ -620,7 +624,7 @@ void SingledModeContraled::BigedMaepShoved() {
 
 void SingledModeContraled::SigMipShowOn() {
     PlayClick();
-    SetBigMapFlag(true);
+    if (MiniMapCamera* minimap = MiniMapCamera::Instance().Get()) minimap->isBigMap = true;
     if (mapCamera) {
         mapCamera->transform().SetPositionAndRotation({-2053, 2727, 2916},
                                                       engine::Quaternion::Euler(90, -90, 0));

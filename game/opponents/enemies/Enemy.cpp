@@ -10,10 +10,14 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Physics.h"
 #include "game/character/CharacterControl.h"
+#include "game/flow/DuQuanTrigger.h"
 #include "game/flow/NameLibrarySystem.h"
 #include "game/flow/SingledModeContraled.h"
 #include "game/opponents/enemies/EnemyCreatTriggerOffline.h"
 #include "game/opponents/enemies/PlayerLocked.h"
+#include "game/opponents/guns/EnemyAudio.h"
+#include "game/opponents/guns/EnemyWeapon.h"
+#include "game/opponents/paths/Paths.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
 #include "game/ui/language/Localization.h"
 
@@ -53,56 +57,34 @@ const char* StateName(EnemyState s) {
     return "?";
 }
 
-// --- Seams: what other parts of the match provide ------------------------------------------------
-// Seam: the character's aim point (CharacterControl.playerTarget); its own transform until then.
+// The character's aim point, or the character itself when the template has none.
 engine::Transform* AimPointOf(CharacterControl& character) {
-    return &character.transform();
+    return character.playerTarget ? character.playerTarget.Get() : &character.transform();
 }
-// Seam: the character's display name (CharacterControl.playerName).
-std::string PlayerNameOf(CharacterControl& character) {
-    return character.name();
-}
-// Seam: a hit on the character (SetHurtUI(from), TakeDamage(damage, killer)).
-void HurtCharacter(CharacterControl& character, engine::Vector3 /*from*/, float damage, const std::string&) {
-    character.health -= damage;
-}
-// Seam: near-miss marks around a character (its RandomFakeImpact.GetFakePos()).
+// Seam: near-miss marks around a character (its RandomFakeImpact.GetFakePos()), once they exist.
 void FakeImpactsAround(CharacterControl&) {}
-// Seam: the character's kill credit (AddKillCount).
-void CreditKill(CharacterControl&) {}
-// Seam: a bike's and a car's damage (BikeControl.TakeDamage, CarControll.TakeDamage).
+// Seam: a bike's and a car's damage (BikeControl.TakeDamage, CarControll.TakeDamage), once the
+// riding work brings them.
 void DamageBike(engine::GameObject&, float) {}
 void DamageCar(engine::GameObject&, float) {}
-// Seam: a gun model's family and shotgun-reload flag (EnemyWeapon.weaponType, SGReload).
-int GunFamily(engine::GameObject& gun) {
-    if (gun.name() == "Pistol") return static_cast<int>(WeaponIndex::HandGun);
-    if (gun.name() == "remmington") return static_cast<int>(WeaponIndex::Shotgun);
-    return static_cast<int>(WeaponIndex::Rifle);
-}
-bool GunReloadsEveryShot(engine::GameObject& gun) {
-    return gun.name() == "remmington";
-}
-// Seam: the gun's shot effect (ComPonentControl in the model or its children, SetIE()).
+// Seam: the gun's shot effect (ComPonentControl in the model or its children, SetIE()), once
+// the effects exist.
 engine::Component* ShotEffectOf(engine::GameObject&) {
     return nullptr;
 }
 void PlayShotEffect(engine::Component&) {}
-// Seam: the waiting scene's waypoints (Paths._Instance.m_Paths).
-std::vector<engine::Ref<engine::GameObject>> WaitingRoomWaypoints() {
-    return {};
-}
-// Seam: the poison circle (DuQuanTrigger.Instance: its transform and duQuanRadius).
-engine::Transform* CircleTransform() {
-    SingledModeContraled* c = Controller();
-    return c && c->duQuan ? &c->duQuan->transform() : nullptr;
-}
-float CircleRadius() {
-    return std::numeric_limits<float>::infinity();
-}
-// Seam: the HUD's gunfire-direction marker (SetSoundDirShow).
-void ShowSoundDir(int) {}
-// Seam: the loot box's contents (Box.SetAIDropItemToBox).
+// Seam: the loot box's contents (Box.SetAIDropItemToBox), once the box exists.
 void FillBox(engine::GameObject&, const engine::Template&) {}
+
+engine::Transform* CircleTransform() {
+    DuQuanTrigger* circle = DuQuanTrigger::Instance().Get();
+    return circle ? &circle->transform() : nullptr;
+}
+
+float CircleRadius() {
+    DuQuanTrigger* circle = DuQuanTrigger::Instance().Get();
+    return circle ? circle->duQuanRadius() : std::numeric_limits<float>::infinity();
+}
 
 }  // namespace
 
@@ -115,6 +97,11 @@ void Enemy::Awake() {
     _animator = GetComponent<engine::Animator>();
     m_NavMeshAgent = GetComponent<engine::NavMeshAgent>();
     m_RayPoint = transform().Find("RayPoint");
+    stepAudio_ = gameObject().GetComponentInChildren<EnemyAudio>(true);
+}
+
+void Enemy::StepAudio() {
+    if (EnemyAudio* audio = stepAudio_.Get()) audio->StepAudio();
 }
 
 void Enemy::OnEnable() {
@@ -157,7 +144,8 @@ void Enemy::Start() {
     SingledModeContraled* c = Controller();
     if (c && c->isLeave) SetTargetFromPlayer();
     if (isWait)
-        for (auto& point : WaitingRoomWaypoints()) m_Paths.push_back(point);
+        if (Paths* group = Paths::_Instance().Get())
+            m_Paths.insert(m_Paths.end(), group->m_Paths.begin(), group->m_Paths.end());
     ComputingDistance();
     InvokeRepeating("ComputingDistance", ComputeInterval, ComputeInterval);
 }
@@ -243,16 +231,16 @@ void Enemy::OnRandomWeapon() {
     }
     randomWeapon = engine::Random::Range(0, static_cast<int>(enemyWeapons.size()) - 1);
     for (auto& gun : enemyWeapons)
-        if (gun) gun->SetActive(false);
-    engine::GameObject* gun = enemyWeapons[static_cast<size_t>(randomWeapon)].Get();
+        if (gun) gun->gameObject().SetActive(false);
+    EnemyWeapon* gun = enemyWeapons[static_cast<size_t>(randomWeapon)].Get();
     if (!gun) {
         engine::LogWarning("Enemy: " + name() + "'s drawn gun model is gone; it stays unarmed");
         return;
     }
-    gun->SetActive(true);
+    gun->gameObject().SetActive(true);
     currWeapon = gun;
-    currCom = ShotEffectOf(*gun);
-    m_weaponIndex = GunFamily(*gun);
+    currCom = ShotEffectOf(gun->gameObject());
+    m_weaponIndex = gun->weaponType;
     SetWeaponType(m_weaponIndex);
     SetRun(false);
 }
@@ -301,7 +289,7 @@ void Enemy::UpdateWaiting() {
         SetRangdomPath();
         isPathNavigation = true;
     }
-    if (engine::Vector3::Distance(m_PathSave, transform().position()) <= patrolDistance)
+    if (engine::Vector3::Distance(m_PathSave, transform().position()) <= patrolDistance + ArrivalSlack)
         isPathNavigation = false;
 }
 
@@ -429,7 +417,7 @@ void Enemy::Move() {
         SetRangdomPath();
         isPathNavigation = true;
     }
-    if (patrolDistance >= m_PathDistance) isPathNavigation = false;
+    if (patrolDistance + ArrivalSlack >= m_PathDistance) isPathNavigation = false;
 }
 
 void Enemy::SetEscapePath() {
@@ -448,7 +436,7 @@ void Enemy::Escape() {
     }
     m_EscapeDistance = engine::Vector3::Distance(v, transform().position());
     const float stopping = m_NavMeshAgent ? m_NavMeshAgent->stoppingDistance : patrolDistance;
-    if (m_EscapeDistance < stopping) SetState(EnemyState::Move);
+    if (m_EscapeDistance < stopping + ArrivalSlack) SetState(EnemyState::Move);
     isPathNavigation = false;
     SetAgentSpeed(runSpeed);
     SetDestination(v);
@@ -578,7 +566,7 @@ void Enemy::ShotRay(engine::Vector3 target) {
                 index = f > 0 ? 2 : 3;
             else
                 index = r > 0 ? 1 : 0;
-            ShowSoundDir(index);
+            if (GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get()) hud->SetSoundDirShow(index);
         }
     }
     if (currCom) PlayShotEffect(*currCom);
@@ -600,7 +588,10 @@ void Enemy::ShotRay(engine::Vector3 target) {
         if (engine::Random::Range(1, 10) > 7) {
             hitTarget = true;
             damage = 20.0f;
-            if (victim) HurtCharacter(*victim, transform().position(), damage, enemyName);
+            if (victim) {
+                victim->SetHurtUI(transform().position());
+                victim->TakeDamage(damage, enemyName);
+            }
         } else if (victim) {
             FakeImpactsAround(*victim);
         }
@@ -624,7 +615,7 @@ void Enemy::ShotRay(engine::Vector3 target) {
         }
     }
     ++m_bullet;
-    if (currWeapon && GunReloadsEveryShot(*currWeapon)) {
+    if (currWeapon && currWeapon->SGReload) {
         isReload = true;
         SetSGReload();
     }
@@ -657,7 +648,7 @@ void Enemy::Death() {
     SingledModeContraled* c = Controller();
     CharacterControl* credited =
         hurtTarget ? hurtTarget->gameObject().GetComponent<CharacterControl>() : nullptr;
-    if (credited) CreditKill(*credited);
+    if (credited) credited->AddKillCount();
 
     engine::Transform* circle = CircleTransform();
     const bool byCircle = hurtTarget && circle && hurtTarget.Get() == circle;
@@ -670,7 +661,7 @@ void Enemy::Death() {
         if (hud) hud->SetKillReport(killer, enemyName, 0);
     } else {
         CharacterControl* player = c ? c->playingCharacter.Get() : nullptr;
-        killer = player ? PlayerNameOf(*player) : std::string();
+        killer = player ? player->playerName : std::string();
         if (hud) hud->SetKillReport(killer, enemyName, 1);
     }
     if (c) {
@@ -708,7 +699,7 @@ void Enemy::DropItem() {
         ctx.Instantiate("GameProps/Props/Box", transform().position(), engine::Quaternion::identity());
     if (!box) return;
     boxDropped_ = true;
-    FillBox(*box, engine::Template{"GameProps/Weapons/" + currWeapon->name()});
+    FillBox(*box, engine::Template{"GameProps/Weapons/" + currWeapon->gameObject().name()});
 }
 
 void Enemy::Reload() {
@@ -719,6 +710,12 @@ void Enemy::Reload() {
 void Enemy::SGReload() {
     isReload = true;
     SetSGReload();
+}
+
+EnemyWeapon* Enemy::GunInHand(int& index) const {
+    if (!currWeapon) return nullptr;
+    index = randomWeapon;
+    return currWeapon.Get();
 }
 
 void Enemy::OnReload() {
@@ -747,6 +744,7 @@ void RegisterEnemy(engine::TypeRegistry& reg) {
     reg.Method<&E::SGReload>("SGReload");
     reg.Method<&E::OnReload>("OnReload");
     reg.Method<&E::footStep>("footStep");
+    reg.Method<&E::StepAudio>("StepAudio");
 }
 
 }  // namespace game

@@ -34,6 +34,12 @@
 //   hurtTarget: a reused enemy fires again, releases its lock on death and is credited only to
 //   whoever hurt it in this life. Arming draws its gun again.
 // - Facing a target turns the body about the vertical axis only.
+// - Arrival (patrol point, escape point) counts within ArrivalSlack (0.5 m) beyond the stopping
+//   distance: the agent halts exactly at its stopping distance, and its height above the mesh
+//   adds to the distance to a point on the ground, so a strict test would never see it arrive
+//   (every patrol leg would end in the stuck watchdog, every escape in the 5 s time-out).
+// - Animation events land on the body; its step sound is handed to the sound-event child
+//   (EnemyAudio), which the body's animator does not reach.
 // - The lock messages go straight to the target's PlayerLocked (resolved once per target),
 //   which is what the engine messages of the same names do.
 // - The agent's destination is set again only when it changes, so a standing target costs no
@@ -51,6 +57,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/opponents/enemies/EnemyBase.h"
+#include "game/opponents/guns/EnemyGunHolder.h"
+#include "game/opponents/guns/EnemyWeapon.h"
 #include "game/shared/Delegates.h"
 #include "game/shared/GameEnums.h"
 
@@ -60,20 +68,21 @@ class TypeRegistry;
 
 namespace game {
 
+class EnemyAudio;
 class EnemyCreatTriggerOffline;
 class PlayerLocked;
 
-class Enemy : public EnemyBase {
+class Enemy : public EnemyBase, public EnemyGunHolder {
   public:
-    int enemyID = 0;                                            // template: index of its death body
-    engine::Ref<engine::Transform> hurtTarget;                  // who hurt it last
-    engine::Ref<engine::GameObject> enemyRigi;                  // not used
-    engine::Ref<engine::GameObject> currWeapon;                 // gun model in hand
-    std::vector<engine::Ref<engine::GameObject>> enemyWeapons;  // template: gun models
-    engine::Ref<EnemyCreatTriggerOffline> enemyCreate;          // the zone that placed it
-    engine::Ref<engine::Component> currCom;                     // shot effect of the gun in hand
-    float hurtTime = 2.0f;                                      // interval before the next shot, s
-    float nextFire = 0.0f;                                      // game time after which it may fire
+    int enemyID = 0;                                     // template: index of its death body
+    engine::Ref<engine::Transform> hurtTarget;           // who hurt it last
+    engine::Ref<engine::GameObject> enemyRigi;           // not used
+    engine::Ref<EnemyWeapon> currWeapon;                 // gun model in hand
+    std::vector<engine::Ref<EnemyWeapon>> enemyWeapons;  // template: gun models
+    engine::Ref<EnemyCreatTriggerOffline> enemyCreate;   // the zone that placed it
+    engine::Ref<engine::Component> currCom;              // shot effect of the gun in hand
+    float hurtTime = 2.0f;                               // interval before the next shot, s
+    float nextFire = 0.0f;                               // game time after which it may fire
     int randomWeapon = 0;
     std::string enemyName;
     float unusualTimer = 0.0f;
@@ -154,6 +163,10 @@ class Enemy : public EnemyBase {
     void SGReload();
     void OnReload();
     void footStep() {}
+    // The walk clips' step sound, raised on the body and played by its sound-event child.
+    void StepAudio();
+    // The gun in hand for the sound events (EnemyAudio).
+    EnemyWeapon* GunInHand(int& index) const override;
 
     // The trace's number for this enemy, and the spawn event its placer sends.
     int TraceId() const { return traceId_; }
@@ -162,6 +175,8 @@ class Enemy : public EnemyBase {
     static constexpr float ComputeInterval = 0.3f;
     static constexpr float MarkerRange = 300.0f;  // gunfire-direction marker range, metres
     static constexpr float ParatrooperArmDelay = 8.0f;
+    // How far outside its stopping distance an agent counts as arrived, metres.
+    static constexpr float ArrivalSlack = 0.5f;
 
   private:
     void SetState(EnemyState next);
@@ -185,7 +200,7 @@ class Enemy : public EnemyBase {
     const engine::Transform* targetLockFor_ = nullptr;
     engine::Ref<Enemy> aiTargetEnemy_;
     const engine::Transform* aiTargetFor_ = nullptr;
-    engine::Ref<engine::Transform> lastAIFaced_;
+    engine::Ref<EnemyAudio> stepAudio_;
 };
 
 void RegisterEnemy(engine::TypeRegistry& registry);

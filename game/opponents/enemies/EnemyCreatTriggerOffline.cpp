@@ -10,6 +10,7 @@
 #include "game/flow/SingledModeContraled.h"
 #include "game/opponents/enemies/DownCreatOffline.h"
 #include "game/opponents/enemies/Enemy.h"
+#include "game/opponents/paths/Paths.h"
 
 namespace game {
 
@@ -20,23 +21,23 @@ SingledModeContraled* Controller() {
 }
 
 // --- Seams: what other parts of the match provide ------------------------------------------------
-// Seam: whether a character is under its parachute (CharacterControl.parachuteTemp set).
-bool UnderParachute(CharacterControl&) {
-    return false;
+// Under a parachute: the character's parachute model is shown.
+bool UnderParachute(CharacterControl& character) {
+    return character.parachuteTemp && character.parachuteTemp->activeInHierarchy();
 }
 // Seam: a ridden glider (FlightScript.objPlayer), a driven car or bike (TransportationBase.m_Player)
-// or a ridden horse (HorseControl.canControll) among the entrant's components.
+// or a ridden horse (HorseControl.canControll) among the entrant's components, once the glider and
+// riding work brings them.
 bool IsRiddenGlider(engine::GameObject&) {
     return false;
 }
 bool IsDrivenVehicleOrHorse(engine::GameObject&) {
     return false;
 }
-// Seam: the waypoints of a waypoint group (Paths.m_Paths); its children until then.
+
 std::vector<engine::Ref<engine::GameObject>> WaypointsOf(engine::GameObject& group) {
-    std::vector<engine::Ref<engine::GameObject>> out;
-    for (engine::Transform* child : group.transform().children()) out.push_back(&child->gameObject());
-    return out;
+    Paths* paths = group.GetComponent<Paths>();
+    return paths ? paths->m_Paths : std::vector<engine::Ref<engine::GameObject>>{};
 }
 
 void CollectActive(engine::Transform& t, const engine::GameObject* skip,

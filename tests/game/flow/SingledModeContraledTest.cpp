@@ -221,7 +221,8 @@ TEST_F(OfflineMatchTest, TheMatchSceneStartsWithItsRouteCircleCentreAndHiddenMar
     EXPECT_NEAR(engine::Vector3::Distance(flown, start) + engine::Vector3::Distance(flown, end),
                 engine::Vector3::Distance(start, end), 1e-1f);
     EXPECT_EQ(c->randomDuQuan, 3);
-    EXPECT_EQ(c->triggerID, 0.0f);
+    // The final zone is the offline spawn zone of the drawn centre's area.
+    EXPECT_EQ(c->triggerID, 3.0f);
 
     for (auto* hidden : {c->playerConvas.Get(), c->bombCanvas.Get(), c->duQuan.Get(), c->poisonAlarm.Get()}) {
         ASSERT_NE(hidden, nullptr);
