@@ -3,6 +3,7 @@
 #include "game/flow/CircleRegistration.h"
 #include "game/flow/GameControlReceiver.h"
 #include "game/flow/IslandWorld.h"
+#include "game/flow/LandTriggerOffline.h"
 #include "game/flow/MatchControllerBase.h"
 #include "game/flow/Plane.h"
 #include "game/flow/SingledModeContraled.h"
@@ -14,6 +15,7 @@ void RegisterMatchFlow(engine::TypeRegistry& reg) {
     RegisterSrealControlSyem(reg);
     RegisterGameControlReceiver(reg);
     RegisterSingledModeContraled(reg);
+    RegisterLandTriggerOffline(reg);
     RegisterPlane(reg);
     RegisterIslandWorld(reg);
     RegisterCircle(reg);

@@ -205,9 +205,10 @@ TEST(BattleHostBridge, OnlyTheGamesHostCallbacksAreOpenToTheHost) {
         EXPECT_FALSE(m->remote) << m->name;
         EXPECT_LE(m->params.size(), 1u) << m->name;
     }
-    EXPECT_EQ(open, (std::set<std::string>{"MenuAndroidSed", "OlninesCompleteVideoSussed", "ToGetSetingMode",
-                                           "OnGetPicLink", "OnGameEnd", "OnGetTitleSuccess_picture",
-                                           "OnGetTitleSuccess_link"}));
+    EXPECT_EQ(open,
+              (std::set<std::string>{"MenuAndroidSed", "OlninesCompleteVideoSussed", "SinedVideoDoubledok",
+                                     "ToGetSetingMode", "OnGetPicLink", "OnGameEnd",
+                                     "OnGetTitleSuccess_picture", "OnGetTitleSuccess_link"}));
 }
 
 // --- Determinism ---------------------------------------------------------------------------------

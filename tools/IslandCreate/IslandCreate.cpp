@@ -15,6 +15,7 @@
 #include "tools/IslandCreate/IslandPicture.h"
 #include "tools/IslandCreate/MeshBuilder.h"
 #include "tools/IslandCreate/OpponentZones.h"
+#include "tools/IslandCreate/OfflineZoneParts.h"
 
 namespace tools {
 
@@ -999,6 +1000,7 @@ bool IslandCreate::Run(std::string* error) {
     }
 
     AddCircleContent(top);
+    AddOfflineZoneParts(top);
 
     // The world summary component: it counts what loaded and bakes the navigation mesh.
     island["components"] =
