@@ -6,6 +6,7 @@
 #include "game/flow/Plane.h"
 #include "game/flow/SingledModeContraled.h"
 #include "game/flow/SrealControlSyem.h"
+#include "game/flow/loot/LootRegistration.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ void RegisterMatchFlow(engine::TypeRegistry& reg) {
     RegisterSingledModeContraled(reg);
     RegisterPlane(reg);
     RegisterIslandWorld(reg);
+    RegisterLoot(reg);
 }
 
 }  // namespace game
