@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/IslandCreate/IslandPicture.h"
+#include "tools/IslandCreate/LootSpawners.h"
 #include "tools/IslandCreate/MeshBuilder.h"
 
 namespace tools {
@@ -953,6 +954,7 @@ bool IslandCreate::Run(std::string* error) {
     top.push_back(Group("BombPos", w.bombs));
     top.push_back(Group("ParadropPos", w.paradrops));
     top.push_back(Group("LootPos", w.loot));
+    AddLootSpawners(top.back());
     top.push_back(Group("CarPos", w.cars));
     top.push_back(Group("BikePos", w.bikes));
     top.push_back(Group("HorsePos", w.horses));
@@ -1120,6 +1122,7 @@ bool IslandCreate::Run(std::string* error) {
                 objects.insert(objects.begin(), routes);
             }
             scene["objects"] = objects;
+            PatchLootScene(scene);
             if (!emit(rel, SceneText(scene))) return false;
         }
     }

@@ -1,5 +1,7 @@
 #include "game/flow/loot/PlantReset.h"
 
+#include <vector>
+
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Physics.h"
@@ -11,10 +13,17 @@ void PlantReset::OnEnable() {
 }
 
 void PlantReset::Start() {
-    engine::RaycastHit hit;
-    engine::Vector3 origin = transform().position() + engine::Vector3::up() * RayStartHeight;
-    if (!engine::Physics::Raycast(origin, engine::Vector3::down(), hit)) return;
-    if (hit.layer != GroundLayer || !Create) return;
+    engine::Vector3 at = transform().position();
+    engine::Vector3 origin = at + engine::Vector3::up() * RayStartHeight;
+    const engine::RaycastHit* first = nullptr;
+    std::vector<engine::RaycastHit> hits = engine::Physics::RaycastAll(origin, engine::Vector3::down());
+    for (const engine::RaycastHit& h : hits)
+        if (h.point.y <= at.y + HighestSurface) {
+            first = &h;
+            break;
+        }
+    if (!first || first->layer != GroundLayer || !Create) return;
+    const engine::RaycastHit& hit = *first;
     transform().SetPositionAndRotation(hit.point,
                                        engine::Quaternion::FromToRotation(engine::Vector3::up(), hit.normal));
     Create = false;

@@ -1,10 +1,12 @@
 #pragma once
 // Scenario fixture of the loot tests: the shipped content (the loot, crate and bomb templates)
-// plus a small scene "LootTest" built in code — a flat ground box on the ground layer (15, top
-// at height 0), a roof box on another layer at x = 50, the crate's map marker — and either one
-// offline context or several clients in one room of an in-process hub (client 0 creates it and
-// is master), each standing in "LootTest". Step() runs every client once, then the hub, as the
-// game host does; each client's trace is kept as parsed JSON.
+// plus test weapons (TestRifle, TestAxe), a test car, and a small scene built in code — a flat
+// ground box on the ground layer (15, top at height 0), a roof box on another layer at x = 50
+// (top at 3.5),
+// the crate's map marker, one airdrop point, and a disabled match controller holding the loot
+// lists — and either one offline context or several clients in one room of an in-process hub
+// (client 0 creates it and is master), each standing in that scene. Step() runs every client once, then the
+// hub, as the game host does; each client's trace is kept as parsed JSON.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,13 +33,39 @@ class LootFixture : public ::testing::Test {
     LootFixture() : hub(net::RoomLimits{}, 5) {
         game::RegisterGameTypes(registry);
         content = testsupport::LoadContentOrEmpty(BR_CONTENT_DIR);
-        content->AddScene("LootTest", nlohmann::json::parse(R"({"objects": [
-              {"name": "Ground", "layer": 15, "position": [0, -1, 0],
-               "components": [{"type": "BoxCollider", "size": [400, 2, 400]}]},
-              {"name": "Roof", "layer": 0, "position": [50, 3, 0],
-               "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]},
-              {"name": "ParadropCanvas", "components": [{"type": "ParadropCanvas"}]}]})"),
-                          false);
+        // A rifle and a melee weapon of the tests' own (the shipped set is the character's).
+        content->AddTemplate("GameProps/Weapons/TestRifle", nlohmann::json::parse(R"({"object": {
+              "name": "TestRifle", "components": [{"type": "NetworkView"},
+                {"type": "SphereCollider", "isTrigger": true, "radius": 1.5},
+                {"type": "WeaponData", "weaponName": "TestRifle", "weaponID": 5, "weaponLevel": 7,
+                 "spriteIndex": 11, "useBullet": 30, "bulletCount": 60},
+                {"type": "PlantReset"}]}})"));
+        content->AddTemplate("GameProps/Weapons/TestAxe", nlohmann::json::parse(R"({"object": {
+              "name": "TestAxe", "components": [{"type": "NetworkView"},
+                {"type": "SphereCollider", "isTrigger": true, "radius": 1.5},
+                {"type": "WeaponData", "weaponName": "TestAxe", "weaponID": 0, "spriteIndex": 12},
+                {"type": "PlantReset"}]}})"));
+        content->AddTemplate("CarPrefabs/TestCar", nlohmann::json::parse(R"({"object": {
+              "name": "TestCar", "components": [{"type": "NetworkView"}]}})"));
+        for (const char* controller : {"SrealControlSyem", "SingledModeContraled"}) {
+            nlohmann::json scene = nlohmann::json::parse(R"({"objects": [
+                  {"name": "Ground", "layer": 15, "position": [0, -1, 0],
+                   "components": [{"type": "BoxCollider", "size": [400, 2, 400]}]},
+                  {"name": "Roof", "layer": 0, "position": [50, 3, 0],
+                   "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]},
+                  {"name": "ParadropCanvas", "components": [{"type": "ParadropCanvas"}]},
+                  {"name": "DropPoints", "children": [{"name": "P0", "position": [-60, 0, 40]}]},
+                  {"name": "GameControl", "components": [{"type": "NetworkView", "viewID": 2}]}]})");
+            // The match controller only as the holder of the loot lists and airdrop points: it
+            // is disabled, so none of its match steps run.
+            scene["objects"][4]["components"].push_back({{"type", controller},
+                                                         {"enabled", false},
+                                                         {"isWait", false},
+                                                         {"paradropPos", {"DropPoints/P0"}},
+                                                         {"WeaponList", {"GameProps/Weapons/TestRifle"}},
+                                                         {"PropList", {"GameProps/Props/Medical"}}});
+            content->AddScene(std::string("LootTest_") + controller, scene, false);
+        }
     }
     ~LootFixture() override { clients.clear(); }
     void TearDown() override {
@@ -79,15 +107,15 @@ class LootFixture : public ::testing::Test {
         return ctx;
     }
 
-    // One offline client in "LootTest".
-    void StartOffline() {
+    // One offline client in the test scene (with the offline controller unless told).
+    void StartOffline(const std::string& controller = "SingledModeContraled") {
         engine::Context& ctx = AddClient(false);
         engine::ContextScope scope(ctx);
-        ASSERT_TRUE(ctx.LoadSceneNow("LootTest"));
+        ASSERT_TRUE(ctx.LoadSceneNow("LootTest_" + controller));
         Step(1);
     }
 
-    // n clients in one room, each in "LootTest"; client 0 is master.
+    // n clients in one room, each in the online test scene; client 0 is master.
     void StartOnline(size_t n) {
         for (size_t i = 0; i < n; ++i) {
             AddClient(true);
@@ -98,7 +126,7 @@ class LootFixture : public ::testing::Test {
                               : Session(i).JoinRoom("R");
             });
             ASSERT_TRUE(StepUntil([&] { return Session(i).InRoom(); }, 30));
-            In(i, [&] { return Ctx(i).LoadSceneNow("LootTest"); });
+            In(i, [&] { return Ctx(i).LoadSceneNow("LootTest_SrealControlSyem"); });
         }
         Step(2);
     }

@@ -133,23 +133,36 @@ TEST_F(ParadropTest, OpensOnceAfterLandingWithWeaponsAtAllPointsButTheLast) {
 
 TEST_F(ParadropTest, EveryCopyDescendsToTheSamePointOnItsOwn) {
     StartOnline(2);
-    // The controller's airdrop point under the crate: the master sets moveTo, the other copy
-    // finds the point itself.
-    In(0, [&] {
-        net::NetworkService& s = Service(0);
-        engine::GameObject* crate = s.InstantiateRoomObject("GameProps/Paradrop/Paradrop", {12, 30, -7},
-                                                            engine::Quaternion::identity());
-        ASSERT_NE(crate, nullptr);
-        engine::GameObject& mark = Ctx(0).CreateGameObject("DropPoint");
-        mark.transform().SetPosition({12, 0, -7});
-        crate->GetComponent<Paradrop>()->moveTo = &mark.transform();
-    });
-    Step(60);
+    // The master makes each crate above a point and sets moveTo on its copy; the other copy
+    // finds the point itself: the controller's airdrop point below it (P0 at (-60, 0, 40)), or
+    // the ground below a crate made elsewhere.
+    for (Vector3 point : {Vector3{-60, 0, 40}, Vector3{12, 0, -7}}) {
+        In(0, [&] {
+            engine::GameObject* crate = Service(0).InstantiateRoomObject(
+                "GameProps/Paradrop/Paradrop", point + Vector3{0, 30, 0}, engine::Quaternion::identity());
+            ASSERT_NE(crate, nullptr);
+            engine::GameObject& mark = Ctx(0).CreateGameObject("DropPoint");
+            mark.transform().SetPosition(point);
+            crate->GetComponent<Paradrop>()->moveTo = &mark.transform();
+        });
+    }
+    Step(20);
+    for (size_t i = 0; i < 2; ++i) {
+        auto crates = Named(i, "Paradrop");
+        ASSERT_EQ(crates.size(), 2u);
+        EXPECT_TRUE(crates[0]->GetComponent<Paradrop>()->Descending())
+            << "client " << i << " falls on its own";
+    }
+    Step(40);
     auto a = Events(0, "airdrop_land"), b = Events(1, "airdrop_land");
-    ASSERT_EQ(a.size(), 1u);
-    ASSERT_EQ(b.size(), 1u) << "the other copy falls on its own, and lands once";
-    EXPECT_EQ(a[0]["view"], b[0]["view"]);
-    EXPECT_EQ(a[0]["pos"], nlohmann::json::array({12.0, 0.0, -7.0}));
+    ASSERT_EQ(a.size(), 2u);
+    ASSERT_EQ(b.size(), 2u) << "each copy lands once";
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(a[k]["view"], b[k]["view"]);
+        EXPECT_EQ(a[k]["pos"], b[k]["pos"]);
+    }
+    EXPECT_EQ(a[0]["pos"], nlohmann::json::array({-60.0, 0.0, 40.0}));
+    EXPECT_EQ(a[1]["pos"], nlohmann::json::array({12.0, 0.0, -7.0}));
 }
 
 }  // namespace

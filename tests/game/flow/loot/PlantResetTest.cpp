@@ -1,5 +1,6 @@
 // PlantReset: an item whose ray down first meets the ground layer is set on the hit point, up
-// along the normal; one whose first hit is something else stays where it was placed.
+// along the normal; one whose first hit is something else stays where it was placed; a surface
+// well above the item (the floor of the storey above) is passed over.
 #include <gtest/gtest.h>
 
 #include "engine/core/Context.h"
@@ -24,10 +25,11 @@ TEST_F(PlantResetTest, SettlesOnTheGroundLayerOnly) {
     };
     // The fixture's ground has its top at 0; its roof (layer 0) covers x 45..55 at 3..3.5.
     const Case cases[] = {
-        {{10, 2, 10}, {10, 0, 10}, true},      // above the ground: down onto it
-        {{-30, -0.5f, 0}, {-30, 0, 0}, true},  // sunk a little into it: the ray starts 5 above
-        {{50, 1, 0}, {50, 1, 0}, false},       // under the roof: the first hit is the roof
-        {{50, 6, 0}, {50, 6, 0}, false},       // on the roof: the same
+        {{10, 2, 10}, {10, 0, 10}, true},       // above the ground: down onto it
+        {{-30, -0.5f, 0}, {-30, 0, 0}, true},   // sunk a little into it: the ray starts 5 above
+        {{50, 6, 0}, {50, 6, 0}, false},        // on the roof: the first hit is the roof
+        {{50, 3.6f, 0}, {50, 3.6f, 0}, false},  // just above it: the same
+        {{50, 1, 0}, {50, 0, 0}, true},         // under the roof: passed over, down to the ground
     };
     for (const Case& c : cases) {
         engine::GameObject* item = In(0, [&] {
