@@ -11,6 +11,7 @@
 #include "game/flow/FlowProfileRegistration.h"
 #include "game/flow/FlowStartupRegistration.h"
 #include "game/flow/MatchFlowRegistration.h"
+#include "game/flow/props/PropsRegistration.h"
 #include "game/opponents/OpponentsRegistration.h"
 #include "game/ui/account/AccountRegistration.h"
 #include "game/ui/hud/HudRegistration.h"
@@ -34,6 +35,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterFlowProfile(registry);
     RegisterFlowStartup(registry);
     RegisterMatchFlow(registry);
+    RegisterProps(registry);
     RegisterCharacter(registry);
     RegisterOpponents(registry);
     RegisterLanguage(registry);

@@ -10,6 +10,7 @@
 #include "apps/battle/AccountSetup.h"
 #include "engine/core/Application.h"
 #include "engine/core/NumberText.h"
+#include "engine/host/Downloads.h"
 #include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/prefs/PrefsStore.h"
@@ -17,6 +18,7 @@
 #include "game/flow/LinkManager.h"
 #include "net/NetworkService.h"
 #include "net/enet/EnetClientTransport.h"
+#include "net/http/CurlDownloadTransport.h"
 
 namespace battle {
 
@@ -92,6 +94,8 @@ bool BattleHost::SetUp(std::string* error) {
     account_.Resize(clients_.size());
     if (shopSteps) shop_ = ShopScript(std::move(*shopSteps));
     shop_.Resize(clients_.size());
+    promo_ = PromoStep(options_.promo);
+    promo_.Resize(clients_.size());
     lobby_ = LobbyDriver(options_.mode == "online", options_.playerName);
     lobby_.Resize(clients_.size());
     for (size_t i = 0; i < clients_.size(); ++i) lobby_.NoteProfile(i, *clients_[i]);
@@ -141,6 +145,9 @@ void BattleHost::AddClient(int index) {
     app.keyFolder = options_.keyDir;
     std::error_code ec;
     fs::create_directories(app.persistentDataPath, ec);
+    // Pictures (the lobby's promotion button) come over libcurl.
+    engine::Downloads::Of(*ctx).SetTransport(
+        pacer_.WatchDownloads(std::make_unique<net::CurlDownloadTransport>()));
     // Navigation meshes are baked once and shared by every client.
     if (!navCache_) navCache_ = std::make_shared<engine::NavMeshCache>();
     ctx->GetSystem<engine::NavSystem>().SetCache(navCache_);
@@ -178,8 +185,9 @@ void BattleHost::PrintForPlayer(const nlohmann::json& e) {
 void BattleHost::StepAll() {
     for (size_t i = 0; i < clients_.size(); ++i) {
         account_.Step(i, *clients_[i]);
-        if (!account_.Busy(i)) shop_.Step(i, *clients_[i]);
-        if (!account_.Busy(i) && !shop_.Busy(i)) PlayLobby(i);
+        if (!account_.Busy(i)) promo_.Step(i, *clients_[i]);
+        if (!account_.Busy(i) && !promo_.Busy(i)) shop_.Step(i, *clients_[i]);
+        if (!account_.Busy(i) && !promo_.Busy(i) && !shop_.Busy(i)) PlayLobby(i);
         clients_[i]->StepFrame();
     }
     if (hub_) hub_->Step();

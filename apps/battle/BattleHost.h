@@ -31,6 +31,7 @@
 #include "apps/battle/AccountSetup.h"
 #include "apps/battle/HostOptions.h"
 #include "apps/battle/LobbyDriver.h"
+#include "apps/battle/PromoStep.h"
 #include "apps/battle/RealTimePacer.h"
 #include "apps/battle/ShopScript.h"
 #include "engine/core/Context.h"
@@ -79,6 +80,7 @@ class BattleHost {
     AccountScript account_;         // --account: the scripted account step in each lobby
     LobbyDriver lobby_{false, {}};  // the player's taps in each client's lobby
     ShopScript shop_;               // --shop: the scripted skin-shop visit, before play
+    PromoStep promo_;               // --promo: the promotion list, before the shop and play
     RealTimePacer pacer_;
     std::ofstream trace_;
     long long frames_ = 0;

@@ -41,6 +41,10 @@ Usage: battle [options]
                           character:I, glider:I, parachute:I (show skin I and press buy/use: buys
                           it when not owned, selects it when owned), e.g.
                           --shop coins:9000,glider:20,glider:20 buys glider 20 and then uses it
+  --promo MESSAGE         once the lobby is up, deliver MESSAGE ("PICTURE;LINK;WEIGHT;..." with http or
+                          https addresses) as the host application's promotion list, wait until
+                          the promotion button shows a picture or refuses one (at most 15 s), tap
+                          the picture once, then go on
   --quiet                 print only errors
   --help                  this text
 )";
@@ -127,6 +131,8 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
             if (!value(o.shop)) return fail("--shop takes a list of steps (see --help)");
             std::string why;
             if (!ShopScript::Parse(o.shop, &why)) return fail(why);
+        } else if (a == "--promo") {
+            if (!value(o.promo) || o.promo.empty()) return fail("--promo takes a message");
         } else if (a == "--account") {
             if (!value(v) || v != "guest") return fail("--account takes guest");
             o.account = v;

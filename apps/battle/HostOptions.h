@@ -23,6 +23,7 @@ struct HostOptions {
     std::string backendCa;   // CA certificate (PEM) that an https backend's certificate must chain to
     std::string account;     // scripted account step in the lobby: empty (none) or "guest"
     std::string shop;        // --shop: scripted skin-shop steps in the lobby (ShopScript.h)
+    std::string promo;       // --promo: the host application's promotion list (PromoStep.h)
     bool quiet = false;
     bool showHelp = false;
 };

@@ -81,6 +81,34 @@ class WatchedBackendTransport final : public backend::BackendTransport {
     int inFlight_ = 0;
 };
 
+class WatchedDownloadTransport final : public engine::DownloadTransport {
+  public:
+    WatchedDownloadTransport(std::unique_ptr<engine::DownloadTransport> inner, std::shared_ptr<Gauge> gauge)
+        : inner_(std::move(inner)), gauge_(std::move(gauge)) {}
+    ~WatchedDownloadTransport() override { gauge_->busy -= counted_; }
+
+    void Begin(uint64_t id, const std::string& url, const engine::DownloadLimits& limits) override {
+        inner_->Begin(id, url, limits);
+        Sync();
+    }
+    void Collect(std::vector<engine::TransferResult>& finished) override {
+        inner_->Collect(finished);
+        Sync();
+    }
+    size_t InFlight() const override { return inner_->InFlight(); }
+
+  private:
+    void Sync() {
+        int now = static_cast<int>(inner_->InFlight());
+        gauge_->busy += now - counted_;
+        counted_ = now;
+    }
+
+    std::unique_ptr<engine::DownloadTransport> inner_;
+    std::shared_ptr<Gauge> gauge_;
+    int counted_ = 0;
+};
+
 }  // namespace
 
 RealTimePacer::RealTimePacer(bool always) : always_(always), gauge_(std::make_shared<Gauge>()) {}
@@ -98,6 +126,12 @@ std::unique_ptr<backend::BackendTransport> RealTimePacer::WatchBackend(
     std::unique_ptr<backend::BackendTransport> transport) {
     if (!transport) return transport;
     return std::make_unique<WatchedBackendTransport>(std::move(transport), gauge_);
+}
+
+std::unique_ptr<engine::DownloadTransport> RealTimePacer::WatchDownloads(
+    std::unique_ptr<engine::DownloadTransport> transport) {
+    if (!transport) return transport;
+    return std::make_unique<WatchedDownloadTransport>(std::move(transport), gauge_);
 }
 
 bool RealTimePacer::Waiting() const {

@@ -8,7 +8,8 @@
 // servers (ENet to roomd, HTTP to backendd) through this pacer, which watches them:
 //   - a room transport waits on the network from Open until it reports the connection gone
 //     or is closed (an online match over a real server is paced as a whole);
-//   - a backend transport while a request it sent has no reply yet.
+//   - a backend transport while a request it sent has no reply yet;
+//   - a downloads transport while a picture download is in flight.
 // After each frame, AfterFrame sleeps until that frame is due in real time whenever some
 // watched transport is waiting (or always, with --realtime). Pacing counts from the frame it
 // began, so time run at full speed before is not paid back; a machine too slow to keep up
@@ -18,6 +19,7 @@
 #include <memory>
 
 #include "backend/BackendTransport.h"
+#include "engine/host/Downloads.h"
 #include "net/RoomClient.h"
 
 namespace battle {
@@ -33,6 +35,10 @@ class RealTimePacer {
     // The same transport, watched.
     std::unique_ptr<backend::BackendTransport> WatchBackend(
         std::unique_ptr<backend::BackendTransport> transport);
+
+    // The same downloads transport, watched while a picture download is in flight.
+    std::unique_ptr<engine::DownloadTransport> WatchDownloads(
+        std::unique_ptr<engine::DownloadTransport> transport);
 
     // Some watched transport has a connection open or a request in flight.
     bool Waiting() const;

@@ -1,15 +1,47 @@
 #pragma once
-// CharacterControl: the player's character, driven by its owner's client and mirrored to the
-// others.
+// CharacterControl: the player's third-person character, driven by its owner's client and
+// mirrored to the others.
 //
-// This is the seed of the class: the component type that the match controller refers to (its
-// `playingCharacter`) and that marks an object as a player's character, with the few fields the
-// HUD already reads or writes (hit points, the car being driven, the auto-fire switch). Its
-// set-up, frame loop, weapons, damage and death come with the character itself, and so does
-// whatever writes these fields.
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Object.h"
+// One component on the character template, next to its network view (PhotonCharacterView),
+// a character-controller body, an animator, an audio source, the hand placement and a child
+// camera with its orbit controller. In a room every client holds one copy of every player's
+// character; only the owner's copy reads input and runs the frame loop, the other copies
+// follow the calls of PhotonCharacterView. Offline there is one copy and every call runs at
+// once.
+//
+// This header holds the character's whole data model and every operation; the operations are
+// split by feature into one source file each:
+//   CharacterControl.cpp          set-up, drop start, colliders, registration
+//   CharacterControlLoop.cpp      the frame loop, landing, crouch, free look, cover, door
+//                                 kick, auto-run, footsteps
+//   CharacterControlWeapons.cpp   firing, melee, reload, scope zoom, weapon swaps, effects
+//   CharacterControlDamage.cpp    damage, hurt arrow, poison, kills, death, end panels
+//   CharacterControlPickup.cpp    pick list, pick-up, medical kit, backpack, loot calls
+//   CharacterControlRiding.cpp    cars, bikes, horses, fuelling, ragdoll and get-up
+//   CharacterControlGlider.cpp    glider and parachute, and the camera-side seams
+// Fields that a feature adds later go at the end of the class, in a block named after it.
+//
+// The local-copy test: a copy is the local player's own exactly when _photonChar->IsMine()
+// (its view is owned by this client and has an owner, or no room is joined; decided when the
+// copy is created). Every owner-only step uses it.
+//
+// Backpack: backpackWeapons holds four records: 0 and 1 firearms, 2 the melee weapon, 3 the
+// empty record of bare hands (currentWeapon when every weapon is put away). A slot is empty
+// while its record's weaponName is empty. Content validation refuses another count.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "game/character/CharacterBase.h"
 
 namespace engine {
 class TypeRegistry;
@@ -17,13 +49,285 @@ class TypeRegistry;
 
 namespace game {
 
-class CharacterControl : public engine::Component {
+class MouseOrbitImproved;
+class HandPlacement;
+class RandomFakeImpact;
+class ComPonentControl;
+class WeaponData;
+
+class CharacterControl : public CharacterBase {
   public:
+    // One carried weapon.
+    struct WeaponInfo {
+        std::string weaponName = "weapon name";  // model name; empty for an empty slot
+        // 0 melee, 2 sniper rifle, 3 hand gun, 4 rocket launcher, 5 rifle that takes a scope;
+        // also the animator's "WeaponType".
+        int weaponType = 0;
+        float fireRate = 0.1f;  // seconds between shots
+        engine::AudioClip shootClip;
+        engine::Ref<engine::Transform> weaponTransform;    // the model
+        engine::Ref<engine::Transform> weaponMuzzlePoint;  // muzzle point
+        float weaponKickBack = 0;                          // camera kick per shot, degrees
+        engine::Template bulletPrefab;                     // rocket; a weapon with one fires rockets
+        engine::Ref<engine::Transform> holsterPosition;    // where the model sits when carried
+        engine::Ref<engine::Transform> handPosition;       // where it sits when drawn
+        engine::Ref<engine::GameObject> AimPoint;          // scope model; fitted while shown
+        int AimPointLevel = 0;                             // 0 2x, 1 4x, 2 6x, 3 the strongest
+        int Damage = 0;                                    // damage per hit
+        int clipSize = 0;                                  // magazine size
+        int totalAmmo = 0;                                 // reserve bullets
+        int magazine = 0;                                  // bullets in the magazine
+    };
+    static constexpr int kBackpackSlots = 4;
+    static constexpr int kBareHandsSlot = 3;
+
+    CharacterControl();
+
+    // --- Body, attachment points and components -------------------------------------------
+    std::vector<engine::Ref<engine::Collider>> ragDallColliders;  // limb colliders (template)
+    engine::Ref<engine::Collider> headCollider;                   // head hit collider (template)
+    std::vector<engine::Ref<engine::Rigidbody>> rigidBodies;      // every body below (set-up)
+    std::vector<engine::AudioClip> m_FootstepSounds;              // steps on other ground
+    std::vector<engine::AudioClip> m_GroundFootstepSounds;        // steps on layer 9
+    engine::AudioClip landingSound, openCarDoor, closeCarDoor, poringGasSound, InjuredSound, noenoughtSound,
+        PickUpSound;
+    engine::Ref<engine::Camera> m_mainCam;               // first camera below (set-up)
+    engine::Ref<engine::Transform> hurtTarget;           // read by the death; nothing sets it
+    engine::Ref<MouseOrbitImproved> _camControl;         // orbit controller on m_mainCam
+    engine::Ref<engine::CharacterController> _charCtrl;  // disabled: no movement applied
+    engine::Ref<HandPlacement> handScrpt;                // hand inverse kinematics
+    engine::Ref<engine::GameObject> bulletMark;          // the last bullet mark of a shot
+
+    // --- State flags ---------------------------------------------------------------------------
+    bool _canSlideToCover = false;  // animator "SlideToCover"
+    bool _crouch = false;           // animator "Crouch"
+    bool shooting = false;          // fired this frame (animator "Shaking", HUD "Shoot")
+    bool faceDown = false;          // the ragdoll lies face down
+    bool _kickDoor = false;         // animator "KickDoor"
+    bool _jump = false;             // "Jump" held (animator "Jump")
+    bool _jumpOverObstcle = false;  // vaulting (animator "JumpOverObstcle")
+    bool _jumpUpHigh = false;       // climbing (animator "JumpUpHigh")
+    bool _getInCar = false;         // boarding a car (animator "GetInCar")
+    bool _glider = false;           // on a glider (animator "Glider")
+    bool _getOnBike = false;
+    bool _getOnHorse = false;
+    bool _ridingHorse = false;
+    bool canRotate = true;        // may turn with the camera, look around and take cover
+    bool wallUsingRifle = false;  // a firearm was drawn when the character went to cover
+    bool alive = true;            // false from the death on
     // Written by the HUD's auto-fire toggle; firing follows the fire button and never reads it.
     bool autoFire = true;
-    bool driving = false;                     // sitting in a car
-    float health = 100.0f;                    // hit points
+    bool cheakCar = false;  // this frame's probe found a horse, a car door or a bike
+    bool driving = false;   // in a car
+    bool gliding = false;   // seated on a glider
+    bool reloading = false;
+    bool usingRifle = false;    // a firearm (slot 0 or 1) is drawn
+    bool atWall = false;        // in cover (animator "AtThewall")
+    bool rifleAiming = false;   // aiming the drawn firearm (animator "Aiming")
+    bool holdingJerry = false;  // holding a fuel can
+    bool sniperAim = false;     // the scope zoom is on
+
+    // --- Other state ---------------------------------------------------------------------------
+    engine::Ref<game::RandomFakeImpact> RandomFakeImpact;  // near-miss marks (template)
+    engine::Vector3 moveDirection;                         // movement vector of the frame loop
+    float aimOffsetValue = 0;                              // crosshair spread read by the HUD
+    float health = 100.0f;
+    float healthMax = 100.0f;
+    float armour = 0;  // points left in the worn vest
+    float heart = 0;   // points left in the worn helmet
+    float armourMaxHP = 0;
+    float heartMaxHP = 0;
+    engine::Ref<engine::GameObject> armourTempObj;  // the last dropped vest
+    engine::Ref<engine::GameObject> heartTempObj;   // the last dropped helmet
+    float armourTempValue = 0;                      // points left in a replaced vest
+    float heartTempValue = 0;                       // points left in a replaced helmet
+    uint8_t armourLevelNum = 0;                     // 0 none, else 1 to 3
+    uint8_t heartLevelNum = 0;
+    float _speed = 0;             // animator "Speed" of the frame
+    float _strafe = 0;            // animator "Strafe" of the frame
+    float _fallingSpeed = 1.0f;   // sink rate while gravity is 0, units per second
+    float currentWallAngleY = 0;  // yaw of the cover wall, degrees
+    float gravity = 3.0f;         // fall acceleration; 0 during the drop, 10 after landing
+    float rotY = 0;               // aim height -1 to 1 (animator "AimHeight")
+    float AimYSpeed = 4.0f;       // rotY per unit of "TouchVertical" per second
+    float shootTime = 0;          // game time from which the next shot is allowed
+    float medicalColdTimer = 0;   // medical kit cool-down, 1 after use
+    engine::Vector3 fireRayDir;   // screen point of the last melee ray
+    engine::Ray fireRay;
+    engine::RaycastHit fireHit;
+    float meleeAttackDis = 0;    // reach of melee rays (template)
+    float posionTimer = 100.0f;  // <= 1 inside the poison, 100 outside
+    float posionDamage = 1.0f;   // damage per poison tick
+    int rank = 100;              // finishing place, fixed at death
+    float vertical = 0;          // joystick axes of the frame, doubled
+    float horizontal = 0;
+    engine::Ref<engine::GameObject> PLayerSpine;  // spine bone of the get-up (template)
+    engine::Ref<engine::GameObject> curJerrycan, currentHorse, currDoor;
     engine::Ref<engine::GameObject> currCar;  // the car the character is next to or driving
+    engine::Ref<engine::GameObject> currGlide, currBike;
+    engine::Ref<engine::GameObject> carCamPoint;       // camera point of the car being driven
+    engine::Ref<engine::GameObject> currentWall;       // cover wall; only template data sets it
+    engine::Ref<engine::GameObject> jerrycanPosition;  // hand point for the fuel can (template)
+    engine::Ref<engine::GameObject> ShotGun;           // the child "remmington" (set-up)
+    engine::Template bloodFX;                          // blood effect (template)
+    engine::Ref<engine::Transform> bloodPos;           // where the blood effect is placed
+    engine::Ref<engine::Transform> lookAtPos;          // look target below the orbit camera
+    engine::Ref<engine::Transform> mountPoint;         // the horse mount point in use
+    engine::Ref<engine::Transform> axeHolster;         // slot 2 ("axeHolster")
+    engine::Ref<engine::Transform> handGunHolster;     // any hand gun ("deagleHolster")
+    engine::Ref<engine::Transform> leftHolster;        // slot 0 ("leftHolster")
+    engine::Ref<engine::Transform> rightHolster;       // slot 1 ("rightHolster")
+    int currWeaponArrayIndex = -1;                     // backpack slot in the hands, -1 for none
+    int tempWeaponArrayIndex = -1;                     // slot to draw again when auto-run ends
+    engine::Ref<engine::AudioSource> m_AudioSource;
+    bool isAutoMove = false;                  // auto-run is on
+    bool isGroundedTemp = false;              // this frame's ground test
+    WeaponInfo currentWeapon;                 // in the hands; the slot 3 record when nothing is drawn
+    std::vector<WeaponInfo> backpackWeapons;  // the four slots (the constructor makes three)
+    std::vector<WeaponInfo> WeaponList;       // every model the character can carry
+    std::vector<engine::Ref<WeaponData>> pickItemList;  // loot in reach, oldest first
+    engine::Ref<ComPonentControl> currentCom;           // shot effects of the weapon in hand
+    int8_t medicalCount = 0;                            // medical kits carried
+    int RankWeight = 1;                                 // weight of the rank in the end score
+    float TempX = 0, TempY = 0;                         // camera angles saved when free look starts
+    bool lookAround = false;                            // free look is on
+    bool lookaroundReturn = false;                      // the camera returns from free look
+    float a = 0, b = 0;                                 // smoothing velocities of that return
+    bool _getInLowCar = false;                          // boarding a low car (animator "GetInLowCar")
+
+    // --- Properties -----------------------------------------------------------------------------
+    bool IsUseSniper() const { return currentWeapon.weaponType == 2; }
+    bool IsUseRPG() const { return currentWeapon.weaponType == 4; }
+
+    // --- Engine callbacks (CharacterControl.cpp, CharacterControlLoop.cpp) ------------------
+    void Awake() override;
+    void Start() override;
+    void LateUpdate() override;  // the frame loop: after every Update
+    void OnDestroy() override;
+
+    // --- Set-up and colliders (CharacterControl.cpp) -----------------------------------------
+    void TurnOffCollider();
+    void TurnOnCollider();
+    void SetLookAroundReturnDone();
+    void ShotGunShot() {}  // animation event; does nothing
+
+    // --- Frame loop (CharacterControlLoop.cpp) ---------------------------------------------------
+    // The landing test: true when the ground sphere touches layer 15; the first touch ends
+    // the drop.
+    bool isGrounded();
+    void SetCrouch();  // "Crouch" pressed this frame flips the crouch
+    using CharacterBase::SetCrouch;
+    void AtWall();
+    void AtWallAim();
+    engine::Routine LeaveWall();
+    engine::Routine OpenDoor(int doorSide);  // 1 front, 2 back
+    void AutoMoveBtn();                      // the HUD's auto-run button
+    void footStep();                         // animation event
+    void landing();                          // animation event
+
+    // --- Weapons (CharacterControlWeapons.cpp) ----------------------------------------------------
+    // The firing step of the frame loop, while rifleAiming.
+    void FireStep();
+    void ShootRay();
+    // Melee with bare hands (damage 10, 20 on a "Head" collider) or with the melee weapon in
+    // the hands. True when it hit a target whose hit skips the rest of the frame loop.
+    bool Melee(bool bareHands);
+    void WeaponBulletUpdate(int ArrayIndex, int Magazine, int TotalAmmo);
+    void SendWeaponAbout(int index, int magazine, int value);  // receiver
+    void OnReload();                                           // animation event
+    void PlayNoEnoughtSound();
+    void AimOffsetChange();
+    engine::Routine SwapRifle(int ArrayIndex);
+    engine::Routine SwapAxe();
+    void hideAllweapon();
+    void ShootEffect();  // receiver
+    void SentSoundDir();
+    // A weapon is scoped when it is a sniper rifle, or a scope rifle whose scope is shown.
+    bool IsScoped(const WeaponInfo& weapon) const;
+    void ScopeZoomIn();
+    void ScopeZoomOut();
+    // Scope zoom in when the slot's weapon is scoped and the orbit camera is aiming.
+    void ZoomInIfAiming(int slot);
+
+    // --- Damage and death (CharacterControlDamage.cpp) --------------------------------------------
+    void TakeDamage(float damage, const std::string& KillerName);
+    void SetHurtUI(engine::Vector3 Pos);
+    void FakeFX();
+    void FakeAttack();  // receiver
+    void BloodEffect();
+    void PlayInjuredSound();
+    void AddKillCount();
+    void SetPosionTimer(float TimerValue, float PosionDamage);
+    void Death();
+    void Die();
+    void DeathEvent();
+    void EndPanel();
+    void EndPanelOffline();
+    // The character leaves the online controller's playerObjList (run when it is destroyed).
+    void LeavePlayerList();
+
+    // --- Pick-up and backpack (CharacterControlPickup.cpp) ----------------------------------------
+    void AddPickList(WeaponData& CurrPickItem);
+    void RemovePickList(WeaponData& CurrPickItem);
+    void PickItem(WeaponData& PickItem);
+    void TakeMedical();
+    void MedicalUpdate(int8_t Value);
+    void ReplaceWeapon(int ArrayIndex, WeaponData& NewWeapon);
+    void CreatSceneObject(const std::string& name, engine::Vector3 pos, engine::Quaternion rotation,
+                          int _weaponBulletCount, int _realUseBullet);  // receiver
+    void CreatSceneObject(const std::string& name, engine::Vector3 pos,
+                          engine::Quaternion rotation);  // receiver
+    void AimPointOn(int index);                          // receiver
+    // The pick-up step of the frame loop ("Pick" pressed, the list not empty).
+    void PickFirstItem();
+
+    // --- Riding (CharacterControlRiding.cpp) --------------------------------------------------------
+    void InCarAction(const std::string& CarName);
+    void OffCarAction();
+    void OnBikeAction(const std::string& BikeName);
+    void OffBikeAction();
+    void OnHorseAction(const std::string& HorseName);
+    void OffHorseAction();
+    engine::Routine GetInCar();
+    engine::Routine GetOutCar();
+    engine::Routine getOnBike();
+    engine::Routine getOffBike();
+    engine::Routine getOnHorse();
+    engine::Routine getOffHorse();
+    engine::Routine GetUp();
+    void openCarDoorSound();
+    void closeCarDoorSound();
+    void jerrycanPick();
+    void PouringGasSound();
+    void finishFuelling();
+    void TurnToRagdoll(float CurrentSpeed);
+    // The car-door and bike probes: take the vehicle and its controller from the hit object.
+    void TakeCar(engine::GameObject& car);
+    void TakeBike(engine::GameObject& bike);
+    // Getting off allowed now (the vehicle is slow enough; for the bike, hands are pinned).
+    bool CanGetOffCar() const;
+    bool CanGetOffBike() const;
+
+    // --- Glider and parachute (CharacterControlGlider.cpp) ----------------------------------------
+    void SetFallingDevice(bool UseGlider, const std::string& GliderName);
+    void GetOfGlider();
+    void SetParachuteMatAndStatus(int parachuteMatIndex, bool parachuteStatus);
+    void SetGliderMat(int gliderMatIndex);
+    void DestroyParachute();
+    // Seats the character on a glider; false (nothing done) when the glider is broken.
+    // pinHands: the drop start's mount, which also pins the hands to the bar.
+    bool MountGlider(engine::GameObject& glider, bool pinHands);
+    // Camera-side steps the character asks of the orbit camera, the fog follower, the map
+    // line and the safe area.
+    bool GetCameraAngles(float& x, float& y) const;  // false without an orbit camera
+    void SetCameraAngles(float x, float y);
+    void SetCameraDistanceMax(float distance);
+    bool CameraAiming() const;
+    void SetLookIKWeight(float weight);
+    void SetFogFollowerScale(engine::Vector3 scale);
+    void UpdateMapLine();             // the map line to the safe area, while grounded
+    bool SafeAreaChildShown() const;  // the safe area's first child is shown
+    void ShowSafeAreaChild();
 };
 
 // Registers CharacterControl's configurable fields and the methods called on it by name.

@@ -2,12 +2,18 @@
 
 #include "game/character/CharacterControl.h"
 #include "game/character/PlayerCamera.h"
+#include "game/character/camera/CameraRegistration.h"
+#include "game/character/glider/GliderRegistration.h"
+#include "game/character/ragdoll/RagdollReplace.h"
 
 namespace game {
 
 void RegisterCharacter(engine::TypeRegistry& reg) {
     RegisterPlayerCamera(reg);
     RegisterCharacterControl(reg);
+    RegisterCameras(reg);
+    RegisterGlider(reg);
+    RegisterRagdollReplace(reg);
 }
 
 }  // namespace game

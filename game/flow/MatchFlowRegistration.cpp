@@ -1,5 +1,6 @@
 #include "game/flow/MatchFlowRegistration.h"
 
+#include "game/flow/CircleRegistration.h"
 #include "game/flow/GameControlReceiver.h"
 #include "game/flow/IslandWorld.h"
 #include "game/flow/MatchControllerBase.h"
@@ -16,6 +17,7 @@ void RegisterMatchFlow(engine::TypeRegistry& reg) {
     RegisterSingledModeContraled(reg);
     RegisterPlane(reg);
     RegisterIslandWorld(reg);
+    RegisterCircle(reg);
     RegisterLoot(reg);
 }
 

@@ -71,8 +71,16 @@ void SrealControlSyem::Awake() {
 
 void SrealControlSyem::Start() {
     engine::Context& ctx = engine::Context::Current();
+    if (net::NetworkService* service = Service())
+        service->masterClientSwitched.Subscribe(*this, [this](int32_t master) { OnMasterSwitched(master); });
     if (ctx.ActiveScene().name == "MainScene") {
         isWait = false;
+        // References the frame update keeps instead of looking them up.
+        circle_ = duQuan ? &duQuan->transform() : nullptr;
+        if (engine::GameObject* marker = ctx.Find("SafeArea")) safeArea_ = &marker->transform();
+        // The host's match size: the alive count and the paratrooper limit.
+        aliveCount = static_cast<float>(MatchSize());
+        planeCreateAILimit = MatchSize();
         if (playerConvas) playerConvas->SetActive(false);
         if (bombCanvas) bombCanvas->SetActive(false);
         if (GameOnThePadPanel* hud = Hud()) hud->SetWaitTimeOff();
@@ -144,11 +152,24 @@ void SrealControlSyem::AllowActivation(const char* by) {
 // --- Frame ---------------------------------------------------------------------------------------
 
 void SrealControlSyem::Update() {
-    if (isWait) UpdateWaitingRoom();
+    if (isWait)
+        UpdateWaitingRoom();
+    else
+        UpdateMatch();
     if (net::RoomClient* room = RoomInRoom())
         PingValue(room->Ping());
     else if (GameOnThePadPanel* hud = Hud())
         hud->SetPingText(-1);
+}
+
+void SrealControlSyem::OnDestroy() {
+    candidates_.clear();
+}
+
+void SrealControlSyem::OnMasterSwitched(int32_t master) {
+    net::RoomClient* room = RoomInRoom();
+    engine::Context::Current().Trace().Emit("master_switch",
+                                            {{"master", master}, {"me", room ? room->LocalActor() : 0}});
 }
 
 void SrealControlSyem::UpdateWaitingRoom() {
@@ -241,23 +262,19 @@ void SrealControlSyem::GoToMainScene() {
 
 // --- Receivers -----------------------------------------------------------------------------------
 
-void SrealControlSyem::ReportDeathInfo(std::string KillerName, std::string VictimName, int KillType) {
-    if (KillType < 0 || KillType > 2) {
-        engine::LogWarning("SrealControlSyem.ReportDeathInfo: refused kill kind " + std::to_string(KillType));
-        return;
-    }
-    if (GameOnThePadPanel* hud = Hud()) hud->SetKillReport(KillerName, VictimName, KillType);
-    reportTimer = 0.0f;
-    isReport = true;
-}
-
 void SrealControlSyem::SetAliveCount(float LeftAliveCount) {
     if (!engine::Mathf::IsFinite(LeftAliveCount) || LeftAliveCount > MaxAliveCount) {
         engine::LogWarning("SrealControlSyem.SetAliveCount: refused a count that is not a sane number");
         return;
     }
+    aliveFromMaster_ = true;
     AliveCount(LeftAliveCount);
     if (aliveCount <= 1.0f) AliveCount(1.0f);
+    aliveFromMaster_ = false;
+    // A survivor on a client that is not the master has no end check of its own.
+    if (aliveCount == 1.0f && !IsMasterClient())
+        if (CharacterControl* character = playingCharacter.Get(); character && CharacterAlive(*character))
+            StartEndRoutine("survivor");
 }
 
 void SrealControlSyem::SetSafeAreaPos(engine::Vector3 value) {
@@ -265,9 +282,17 @@ void SrealControlSyem::SetSafeAreaPos(engine::Vector3 value) {
         engine::LogWarning("SrealControlSyem.SetSafeAreaPos: refused a point that is not finite");
         return;
     }
-    // The safe-area marker is the scene object of that name.
-    if (engine::GameObject* marker = engine::Context::Current().Find("SafeArea"))
-        marker->transform().SetPosition(value);
+    engine::Transform* marker = SafeAreaMarker();
+    if (!marker)
+        if (engine::GameObject* found = engine::Context::Current().Find("SafeArea"))
+            marker = &found->transform();
+    if (marker) marker->SetPosition(value);
+    safeAreaReceived_ = true;
+    ++receivedSafeAreas_;
+    engine::Context::Current().Trace().Emit(
+        "safe_area", {{"wave", receivedSafeAreas_}, {"pos", Json(value)}, {"by", "received"}});
+    // Wave 1's speeds waited for the master's safe area.
+    if (wave1SpeedsPending_) ComputeWave1Speeds();
 }
 
 void SrealControlSyem::SetSpeed(float _Wave2Speed, float _Wave2MoveSpeed, float _Wave3Speed,
@@ -308,6 +333,12 @@ void SrealControlSyem::SetBombUIOn(int BombIndex, engine::Vector3 BombCanvasPos)
         bombCanvas->transform().SetPosition(BombCanvasPos);
         if (!bombCanvas->activeSelf()) bombCanvas->SetActive(true);
     }
+    // Every client keeps the zone, so that a new master can finish it.
+    bombZonePoint_ = BombCanvasPos;
+    hasBombZonePoint_ = true;
+    bombReady = true;
+    engine::Context::Current().Trace().Emit("bomb_zone",
+                                            {{"phase", "announce"}, {"point", Json(BombCanvasPos)}});
 }
 
 void SrealControlSyem::BombClear() {
@@ -317,6 +348,9 @@ void SrealControlSyem::BombClear() {
     bombCreatCount = 0;
     hasBombIndex = false;
     bombReady = false;
+    engine::Context::Current().Trace().Emit("bomb_zone",
+                                            {{"phase", "clear"}, {"point", Json(bombZonePoint_)}});
+    hasBombZonePoint_ = false;
 }
 
 void SrealControlSyem::SetBegin(bool value) {
@@ -326,13 +360,20 @@ void SrealControlSyem::SetBegin(bool value) {
         return;
     }
     // In a room, only a player who has a character in the match may start it.
-    if (net::NetworkService* service = Service())
+    int32_t sender = 0;
+    if (net::NetworkService* service = Service()) {
         if (const auto* call = service->CurrentCall();
             call && !service->ActorOwnsObjectWith<CharacterControl>(call->actor)) {
             engine::LogWarning("SrealControlSyem.SetBegin: refused from player " +
                                std::to_string(call->actor) + ", who has no character");
             return;
+        } else if (call) {
+            sender = call->actor;
+        } else if (net::RoomClient* room = RoomInRoom()) {
+            sender = room->LocalActor();
         }
+    }
+    if (!isBegin) engine::Context::Current().Trace().Emit("match_begin", {{"sender", sender}});
     isBegin = true;
     if (duQuan) duQuan->SetActive(true);
 }
@@ -367,6 +408,9 @@ void SrealControlSyem::CreateBomb(engine::Vector3 BombPos) {
         engine::LogWarning("SrealControlSyem.CreateBomb: refused a point that is not finite");
         return;
     }
+    // Counted on every client, so that a new master knows how far the zone has gone.
+    bombCreatCount += 1;
+    engine::Context::Current().Trace().Emit("bomb", {{"pos", Json(BombPos)}});
     if (bombPre.empty()) {
         engine::LogError("SrealControlSyem.CreateBomb: no bomb template");
         return;
@@ -446,6 +490,18 @@ void RegisterSrealControlSyem(engine::TypeRegistry& reg) {
         .Field("Wave4ScaleTime", &S::Wave4ScaleTime);
     // Scheduled by name 3 s after the waiting room starts.
     reg.Method<&S::CreatEnemy>("CreatEnemy");
+    // Buttons bound in the scene.
+    reg.Method<&S::GiveUptm>("GiveUptm");
+    reg.Method<&S::ShoedmMeniud>("ShoedmMeniud");
+    reg.Method<&S::AgaintoPlay>("AgaintoPlay");
+    reg.Method<&S::GotoMainPoBt>("GotoMainPoBt");
+    reg.Method<&S::ShowVideoBtemiq>("ShowVideoBtemiq");
+    reg.Method<&S::OnSuspedm>("OnSuspedm");
+    reg.Method<&S::Retruned>("Retruned");
+    reg.Method<&S::LittleMapShew>("LittleMapShew");
+    reg.Method<&S::BigMapLedis>("BigMapLedis");
+    // The host's rewarded-video callback.
+    reg.HostCallback<&S::OlninesCompleteVideoSussed>("OlninesCompleteVideoSussed");
     // Kill lines come from whichever client saw the death.
     reg.Remote<&S::ReportDeathInfo>("ReportDeathInfo", ReceivePolicy::AnySender);
     // The landing character's client announces the begin; the receiver accepts only true.

@@ -198,7 +198,9 @@ TEST(BattleHostBridge, OnlyTheGamesHostCallbacksAreOpenToTheHost) {
         EXPECT_FALSE(m->remote) << m->name;
         EXPECT_LE(m->params.size(), 1u) << m->name;
     }
-    EXPECT_EQ(open, (std::set<std::string>{"MenuAndroidSed", "ToGetSetingMode"}));
+    EXPECT_EQ(open, (std::set<std::string>{"MenuAndroidSed", "OlninesCompleteVideoSussed", "ToGetSetingMode",
+                                           "OnGetPicLink", "OnGameEnd", "OnGetTitleSuccess_picture",
+                                           "OnGetTitleSuccess_link"}));
 }
 
 // --- Determinism ---------------------------------------------------------------------------------

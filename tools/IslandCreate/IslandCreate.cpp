@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/IslandCreate/CircleContent.h"
 #include "tools/IslandCreate/IslandPicture.h"
 #include "tools/IslandCreate/LootSpawners.h"
 #include "tools/IslandCreate/MeshBuilder.h"
@@ -36,6 +37,7 @@ constexpr double kStorey = 3.0;
 constexpr double kFloorTop = 0.25;  // floor surface above the pad (one low step)
 constexpr double kWall = 0.3;
 constexpr double kDoorWidth = 1.6, kDoorHeight = 2.3;
+constexpr double kHighHedge = 1.5;  // hedges this tall break into a broken copy when hit
 constexpr double kWindowWidth = 1.4, kWindowSill = 1.0, kWindowTop = 2.2;
 constexpr double kZoneSide = 200;  // offline spawn zone box, metres across
 constexpr int kCircleCentres = 24;
@@ -748,7 +750,11 @@ bool IslandCreate::Run(std::string* error) {
     top.push_back(Obj("SeaLevel", 0, kSeaLevel, 0));
 
     // Water surfaces (no colliders: water neither blocks nor is ground).
-    json water{{"name", "Water"}, {"children", json::array({json{{"name", "Sea"}, {"layer", kWaterLayer}}})}};
+    json sea{{"name", "Sea"},
+             {"layer", kWaterLayer},
+             {"components", json::array({json{{"type", "MeshRenderer"}, {"materials", json::array({"Sea"})}},
+                                         json{{"type", "WaterWave"}, {"speed", 0.02}}})}};
+    json water{{"name", "Water"}, {"children", json::array({sea})}};
     for (size_t i = 0; i < w.Lakes().size(); ++i) {
         const Lake& l = w.Lakes()[i];
         json lake = Obj("Lake" + std::to_string(i), l.x, kSeaLevel, l.z);
@@ -839,7 +845,8 @@ bool IslandCreate::Run(std::string* error) {
             std::vector<PaneOrDoor> openings;
             AddBuildingGeometry(b, s.padY, floors, walls, origin, openings);
             json bnode = Obj("Building" + std::to_string(j), b.x - s.x, b.floorY - s.padY, b.z - s.z);
-            bnode["components"] = json::array({json{{"type", "LODGroup"}}});
+            bnode["components"] =
+                json::array({json{{"type", "LODGroup"}}, json{{"type", "BuildingLODControl"}}});
             bnode["children"] = json::array();
             int panes = 0;
             for (const PaneOrDoor& o : openings) {
@@ -847,29 +854,22 @@ bool IslandCreate::Run(std::string* error) {
                 double lx = o.x - b.x, ly = o.y - b.floorY, lz = o.z - b.z;
                 double yaw = o.alongX ? 0 : 90;
                 if (o.door) {
-                    json faceFront{{"name", "DoorFront"},
-                                   {"tag", "doorFront"},
-                                   {"position", P(0, kDoorHeight / 2, 0.03)},
-                                   {"components",
-                                    json::array({BoxCollider(kDoorWidth - 0.05, kDoorHeight - 0.02, 0.04)})}};
-                    json faceBack{{"name", "DoorBack"},
-                                  {"tag", "doorBack"},
-                                  {"position", P(0, kDoorHeight / 2, -0.03)},
-                                  {"components",
-                                   json::array({BoxCollider(kDoorWidth - 0.05, kDoorHeight - 0.02, 0.04)})}};
-                    json leaf{{"name", "DoorLeaf"}, {"children", json::array({faceFront, faceBack})}};
-                    json door = Obj("Door", lx, ly, lz);
-                    door["rotation"] = P(0, yaw, 0);
-                    door["components"] = json::array(
-                        {json{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}}});
-                    door["children"] = json::array({leaf});
+                    // The breakable door: leaf, faces, animator, sound and DoorController.
+                    json door{{"template", "GameProps/Scenery/Door"},
+                              {"name", "Door"},
+                              {"position", P(lx, ly, lz)},
+                              {"rotation", P(0, yaw, 0)}};
                     bnode["children"].push_back(door);
                     ++doorCount;
                 } else {
                     json pane = Obj("Glass" + std::to_string(panes++), lx, ly, lz);
                     pane["rotation"] = P(0, yaw, 0);
-                    pane["components"] = json::array(
-                        {BoxCollider(kWindowWidth - 0.02, kWindowTop - kWindowSill - 0.02, 0.03)});
+                    pane["components"] =
+                        json::array({BoxCollider(kWindowWidth - 0.02, kWindowTop - kWindowSill - 0.02, 0.03),
+                                     json{{"type", "MeshRenderer"}, {"materials", json::array({"Glass"})}},
+                                     json{{"type", "glassBreaker"},
+                                          {"brokenGlass", "GameProps/Scenery/BrokenGlass"},
+                                          {"breakSounds", json::array({"GlassBreak0", "GlassBreak1"})}}});
                     bnode["children"].push_back(pane);
                     ++paneCount;
                 }
@@ -895,7 +895,11 @@ bool IslandCreate::Run(std::string* error) {
             const auto& h = s.hedges[k];
             json hedge = Obj("Hedge" + std::to_string(k), h[0] - s.x, h[4] / 2, h[1] - s.z);
             hedge["tag"] = "Environment";
-            hedge["components"] = json::array({BoxCollider(h[2], h[4], h[3])});
+            hedge["components"] =
+                json::array({BoxCollider(h[2], h[4], h[3]),
+                             json{{"type", "collidePhysics"},
+                                  {"thisIsHedgeHigh", h[4] >= kHighHedge},
+                                  {"HedgeHighpBrokPref", "GameProps/Scenery/HedgeBroken"}}});
             hedges["children"].push_back(hedge);
         }
         node["children"].push_back(hedges);
@@ -905,7 +909,8 @@ bool IslandCreate::Run(std::string* error) {
             double gy = w.Ground(p[0], p[1]) - s.padY;
             json prop = Obj("Crate" + std::to_string(k), p[0] - s.x, gy + p[2] / 2, p[1] - s.z);
             prop["tag"] = "Environment";
-            prop["components"] = json::array({BoxCollider(p[2], p[2], p[2])});
+            prop["components"] =
+                json::array({BoxCollider(p[2], p[2], p[2]), json{{"type", "collidePhysics"}}});
             props["children"].push_back(prop);
         }
         node["children"].push_back(props);
@@ -992,6 +997,8 @@ bool IslandCreate::Run(std::string* error) {
         top.push_back(paths);
         top.push_back(props);
     }
+
+    AddCircleContent(top);
 
     // The world summary component: it counts what loaded and bakes the navigation mesh.
     island["components"] =

@@ -1,6 +1,6 @@
 #include "tools/IslandCreate/IslandPicture.h"
 
-#include <png.h>
+#include "engine/host/PngCodec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,43 +51,12 @@ void IslandPicture::Rect(double x0, double z0, double x1, double z1, Rgb c, bool
 }
 
 std::string IslandPicture::EncodePng(std::string* error) const {
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        if (png) png_destroy_write_struct(&png, nullptr);
-        if (error) *error = "libpng could not start";
-        return {};
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        if (error) *error = "libpng failed while encoding";
-        return {};
-    }
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, png_size_t length) {
-            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), length);
-        },
-        [](png_structp) {});
-    png_set_IHDR(png, info, static_cast<png_uint_32>(size_), static_cast<png_uint_32>(size_), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<size_t>(size_) * 3);
-    for (int y = 0; y < size_; ++y) {
-        for (int x = 0; x < size_; ++x) {
-            const Rgb& c = pixels_[static_cast<size_t>(y) * size_ + x];
-            row[static_cast<size_t>(x) * 3] = c.r;
-            row[static_cast<size_t>(x) * 3 + 1] = c.g;
-            row[static_cast<size_t>(x) * 3 + 2] = c.b;
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    engine::Picture picture;
+    picture.width = picture.height = size_;
+    picture.channels = 3;
+    picture.pixels.reserve(pixels_.size() * 3);
+    for (const Rgb& c : pixels_) picture.pixels.insert(picture.pixels.end(), {c.r, c.g, c.b});
+    return engine::EncodePng(picture, error);
 }
 
 }  // namespace tools

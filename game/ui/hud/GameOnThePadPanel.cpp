@@ -1,5 +1,7 @@
 #include "game/ui/hud/GameOnThePadPanel.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -17,12 +19,21 @@
 #include "game/flow/SendToAndroid.h"
 #include "game/flow/SingledModeContraled.h"
 #include "game/flow/SrealControlSyem.h"
+#include "game/ui/hud/SoundDirHide.h"
 #include "game/ui/language/Localization.h"
 
 namespace game {
 
 namespace {
 constexpr float kBombTextSeconds = 10.0f;
+constexpr float kPoisonTextSeconds = 5.0f;
+constexpr float kParadropTextSeconds = 5.0f;
+
+// The playing character's crosshair spread; 0 until the character reports one.
+float AimOffsetValueOf(const CharacterControl& character) {
+    (void)character;
+    return 0.0f;
+}
 
 std::string Counter(const std::string& number) {
     return "<color=#FFFFFF>" + engine::EscapeRichText(number) + "</color>";
@@ -392,7 +403,7 @@ void GameOnThePadPanel::SuspendMorebn() {
     host.SendToAndroidWithItemInfo(host.BattleModeBtn);
 }
 
-// --- Feedback the match flow already uses ----------------------------------------------------------
+// --- Feedback ------------------------------------------------------------------------------------------
 
 void GameOnThePadPanel::SetAimOn() {
     Show(aim.Get());
@@ -401,16 +412,159 @@ void GameOnThePadPanel::SetAimOff() {
     Hide(aim.Get());
 }
 
-void GameOnThePadPanel::SetBombTextOn() {
-    Show(ObjectOf(bombText));
-    Show(ParentOf(ObjectOf(bombText)));
+void GameOnThePadPanel::ShowTraced(engine::GameObject* object, std::string_view widget, bool withParent) {
+    bool changed = Show(object);
+    if (withParent) changed |= Show(ParentOf(object));
+    if (changed) GetContext().Trace().Emit("hud", nlohmann::json{{"widget", widget}, {"shown", true}});
+}
+
+void GameOnThePadPanel::HideTraced(engine::GameObject* object, std::string_view widget, bool withParent) {
+    bool changed = Hide(object);
+    if (withParent) changed |= Hide(ParentOf(object));
+    if (changed) GetContext().Trace().Emit("hud", nlohmann::json{{"widget", widget}, {"shown", false}});
+}
+
+int GameOnThePadPanel::Magnification(int level) {
+    static constexpr int kTable[] = {2, 4, 6, 8};
+    return level >= 0 && level < 4 ? kTable[level] : 0;
+}
+
+void GameOnThePadPanel::SetAimPanelOn(int type) {
+    if (type < 0 || static_cast<size_t>(type) >= aimPanelImg.size()) {
+        engine::LogWarning("SetAimPanelOn: scope level " + engine::FormatInt(type) +
+                           " has no picture; ignored");
+        return;
+    }
+    engine::GameObject* overlay = aimPanel.Get();
+    if (!overlay || overlay->activeSelf()) return;
+    if (engine::Image* picture = overlay->GetComponent<engine::Image>())
+        picture->sprite = aimPanelImg[static_cast<size_t>(type)];
+    overlay->SetActive(true);
+}
+
+void GameOnThePadPanel::SetAimPanelOff() {
+    Hide(aimPanel.Get());
+}
+
+void GameOnThePadPanel::SetAimLevelText(int index, int level, bool state) {
+    if (index < 0 || static_cast<size_t>(index) >= aimLevel.size() || Magnification(level) == 0) {
+        engine::LogWarning("SetAimLevelText: slot " + engine::FormatInt(index) + " level " +
+                           engine::FormatInt(level) +
+                           " is outside the labels or the magnification table; ignored");
+        return;
+    }
+    engine::Text* label = aimLevel[static_cast<size_t>(index)].Get();
+    if (!label) return;
+    label->text = "x" + engine::FormatInt(Magnification(level));
+    if (state)
+        Show(ParentOf(&label->gameObject()));
+    else
+        Hide(ParentOf(&label->gameObject()));
+}
+
+void GameOnThePadPanel::AimOffset() {
+    MatchControllerBase* controller = SrealControlSyem::Instance().Get();
+    if (!controller) controller = SingledModeContraled::Instance().Get();
+    CharacterControl* character = controller ? controller->playingCharacter.Get() : nullptr;
+    if (!character) return;
+    const float value = AimOffsetValueOf(*character);
+    auto place = [](const engine::Ref<engine::Image>& arm, engine::Vector3 rest, engine::Vector3 shift,
+                    engine::Vector3& stored) {
+        stored = rest + shift;
+        stored.z = 0.0f;
+        if (arm) arm->transform().SetPosition(stored);
+    };
+    place(up, upPos, {0.0f, value, 0.0f}, upPosOffset);
+    place(down, downPos, {0.0f, -value, 0.0f}, downPosOffset);
+    place(right, rightPos, {value, 0.0f, 0.0f}, rightPosOffset);
+    place(left, leftPos, {-value, 0.0f, 0.0f}, leftPosOffset);
+}
+
+void GameOnThePadPanel::AimColorChange(bool isAim) {
+    const engine::Color colour = isAim ? aimEnemy : notAimEnemy;
+    for (const engine::Ref<engine::Image>* part : {&up, &down, &left, &right, &mid})
+        if (*part) (*part)->color = colour;
+}
+
+void GameOnThePadPanel::SetHeadShotText() {
+    engine::GameObject* notice = ObjectOf(headShot);
+    if (!notice || notice->activeSelf()) return;
+    ShowTraced(notice, "headShot", true);
+    Invoke("SetHeadShotTextDown", seeTime);
+}
+
+void GameOnThePadPanel::SetHeadShotTextDown() {
+    HideTraced(ObjectOf(headShot), "headShot", true);
+}
+
+void GameOnThePadPanel::SetDangerOn() {
+    Show(ObjectOf(dangerous));
+}
+void GameOnThePadPanel::SetDangerOff() {
+    Hide(ObjectOf(dangerous));
+}
+void GameOnThePadPanel::SetPosionOn() {
+    Show(ObjectOf(inPosion));
+}
+void GameOnThePadPanel::SetPosionOff() {
+    Hide(ObjectOf(inPosion));
+}
+
+void GameOnThePadPanel::SetPoisonTextOn() {
+    ShowTraced(ObjectOf(poisonText), "poisonText", true);
     // Every call schedules one more hide and none is cancelled: the notice goes at the earliest.
+    Invoke("SetPoisonTextOff", kPoisonTextSeconds);
+}
+
+void GameOnThePadPanel::SetPoisonTextOff() {
+    HideTraced(ObjectOf(poisonText), "poisonText", true);
+}
+
+void GameOnThePadPanel::SetParadropTextOn() {
+    ShowTraced(ObjectOf(paradropText), "paradropText", true);
+    Invoke("SetParadropTextOff", kParadropTextSeconds);
+}
+
+void GameOnThePadPanel::SetParadropTextOff() {
+    HideTraced(ObjectOf(paradropText), "paradropText", true);
+}
+
+void GameOnThePadPanel::SetBombTextOn() {
+    ShowTraced(ObjectOf(bombText), "bombText", true);
     Invoke("SetBombTextOff", kBombTextSeconds);
 }
 
 void GameOnThePadPanel::SetBombTextOff() {
-    Hide(ObjectOf(bombText));
-    Hide(ParentOf(ObjectOf(bombText)));
+    HideTraced(ObjectOf(bombText), "bombText", true);
+}
+
+void GameOnThePadPanel::SetUpHurtOn() {
+    ShowTraced(ObjectOf(upHurt), "upHurt", false);
+    Invoke("SetUpHurtOff", hurtSeeTime);
+}
+void GameOnThePadPanel::SetUpHurtOff() {
+    HideTraced(ObjectOf(upHurt), "upHurt", false);
+}
+void GameOnThePadPanel::SetDownHurtOn() {
+    ShowTraced(ObjectOf(downHurt), "downHurt", false);
+    Invoke("SetDownHurtOff", hurtSeeTime);
+}
+void GameOnThePadPanel::SetDownHurtOff() {
+    HideTraced(ObjectOf(downHurt), "downHurt", false);
+}
+void GameOnThePadPanel::SetLeftHurtOn() {
+    ShowTraced(ObjectOf(leftHurt), "leftHurt", false);
+    Invoke("SetLeftHurtOff", hurtSeeTime);
+}
+void GameOnThePadPanel::SetLeftHurtOff() {
+    HideTraced(ObjectOf(leftHurt), "leftHurt", false);
+}
+void GameOnThePadPanel::SetRightHurtOn() {
+    ShowTraced(ObjectOf(rightHurt), "rightHurt", false);
+    Invoke("SetRightHurtOff", hurtSeeTime);
+}
+void GameOnThePadPanel::SetRightHurtOff() {
+    HideTraced(ObjectOf(rightHurt), "rightHurt", false);
 }
 
 void GameOnThePadPanel::SetKillReport(const std::string& KillerName, const std::string& VictimName,
@@ -428,14 +582,82 @@ void GameOnThePadPanel::SetKillReport(const std::string& KillerName, const std::
         line += " </color>";
         killReport->text = std::move(line);
     }
-    Show(ParentOf(ObjectOf(killReport)));
+    ShowTraced(ParentOf(ObjectOf(killReport)), "killReport", false);
     // Earlier timers are not cancelled: a new line can be cleared by the timer of the one before.
     Invoke("SetReportOff", seeTime);
 }
 
 void GameOnThePadPanel::SetReportOff() {
     if (killReport) killReport->text.clear();
-    Hide(ParentOf(ObjectOf(killReport)));
+    HideTraced(ParentOf(ObjectOf(killReport)), "killReport", false);
+}
+
+std::vector<engine::Ref<engine::GameObject>>* GameOnThePadPanel::SoundDirPool(int dir) {
+    switch (dir) {
+        case 0:
+            return &L_SoundDirObj;
+        case 1:
+            return &R_SoundDirObj;
+        case 2:
+            return &U_SoundDirObj;
+        case 3:
+            return &D_SoundDirObj;
+        default:
+            return nullptr;
+    }
+}
+
+void GameOnThePadPanel::SetSoundDirShow(int index) {
+    if (index < 0 || index > 3 || static_cast<size_t>(index) >= SoundDir.size() ||
+        !SoundDir[static_cast<size_t>(index)]) {
+        engine::LogWarning("SetSoundDirShow: no marker for direction " + engine::FormatInt(index) +
+                           "; ignored");
+        return;
+    }
+    engine::Image* pattern = SoundDir[static_cast<size_t>(index)].Get();
+    engine::GameObject* marker = SoundDirInstantiate(&pattern->gameObject(), index);
+    if (!marker) return;
+    engine::Transform& from = pattern->transform();
+    if (engine::Transform* parent = from.parent())
+        if (engine::Transform* root = parent->parent(); root && marker->transform().parent() != root)
+            marker->transform().SetParent(root, true);
+    marker->transform().SetPositionAndRotation(from.position(), from.rotation());
+    if (engine::Image* image = marker->GetComponent<engine::Image>()) {
+        image->color = pattern->color;
+        image->color.a = 1.0f;
+    }
+    marker->SetActive(true);
+}
+
+engine::GameObject* GameOnThePadPanel::SoundDirInstantiate(engine::GameObject* name, int dir) {
+    std::vector<engine::Ref<engine::GameObject>>* pool = SoundDirPool(dir);
+    if (!pool) return nullptr;
+    while (!pool->empty()) {
+        engine::GameObject* idle = pool->front().Get();
+        pool->erase(pool->begin());
+        if (!idle) continue;  // a marker destroyed with its canvas
+        idle->SetActive(true);
+        return idle;
+    }
+    if (soundDirMarker.empty()) {
+        engine::LogWarning("SoundDirInstantiate: no marker template; no marker");
+        return nullptr;
+    }
+    engine::GameObject* made =
+        GetContext().Instantiate(soundDirMarker, engine::Vector3::zero(), engine::Quaternion::identity());
+    if (!made) return nullptr;
+    if (SoundDirHide* hide = made->GetComponent<SoundDirHide>()) hide->dir = dir;
+    // The copy shows the direction's own picture.
+    if (name)
+        if (engine::Image* pattern = name->GetComponent<engine::Image>())
+            if (engine::Image* image = made->GetComponent<engine::Image>()) image->sprite = pattern->sprite;
+    return made;
+}
+
+void GameOnThePadPanel::SoundDirDisable(engine::GameObject* name, int dir) {
+    if (!name) return;
+    name->SetActive(false);
+    if (std::vector<engine::Ref<engine::GameObject>>* pool = SoundDirPool(dir)) pool->emplace_back(name);
 }
 
 void RegisterGameOnThePadPanel(engine::TypeRegistry& reg) {
@@ -515,7 +737,8 @@ void RegisterGameOnThePadPanel(engine::TypeRegistry& reg) {
         .Field("curWeapons", &P::curWeapons)
         .Field("SoundDir", &P::SoundDir)
         .Field("AutoMove", &P::AutoMove)
-        .Field("SpectatingPanel", &P::SpectatingPanel);
+        .Field("SpectatingPanel", &P::SpectatingPanel)
+        .Field("soundDirMarker", &P::soundDirMarker);
     // Called by name: widget listeners in the scene and the HUD's own timers.
     reg.Method<&P::AutoFire>("AutoFire");
     reg.Method<&P::SuspendMorebn>("SuspendMorebn");
@@ -523,6 +746,13 @@ void RegisterGameOnThePadPanel(engine::TypeRegistry& reg) {
     reg.Method<&P::VolumeChange>("VolumeChange");
     reg.Method<&P::SetBombTextOff>("SetBombTextOff");
     reg.Method<&P::SetReportOff>("SetReportOff");
+    reg.Method<&P::SetPoisonTextOff>("SetPoisonTextOff");
+    reg.Method<&P::SetParadropTextOff>("SetParadropTextOff");
+    reg.Method<&P::SetHeadShotTextDown>("SetHeadShotTextDown");
+    reg.Method<&P::SetUpHurtOff>("SetUpHurtOff");
+    reg.Method<&P::SetDownHurtOff>("SetDownHurtOff");
+    reg.Method<&P::SetLeftHurtOff>("SetLeftHurtOff");
+    reg.Method<&P::SetRightHurtOff>("SetRightHurtOff");
 }
 
 }  // namespace game

@@ -35,10 +35,21 @@
 // Per context: Instance() is a slot of the current context; the newest HUD created is it, and
 // it reads as null once that HUD is destroyed.
 //
-// The feedback widgets (crosshair spread and colour, scope overlay, notices, hit arrows, sound
-// markers) are fields here; most of their operations are added with the feedback work. The
-// few that the match flow already calls are here: SetAimOn/SetAimOff, SetBombTextOn with its
-// timed SetBombTextOff, and the kill-feed line SetKillReport with its timed SetReportOff.
+// Feedback (crosshair spread and colour, scope overlay and magnification labels, head-shot
+// notice, danger and poison tint, timed notices, hit arrows, kill feed, sound markers):
+// - Timed notices (poison 5 s, airdrop 5 s, bombing 10 s), hit arrows (hurtSeeTime), the
+//   head-shot notice and kill-feed line (seeTime) are hidden by delayed calls of the named
+//   hide on the HUD; every show schedules one more and none is cancelled, so a widget goes at
+//   the earliest pending time. Each of these widgets emits "hud" {widget, shown} when it
+//   appears or goes.
+// - Safe forms: a scope level outside aimPanelImg, a slot outside aimLevel, a level outside the
+//   magnification table (0..3: x2, x4, x6, x8) and a direction outside 0..3 do nothing (logged);
+//   AimOffset without a match controller or a playing character does nothing.
+// - Sound markers: one pool per direction (0 left, 1 right, 2 ahead, 3 behind). A marker comes
+//   from its direction's pool when one is idle, else it is a new copy of soundDirMarker (the
+//   marker template, its picture taken from the direction's template image); SoundDirHide
+//   fades it out in 1 s and hands it back to the pool, so once the pools are warm no marker is
+//   created.
 #include <string>
 #include <vector>
 
@@ -46,6 +57,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Context.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -135,6 +147,7 @@ class GameOnThePadPanel : public engine::Component {
     // Idle sound markers per direction.
     std::vector<engine::Ref<engine::GameObject>> L_SoundDirObj, R_SoundDirObj, U_SoundDirObj, D_SoundDirObj;
     engine::Ref<engine::GameObject> SpectatingPanel;  // shown and hidden by the online controller
+    engine::Template soundDirMarker;                  // the sound-marker template copies are made from
     int tempArmourHP = 0;                             // last vest value shown (whole-number reading)
     int tempHeartHP = 0;                              // last helmet value shown (whole-number reading)
 
@@ -216,12 +229,49 @@ class GameOnThePadPanel : public engine::Component {
     void LingMinChange() {}
     void VolumeChange() {}
 
-    // --- Feedback operations the match flow already uses -----------------------------------------
+    // --- Feedback ------------------------------------------------------------------------------------
     void SetAimOn();
     void SetAimOff();
-    // Bombing-zone notice: shown with its parent, hidden 10 s after each call.
+    // Scope overlay with the picture of scope level `type` (set only when it was hidden).
+    void SetAimPanelOn(int type);
+    void SetAimPanelOff();
+    // Label of weapon slot `index`: "x" and the magnification of `level`; its parent shown
+    // when `state`.
+    void SetAimLevelText(int index, int level, bool state);
+    // Crosshair spread from the playing character's aimOffsetValue.
+    void AimOffset();
+    void AimColorChange(bool isAim);
+    // Head-shot notice: shown with its parent, hidden seeTime after the first of a series.
+    void SetHeadShotText();
+    void SetHeadShotTextDown();
+    void SetDangerOn();
+    void SetDangerOff();
+    void SetPosionOn();
+    void SetPosionOff();
+    // Timed notices: shown with their parent, hidden 5, 5 and 10 s after each call.
+    void SetPoisonTextOn();
+    void SetPoisonTextOff();
+    void SetParadropTextOn();
+    void SetParadropTextOff();
     void SetBombTextOn();
     void SetBombTextOff();
+    // Hit arrows (attacker ahead, behind, left, right): hidden hurtSeeTime after each call.
+    void SetUpHurtOn();
+    void SetUpHurtOff();
+    void SetDownHurtOn();
+    void SetDownHurtOff();
+    void SetLeftHurtOn();
+    void SetLeftHurtOff();
+    void SetRightHurtOn();
+    void SetRightHurtOff();
+    // Gunfire marker for direction `index` (0 left, 1 right, 2 ahead, 3 behind).
+    void SetSoundDirShow(int index);
+    // A marker for `dir`: the first idle one of its pool, else a new copy; none for another dir.
+    engine::GameObject* SoundDirInstantiate(engine::GameObject* name, int dir);
+    // Hides the marker and returns it to the pool of `dir` (another dir only hides it).
+    void SoundDirDisable(engine::GameObject* name, int dir);
+    // Scope magnification of a level (0..3), 0 for any other.
+    static int Magnification(int level);
     // Kill-feed line (0 others, 1 the local player killed, 2 the local player was killed); the
     // box is shown and emptied seeTime after each call.
     void SetKillReport(const std::string& KillerName, const std::string& VictimName, int KillType);
@@ -236,6 +286,10 @@ class GameOnThePadPanel : public engine::Component {
         return widget ? &widget->gameObject() : nullptr;
     }
     static engine::GameObject* ParentOf(engine::GameObject* object);
+    // Shows or hides a notice-like widget and its parent; traces "hud" {widget, shown} on a change.
+    void ShowTraced(engine::GameObject* object, std::string_view widget, bool withParent);
+    void HideTraced(engine::GameObject* object, std::string_view widget, bool withParent);
+    std::vector<engine::Ref<engine::GameObject>>* SoundDirPool(int dir);
     // Sets a counter-like text and emits the "hud" trace when it changed.
     void SetTracedText(const engine::Ref<engine::Text>& label, std::string_view widget, std::string text);
     void SetIcon(const engine::Ref<engine::Image>& image, int index, std::string_view operation);

@@ -2,6 +2,7 @@
 
 #include "game/ui/hud/GameOnThePadPanel.h"
 #include "game/ui/hud/Indicators.h"
+#include "game/ui/hud/SoundDirHide.h"
 #include "game/ui/hud/UiController.h"
 #include "game/ui/hud/curWeapon.h"
 
@@ -11,6 +12,7 @@ void RegisterHud(engine::TypeRegistry& reg) {
     RegisterGameOnThePadPanel(reg);
     RegistercurWeapon(reg);
     RegisterIndicators(reg);
+    RegisterSoundDirHide(reg);
     RegisterUiController(reg);
 }
 

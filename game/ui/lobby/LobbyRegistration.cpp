@@ -1,6 +1,7 @@
 #include "game/ui/lobby/LobbyRegistration.h"
 
 #include "game/ui/lobby/AniControl.h"
+#include "game/ui/lobby/ClickButtonToWeb.h"
 #include "game/ui/lobby/DisconnectPanel.h"
 #include "game/ui/lobby/MangerCaseSteded.h"
 #include "game/ui/lobby/QuyuBuyPanel.h"
@@ -22,6 +23,7 @@ void RegisterLobby(engine::TypeRegistry& reg) {
     RegisterAniControl(reg);
     RegisterSliderControl(reg);
     RegisterUIManager(reg);
+    RegisterClickButtonToWeb(reg);
 }
 
 }  // namespace game

@@ -1,0 +1,34 @@
+#include "game/character/camera/HandPlacement.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace game {
+
+void HandPlacement::Start() {
+    _anim = GetComponent<engine::Animator>();
+}
+
+void HandPlacement::OnAnimatorIK(int32_t /*layerIndex*/) {
+    engine::Animator* anim = _anim.Get();
+    if (!handIk || !anim) return;
+    auto pin = [anim](engine::AvatarIKGoal goal, engine::Transform* point) {
+        if (!point) return;
+        anim->SetIKPositionWeight(goal, 1.0f);
+        anim->SetIKPosition(goal, point->position());
+        anim->SetIKRotation(goal, point->rotation());
+    };
+    pin(engine::AvatarIKGoal::LeftHand, LeftHandPos.Get());
+    pin(engine::AvatarIKGoal::RightHand, RightHandPos.Get());
+}
+
+void RegisterHandPlacement(engine::TypeRegistry& reg) {
+    reg.Component<HandPlacement>("HandPlacement")
+        .Field("LeftHandPos", &HandPlacement::LeftHandPos)
+        .Field("RightHandPos", &HandPlacement::RightHandPos)
+        .Field("CamLookAt", &HandPlacement::CamLookAt)
+        .Field("handIk", &HandPlacement::handIk);
+    reg.Method<&HandPlacement::OnAnimatorIK>("OnAnimatorIK");
+}
+
+}  // namespace game

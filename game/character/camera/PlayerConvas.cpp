@@ -1,0 +1,39 @@
+#include "game/character/camera/PlayerConvas.h"
+
+#include "engine/core/TypeRegistry.h"
+#include "game/character/CharacterControl.h"
+#include "game/shared/CameraTargetTrace.h"
+
+namespace game {
+
+namespace {
+bool RidesHorse(const CharacterControl* character) {
+    // The character's horse flag comes with the riding work; until then nobody rides.
+    (void)character;
+    return false;
+}
+}  // namespace
+
+void PlayerConvas::Awake() {
+    Instance() = this;
+}
+
+void PlayerConvas::SetTarget(engine::Transform* CurrTarget) {
+    target = CurrTarget;
+    _targetChar = CurrTarget ? CurrTarget->gameObject().GetComponent<CharacterControl>() : nullptr;
+}
+
+void PlayerConvas::LateUpdate() {
+    TraceCameraTarget("marker", target, tracedTarget_, traced_);
+    if (!target) return;
+    y = target->eulerAngles().y;
+    if (RidesHorse(_targetChar.Get())) y += 90.0f;
+    transform().SetRotation(engine::Quaternion::Euler(90.0f, y, 0.0f));
+    transform().SetPosition(target->position());
+}
+
+void RegisterPlayerConvas(engine::TypeRegistry& reg) {
+    reg.Component<PlayerConvas>("PlayerConvas").Field("target", &PlayerConvas::target);
+}
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#include "game/character/glider/GliderRegistration.h"
+
+#include "game/character/glider/TransportationManager.h"
+
+namespace game {
+
+void RegisterGlider(engine::TypeRegistry& reg) {
+    RegisterTransportationManager(reg);
+}
+
+}  // namespace game

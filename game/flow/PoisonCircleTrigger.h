@@ -1,0 +1,17 @@
+#pragma once
+// PoisonCircleTrigger: an empty marker component of the circle's objects; nothing reads it and
+// it has no behaviour.
+#include "engine/core/Component.h"
+
+namespace engine {
+class TypeRegistry;
+}
+
+namespace game {
+
+class PoisonCircleTrigger : public engine::Component {};
+
+// Registers PoisonCircleTrigger.
+void RegisterPoisonCircleTrigger(engine::TypeRegistry& registry);
+
+}  // namespace game

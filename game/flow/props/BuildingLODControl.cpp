@@ -1,0 +1,33 @@
+#include "game/flow/props/BuildingLODControl.h"
+
+#include "engine/core/Context.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "game/flow/SingledModeContraled.h"
+#include "game/flow/SrealControlSyem.h"
+
+namespace game {
+
+void BuildingLODControl::Start() {
+    lodGroup = GetComponent<engine::LODGroup>();
+    if (lodGroup) lodGroup->SetEnabled(false);
+    auto subscribe = [this](MatchControllerBase* controller) {
+        if (controller) controller->playerParachuteEvent.Subscribe(*this, [this] { SetLODGroupActive(); });
+    };
+    subscribe(SingledModeContraled::Instance().Get());
+    subscribe(SrealControlSyem::Instance().Get());
+}
+
+void BuildingLODControl::SetLODGroupActive() {
+    if (!lodGroup || lodGroup->enabled()) return;
+    lodGroup->SetEnabled(true);
+    auto& ctx = engine::Context::Current();
+    if (ctx.Trace().Enabled()) ctx.Trace().Emit("building_lod", {{"building", gameObject().name()}});
+}
+
+void RegisterBuildingLODControl(engine::TypeRegistry& reg) {
+    reg.Component<BuildingLODControl>("BuildingLODControl");
+    reg.Method<&BuildingLODControl::SetLODGroupActive>("SetLODGroupActive");
+}
+
+}  // namespace game

@@ -1,0 +1,18 @@
+#include "game/flow/props/CollisionDetector.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/Collider.h"
+
+namespace game {
+
+void CollisionDetector::OnTriggerEnter(engine::Collider& other) {
+    if (other.gameObject().name() == "jerrycan") engine::LogInfo("JERRy");
+}
+
+void RegisterCollisionDetector(engine::TypeRegistry& reg) {
+    reg.Component<CollisionDetector>("CollisionDetector");
+}
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#include "game/flow/props/WaterWave.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/render/Renderer.h"
+
+namespace game {
+
+void WaterWave::Start() {
+    y = 0.0f;
+    auto* renderer = GetComponent<engine::MeshRenderer>();
+    Sea = renderer ? renderer->sharedMaterial() : nullptr;
+}
+
+void WaterWave::Update() {
+    y -= engine::Time::deltaTime() * speed;
+    if (Sea) Sea->mainTextureOffset = engine::Vector2{0.0f, y};
+}
+
+void RegisterWaterWave(engine::TypeRegistry& reg) {
+    reg.Component<WaterWave>("WaterWave").Field("speed", &WaterWave::speed);
+}
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#include "game/opponents/bots/AIDeathDrop.h"
+
+#include "engine/core/TypeRegistry.h"
+
+namespace game {
+
+void RegisterAIDeathDrop(engine::TypeRegistry& reg) {
+    reg.Component<AIDeathDrop>("AIDeathDrop").Field("dropItems", &AIDeathDrop::dropItems);
+}
+
+}  // namespace game

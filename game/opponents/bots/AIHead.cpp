@@ -1,0 +1,11 @@
+#include "game/opponents/bots/AIHead.h"
+
+#include "engine/core/TypeRegistry.h"
+
+namespace game {
+
+void RegisterAIHead(engine::TypeRegistry& reg) {
+    reg.Component<AIHead>("AIHead");
+}
+
+}  // namespace game
