@@ -31,13 +31,11 @@ CharacterControl* LocalCharacterOf(engine::Collider& other) {
 }  // namespace
 
 void WeaponData::OnTriggerEnter(engine::Collider& other) {
-    CharacterControl* character = LocalCharacterOf(other);
-    (void)character;
+    if (CharacterControl* character = LocalCharacterOf(other)) character->AddPickList(*this);
 }
 
 void WeaponData::OnTriggerExit(engine::Collider& other) {
-    CharacterControl* character = LocalCharacterOf(other);
-    (void)character;
+    if (CharacterControl* character = LocalCharacterOf(other)) character->RemovePickList(*this);
 }
 
 void WeaponData::Claim(CharacterControl& by) {
@@ -70,25 +68,27 @@ void WeaponData::ItemDestroy() {
                         gameObject().name() + "\" dropped");
         return;
     }
-    if (!ClaimantInReach(actor)) {
+    CharacterControl* claimant = ClaimantInReach(actor);
+    if (!claimant) {
         engine::LogWarning("WeaponData.ItemDestroy: claim by " + std::to_string(actor) + " on \"" +
                            gameObject().name() + "\" refused: no live character of that player within reach");
         return;
     }
     granted_ = true;
+    claimant->dropAllowance = CharacterControl::kDropsPerPickup;
     RPCSender::CallRPC(ViewOf(*this), this, &WeaponData::ItemTaken, RemoteTarget::All, actor);
     room->Destroy(gameObject());
 }
 
-bool WeaponData::ClaimantInReach(int actor) const {
-    if (actor == 0) return false;
+CharacterControl* WeaponData::ClaimantInReach(int actor) const {
+    if (actor == 0) return nullptr;
     engine::Vector3 here = transform().position();
     for (CharacterControl* c : engine::Context::Current().FindObjectsOfType<CharacterControl>(true)) {
         net::NetworkView* view = ViewOf(*c);
-        if (!view || view->OwnerId() != actor || c->health <= 0.0f) continue;
-        if (engine::Vector3::Distance(c->transform().position(), here) <= ClaimReach) return true;
+        if (!view || view->OwnerId() != actor || !c->alive || c->health <= 0.0f) continue;
+        if (engine::Vector3::Distance(c->transform().position(), here) <= ClaimReach) return c;
     }
-    return false;
+    return nullptr;
 }
 
 void WeaponData::ItemTaken(int actor) {
@@ -96,20 +96,30 @@ void WeaponData::ItemTaken(int actor) {
     if (!room) return;
     if (!claimed_) return;
     CancelInvoke("GiveUpClaim");
+    if (actor == room->Session().LocalActor()) {
+        Taken();
+        return;
+    }
+    // Another player took it: this client's claim is over; the item's removal follows.
     claimed_ = false;
-    if (actor == room->Session().LocalActor()) Taken();
+    CharacterControl* claimer = claimer_.Get();
     claimer_ = nullptr;
+    if (claimer) claimer->ClaimEnded(*this);
 }
 
 void WeaponData::Taken() {
     claimed_ = false;
+    CharacterControl* claimer = claimer_.Get();
     claimer_ = nullptr;
+    if (claimer) claimer->TakeClaimedItem(*this);
 }
 
 void WeaponData::GiveUpClaim() {
     if (!claimed_) return;
     claimed_ = false;
+    CharacterControl* claimer = claimer_.Get();
     claimer_ = nullptr;
+    if (claimer) claimer->ClaimEnded(*this);
     engine::LogInfo("WeaponData: the claim on \"" + gameObject().name() + "\" went unanswered; shown again");
     gameObject().SetActive(true);
 }

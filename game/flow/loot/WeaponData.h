@@ -70,8 +70,8 @@ class WeaponData : public engine::Component {
     void OnTriggerExit(engine::Collider& other) override;
 
   private:
-    // Master: whether `actor`'s live character stands within reach.
-    bool ClaimantInReach(int actor) const;
+    // Master: `actor`'s live character when it stands within reach, else null.
+    CharacterControl* ClaimantInReach(int actor) const;
     void Taken();
 
     engine::Ref<CharacterControl> claimer_;  // this client's claiming character
