@@ -47,6 +47,41 @@ class LootFixture : public ::testing::Test {
                 {"type": "PlantReset"}]}})"));
         content->AddTemplate("CarPrefabs/TestCar", nlohmann::json::parse(R"({"object": {
               "name": "TestCar", "components": [{"type": "NetworkView"}]}})"));
+        // A character of the tests' own: the pickup's data on a bare body (no animator), able to
+        // carry TestRifle and AKM (scope rifles, type 5), TestSniper (type 2) and TestAxe (melee).
+        content->AddTemplate("LootTest/Character", nlohmann::json::parse(R"({"object": {
+              "name": "TestCharacter", "tag": "Player",
+              "components": [{"type": "NetworkView", "observeTransform": true},
+                {"type": "AudioSource", "playOnAwake": false},
+                {"type": "CharacterController", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
+                {"type": "PhotonCharacterView"},
+                {"type": "CharacterControl", "playerName": "Tester",
+                 "armourPrefabs": ["GameProps/Props/Armour1", "GameProps/Props/Armour2", "GameProps/Props/Armour3"],
+                 "heartPrefabs": ["GameProps/Props/Heart1", "GameProps/Props/Heart2", "GameProps/Props/Heart3"],
+                 "leftHolster": "leftHolster", "rightHolster": "rightHolster", "axeHolster": "axeHolster",
+                 "handGunHolster": "deagleHolster",
+                 "currentWeapon": {"weaponName": ""},
+                 "backpackWeapons": [{"weaponName": ""}, {"weaponName": ""}, {"weaponName": ""}, {"weaponName": ""}],
+                 "WeaponList": [
+                   {"weaponName": "TestRifle", "weaponType": 5, "weaponTransform": "Models/TestRifle",
+                    "AimPoint": "Models/TestRifle/Scope", "clipSize": 30},
+                   {"weaponName": "AKM", "weaponType": 5, "weaponTransform": "Models/AKM",
+                    "AimPoint": "Models/AKM/Scope", "clipSize": 30},
+                   {"weaponName": "TestAxe", "weaponType": 0, "weaponTransform": "Models/TestAxe"},
+                   {"weaponName": "TestSniper", "weaponType": 2, "weaponTransform": "Models/TestSniper"}]}],
+              "children": [{"name": "leftHolster"}, {"name": "rightHolster"}, {"name": "axeHolster"},
+                {"name": "deagleHolster"},
+                {"name": "Models", "children": [
+                  {"name": "TestRifle", "active": false, "children": [{"name": "Scope", "active": false}]},
+                  {"name": "AKM", "active": false, "children": [{"name": "Scope", "active": false}]},
+                  {"name": "TestAxe", "active": false},
+                  {"name": "TestSniper", "active": false}]}]}})"));
+        content->AddTemplate("GameProps/Weapons/TestSniper", nlohmann::json::parse(R"({"object": {
+              "name": "TestSniper", "components": [{"type": "NetworkView"},
+                {"type": "SphereCollider", "isTrigger": true, "radius": 1.5},
+                {"type": "WeaponData", "weaponName": "TestSniper", "weaponID": 2, "spriteIndex": 13,
+                 "useBullet": 5, "bulletCount": 10},
+                {"type": "PlantReset"}]}})"));
         for (const char* controller : {"SrealControlSyem", "SingledModeContraled"}) {
             nlohmann::json scene = nlohmann::json::parse(R"({"objects": [
                   {"name": "Ground", "layer": 15, "position": [0, -1, 0],
@@ -81,6 +116,10 @@ class LootFixture : public ::testing::Test {
     engine::Context& Ctx(size_t i) { return *clients.at(i); }
     net::NetworkService& Service(size_t i) { return *net::NetworkService::Of(Ctx(i)); }
     net::RoomClient& Session(size_t i) { return Service(i).Session(); }
+    bool InRoom(size_t i) {
+        net::NetworkService* s = net::NetworkService::Of(Ctx(i));
+        return s && s->Session().InRoom();
+    }
 
     // Runs `fn` with client i's context current.
     template <class F>
