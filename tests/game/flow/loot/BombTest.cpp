@@ -1,6 +1,7 @@
 // The falling bomb: which collisions set it off (ground layer or one of five tags) and which
-// leave it falling, one explosion however many contacts, made by the master alone online, and
-// the explosion removed by its creator after 2 s.
+// leave it falling, one explosion however many contacts, made by the master alone online, the
+// explosion removed by its creator after 2 s, and its damage applied once, on the victim's own
+// client.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,6 +75,25 @@ TEST_F(BombTest, OneBlastByTheMasterRemovedAfterTwoSeconds) {
     Step(62);
     EXPECT_TRUE(Named(0, "BombBoom").empty());
     EXPECT_TRUE(Named(1, "BombBoom").empty());
+}
+
+TEST_F(BombTest, ABlastHurtsACharacterOnceOnItsOwnClient) {
+    StartOnline(3);
+    In(1, [&] {
+        Service(1).Instantiate("LootTest/Character", Vector3{-30, 0, 30}, engine::Quaternion::identity());
+    });
+    Step(4);
+    for (size_t i = 0; i < 3; ++i)
+        In(i, [&] { Ctx(i).Instantiate("GameProps/BombPre/Bomb", Vector3{-28, 6, 30}); });
+    ASSERT_TRUE(StepUntil([&] { return !Named(2, "BombBoom").empty(); }, 60));
+    Step(10);
+    size_t hits = 0;
+    for (size_t i = 0; i < 3; ++i) hits += Events(i, "blast_hit").size();
+    EXPECT_EQ(hits, 1u) << "one hit in the whole room, however many copies of the blast";
+    auto own = Events(1, "blast_hit");
+    ASSERT_EQ(own.size(), 1u) << "on the victim's own client";
+    EXPECT_EQ(own[0]["victimType"], "character");
+    EXPECT_EQ(own[0]["damage"], 10000);
 }
 
 }  // namespace
