@@ -7,6 +7,7 @@
 #include "game/flow/loot/PUNItemData.h"
 #include "game/flow/loot/Paradrop.h"
 #include "game/flow/loot/ParadropCanvas.h"
+#include "game/flow/loot/ParadropOffline.h"
 #include "game/flow/loot/PlantReset.h"
 #include "game/flow/loot/WeaponData.h"
 
@@ -20,6 +21,7 @@ void RegisterLoot(engine::TypeRegistry& reg) {
     RegisterPlantReset(reg);
     RegisterParadropCanvas(reg);
     RegisterParadrop(reg);
+    RegisterParadropOffline(reg);
     RegisterBombDown(reg);
     RegisterBombBoom(reg);
 }

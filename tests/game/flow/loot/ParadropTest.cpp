@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/flow/loot/Paradrop.h"
 #include "game/flow/loot/ParadropCanvas.h"
+#include "game/flow/loot/ParadropOffline.h"
 #include "tests/game/flow/loot/LootFixture.h"
 
 namespace {
@@ -163,6 +164,42 @@ TEST_F(ParadropTest, EveryCopyDescendsToTheSamePointOnItsOwn) {
     }
     EXPECT_EQ(a[0]["pos"], nlohmann::json::array({-60.0, 0.0, 40.0}));
     EXPECT_EQ(a[1]["pos"], nlohmann::json::array({12.0, 0.0, -7.0}));
+}
+
+TEST_F(ParadropTest, TheOfflineVariantOpensInTheAirWithAWeaponAtEveryPoint) {
+    content->AddTemplate("GameProps/Weapons/TestGun",
+                         nlohmann::json::parse(R"({"object": {"name": "TestGun"}})"));
+    StartOffline();
+    game::ParadropOffline* crate = In(0, [&] {
+        engine::GameObject& o = Ctx(0).CreateGameObject("CrateOffline");
+        o.transform().SetPosition({0, 40, -40});
+        o.AddComponent<engine::Rigidbody>().isKinematic = true;
+        o.AddComponent<engine::CapsuleCollider>().isTrigger = true;
+        auto& c = o.AddComponent<game::ParadropOffline>();
+        engine::GameObject& mark = Ctx(0).CreateGameObject("Mark");
+        mark.transform().SetPosition({0, 0, -40});
+        c.moveTo = &mark.transform();
+        c.weapons = {{"GameProps/Weapons/TestGun"}};
+        for (int i = 0; i < 3; ++i) {
+            engine::GameObject& p = Ctx(0).CreateGameObject("Point");
+            p.transform().SetParent(&o.transform(), false);
+            c.weaponsPos.push_back(&p.transform());
+        }
+        return &c;
+    });
+    Step(5);
+    ASSERT_GT(crate->transform().position().y, 30.0f);
+    // A "Player"-tagged collider does nothing to this crate; a "PlayerTrigger" one opens it.
+    engine::GameObject& walker = MakePlayer(0, {0, crate->transform().position().y - 5.0f, -40});
+    Step(8);
+    EXPECT_FALSE(crate->Opened());
+    In(0, [&] { walker.SetTag("PlayerTrigger"); });
+    walker.transform().SetPosition(crate->transform().position() + Vector3{30, 0, 0});
+    Step(1);
+    walker.transform().SetPosition(crate->transform().position());
+    Step(2);
+    EXPECT_EQ(Named(0, "TestGun").size(), 3u);
+    EXPECT_TRUE(Named(0, "CrateOffline").empty());
 }
 
 }  // namespace
