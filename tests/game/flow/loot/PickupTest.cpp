@@ -235,6 +235,15 @@ TEST_F(PickupTest, TwoPickersInOneFrameGetOnePickup) {
         Step(4);
         ASSERT_EQ(first->pickItemList.size(), 1u);
         ASSERT_EQ(second->pickItemList.size(), 1u);
+        // On b's client, a's character stands on the item too, but only b's own lists it.
+        int firstView = In(a, [&] { return first->GetComponent<net::NetworkView>()->ViewId(); });
+        EXPECT_TRUE(In(b, [&] {
+            return Service(b)
+                .FindView(firstView)
+                ->gameObject()
+                .GetComponent<CharacterControl>()
+                ->pickItemList.empty();
+        }));
         In(a, [&] { first->PickFirstItem(); });
         In(b, [&] { second->PickFirstItem(); });
         EXPECT_FALSE(CopyOn(b, view)->gameObject().activeSelf()) << "hidden at once on the picker";
@@ -247,6 +256,33 @@ TEST_F(PickupTest, TwoPickersInOneFrameGetOnePickup) {
         for (size_t i = 0; i < 3; ++i) EXPECT_EQ(CopyOn(i, view), nullptr) << "removed on client " << i;
         Step(70);
         EXPECT_TRUE(Events(b, "pickup").empty());
+    }
+}
+
+TEST_F(PickupTest, OnlyTheMasterAnswersClaimsAndSetsValues) {
+    StartOnline(3);
+    CharacterControl* picker = MakeCharacter(1, {0, 0, 0});
+    WeaponData* item = MakeItem("GameProps/Weapons/TestRifle", {0.2f, 0, 0});
+    int view = In(0, [&] { return item->GetComponent<net::NetworkView>()->ViewId(); });
+    Step(4);
+    // The master refuses this claim (the picker's character is dead as it sees it); client 2
+    // answers it instead and rewrites the item's ammunition: both refused everywhere.
+    int charView = In(1, [&] { return picker->GetComponent<net::NetworkView>()->ViewId(); });
+    In(0,
+       [&] { Service(0).FindView(charView)->gameObject().GetComponent<CharacterControl>()->alive = false; });
+    In(1, [&] { picker->PickFirstItem(); });
+    In(2, [&] {
+        net::NetworkView* v = Service(2).FindView(view);
+        WeaponData* copy = v->gameObject().GetComponent<WeaponData>();
+        game::RPCSender::CallRPC(v, copy, &WeaponData::ItemTaken, RemoteTarget::All, 1);
+        game::RPCSender::CallRPC(v, copy, &WeaponData::SetDataValue, RemoteTarget::All, 500, 500);
+    });
+    Step(6);
+    EXPECT_TRUE(Events(1, "pickup").empty()) << "a forged answer takes nothing";
+    for (size_t i = 0; i < 3; ++i) {
+        WeaponData* copy = CopyOn(i, view);
+        ASSERT_NE(copy, nullptr) << "still in the world on client " << i;
+        EXPECT_EQ(copy->bulletCount, 60);
     }
 }
 
