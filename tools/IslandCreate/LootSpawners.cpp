@@ -45,6 +45,9 @@ void PatchLootScene(json& scene) {
             for (const char* w : kWeapons) c["WeaponList"].push_back(w);
             c["PropList"] = json::array();
             for (const char* p : kProps) c["PropList"].push_back(p);
+            // The crate and the bomb, unless the scene names its own.
+            if (!c.contains("paradropPre")) c["paradropPre"] = "GameProps/Paradrop/Paradrop";
+            if (!c.contains("bombPre")) c["bombPre"] = "GameProps/BombPre/Bomb";
         }
     }
     if (!hasMarker)

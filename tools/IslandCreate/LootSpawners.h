@@ -6,7 +6,9 @@
 //   Pos0 weapon, Pos1 weapon, Pos2 prop, Pos3 weapon, ...
 // - Both controllers' `WeaponList` name every weapon loot template and `PropList` every prop
 //   template but the level-3 vest and helmet, which only airdrop crates give.
-// - Each match scene holds one "ParadropCanvas" object (added when missing).
+// - Each match scene holds one "ParadropCanvas" object (added when missing), and its controller
+//   names the crate "GameProps/Paradrop/Paradrop" and the bomb "GameProps/BombPre/Bomb" unless
+//   the scene already names others.
 #include <nlohmann/json.hpp>
 
 namespace tools {

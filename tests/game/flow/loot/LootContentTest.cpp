@@ -31,6 +31,13 @@ TEST_F(LootContentTest, EveryListedPathIsALootTemplate) {
                 if (type != "SrealControlSyem" && type != "SingledModeContraled") continue;
                 ASSERT_FALSE(c.value("WeaponList", nlohmann::json::array()).empty()) << scene;
                 ASSERT_FALSE(c.value("PropList", nlohmann::json::array()).empty()) << scene;
+                // The crate and the bomb the controller makes exist with their components.
+                std::string crate = c.value("paradropPre", std::string());
+                std::string bomb = c.value("bombPre", std::string());
+                ASSERT_TRUE(content->HasTemplate(crate)) << scene << ": " << crate;
+                ASSERT_TRUE(content->HasTemplate(bomb)) << scene << ": " << bomb;
+                EXPECT_EQ(crate.rfind("GameProps/Paradrop/", 0), 0u)
+                    << "online the name selects the resource";
                 for (const auto& p : c.at("WeaponList")) paths.insert(p.get<std::string>());
                 for (const auto& p : c.at("PropList")) {
                     std::string path = p.get<std::string>();
