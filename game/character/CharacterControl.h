@@ -452,6 +452,25 @@ class CharacterControl : public CharacterBase {
     float meleeReadyTime_ = 0;                           // game time from which the next blow lands
     ShotRecord lastShot_;
     std::optional<EndScore> endScore_;  // computed by the first end panel
+
+  public:
+    // --- Pickup: the one-pickup claim and the drop allowance (CharacterControlPickup.cpp) -----
+    // The item this copy claimed and the master has not answered yet; "Pick" waits for it.
+    engine::Ref<WeaponData> pendingClaim;
+    // Master copy: drops (CreatSceneObject, the view's vest and helmet drops) this player may
+    // still ask for; each granted pickup sets it to 2 (a weapon and its scope).
+    int dropAllowance = 0;
+    static constexpr int kDropsPerPickup = 2;
+    static constexpr float kDropReach = 5.0f;  // a drop is made within this of the character
+    static constexpr int kMaxAmmo = 9999;
+    // True when `item` would stay in the world if picked now (nothing it could go to).
+    bool ItemStays(const WeaponData& item) const;
+    // The taking steps of a granted claim (the item's values are still readable).
+    void TakeClaimedItem(WeaponData& item);
+    // The claim on `item` ended without it (another player took it, or nobody answered).
+    void ClaimEnded(WeaponData& item);
+    // Master copy: one drop of this player's allowance; false when none is left (offline true).
+    bool ConsumeDropAllowance();
 };
 
 // Registers CharacterControl's configurable fields and the methods called on it by name.
