@@ -54,6 +54,9 @@ class HandPlacement;
 class RandomFakeImpact;
 class ComPonentControl;
 class WeaponData;
+class CarControll;
+class BikeControl;
+class HorseControl;
 
 class CharacterControl : public CharacterBase {
   public:
@@ -328,6 +331,17 @@ class CharacterControl : public CharacterBase {
     void UpdateMapLine();             // the map line to the safe area, while grounded
     bool SafeAreaChildShown() const;  // the safe area's first child is shown
     void ShowSafeAreaChild();
+
+    // --- Riding (CharacterControlRiding.cpp) ----------------------------------------------------
+    engine::Ref<CarControll> curCarControl;   // the car of currCar
+    engine::Ref<BikeControl> curBikeControl;  // the bike of currBike
+    // Ends any ride at once (the vehicle exploded or was destroyed): off the vehicle and on
+    // foot at once, the boarding routines stopped, the HUD back to the on-foot panels.
+    void EndRide();
+    // The horse's controller, or null when not on (or next to) a horse.
+    HorseControl* CurrentHorseControl() const;
+    // The orbit camera follows `horse` while riding (null: the character again).
+    void SetCameraHorse(HorseControl* horse);
 };
 
 // Registers CharacterControl's configurable fields and the methods called on it by name.

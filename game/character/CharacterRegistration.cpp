@@ -5,6 +5,7 @@
 #include "game/character/camera/CameraRegistration.h"
 #include "game/character/glider/GliderRegistration.h"
 #include "game/character/ragdoll/RagdollReplace.h"
+#include "game/character/vehicles/VehiclesRegistration.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ void RegisterCharacter(engine::TypeRegistry& reg) {
     RegisterCameras(reg);
     RegisterGlider(reg);
     RegisterRagdollReplace(reg);
+    RegisterVehicles(reg);
 }
 
 }  // namespace game
