@@ -65,6 +65,9 @@ class MatchControllerBase;
 class MapLine;
 class SafeArea;
 class SrealControlSyem;
+class CarControll;
+class BikeControl;
+class HorseControl;
 
 class CharacterControl : public CharacterBase {
   public:
@@ -471,6 +474,18 @@ class CharacterControl : public CharacterBase {
     void ClaimEnded(WeaponData& item);
     // Master copy: one drop of this player's allowance; false when none is left (offline true).
     bool ConsumeDropAllowance();
+
+  public:
+    // --- Riding (CharacterControlRiding.cpp) ----------------------------------------------------
+    engine::Ref<CarControll> curCarControl;   // the car of currCar
+    engine::Ref<BikeControl> curBikeControl;  // the bike of currBike
+    // Ends any ride at once (the vehicle exploded or was destroyed): off the vehicle and on
+    // foot at once, the boarding routines stopped, the HUD back to the on-foot panels.
+    void EndRide();
+    // The horse's controller, or null when not on (or next to) a horse.
+    HorseControl* CurrentHorseControl() const;
+    // The orbit camera follows `horse` while riding (null: the character again).
+    void SetCameraHorse(HorseControl* horse);
 };
 
 // Registers CharacterControl's configurable fields and the methods called on it by name.

@@ -6,6 +6,7 @@
 #include "game/character/glider/GliderRegistration.h"
 #include "game/character/ragdoll/RagdollReplace.h"
 #include "game/character/weapons/WeaponsRegistration.h"
+#include "game/character/vehicles/VehiclesRegistration.h"
 
 namespace game {
 
@@ -16,6 +17,7 @@ void RegisterCharacter(engine::TypeRegistry& reg) {
     RegisterGlider(reg);
     RegisterRagdollReplace(reg);
     RegisterWeapons(reg);
+    RegisterVehicles(reg);
 }
 
 }  // namespace game
