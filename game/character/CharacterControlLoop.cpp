@@ -256,7 +256,9 @@ void CharacterControl::LateUpdate() {
                                      kForwardReach)) {
             engine::GameObject* hitObject = hit.gameObject.Get();
             const std::string& tag = hit.tag;
-            if (tag != "glider") currGlide.Reset();
+            // While gliding the probe leaves currGlide alone: the flight step needs it, and a
+            // glider passing within reach of anything would otherwise stop flying.
+            if (tag != "glider" && !gliding) currGlide.Reset();
             if (!hitObject) {
             } else if (tag == "wall") {
                 _jumpOverObstcle = _jump;
@@ -279,8 +281,10 @@ void CharacterControl::LateUpdate() {
             } else if (tag == "doorFront" || tag == "doorBack") {
                 if (hit.transform) DoorKick(*hit.transform, tag == "doorFront" ? 1 : 2);
             } else if (tag == "glider") {
-                currGlide = hitObject;
-                if (action) MountGlider(*hitObject, false);
+                if (!gliding) {
+                    currGlide = hitObject;
+                    if (action) MountGlider(*hitObject, false);
+                }
             } else if (tag == "bike") {
                 cheakCar = true;
                 if (action && !currBike) {
@@ -288,7 +292,7 @@ void CharacterControl::LateUpdate() {
                     if (_photonChar && currBike) _photonChar->PUNSetCurrBike(currBike->name());
                 }
             }
-        } else {
+        } else if (!gliding) {
             currGlide.Reset();
         }
         if (Input::GetButtonDown("Jump")) {

@@ -16,6 +16,7 @@
 #include "game/character/CharacterControl.h"
 #include "game/flow/DuQuanTrigger.h"
 #include "game/flow/SafeArea.h"
+#include "tests/support/SceneHelpers.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -181,6 +182,68 @@ TEST_F(DuQuanTriggerTest, CharacterCrossingTheEdgeIsToldSafeOrPoisoned) {
     EXPECT_TRUE(told[2]["inside"].get<bool>());
     EXPECT_EQ(told[0]["name"], "LocalPlayer0");  // the character names itself at set-up (local copy, view 0)
     EXPECT_EQ(told[0]["view"], 0);
+}
+
+// The shipped character on flat ground inside a circle of 50 m: walked out, it takes the
+// circle's damage about a second later and then once a second, from its health only, with the
+// HUD's warning shown; walked back in, the damage stops and the warning goes.
+class DuQuanPoisonTest : public ::testing::Test {
+  protected:
+    DuQuanPoisonTest() : world(game::RegisterGameTypes, testsupport::LoadContentOrEmpty(BR_CONTENT_DIR)) {
+        world.Content().AddScene("PoisonTest", nlohmann::json::parse(R"({"objects": [
+          {"template": "UI/GameOnThePadPanel"},
+          {"name": "Ground", "layer": 15, "position": [0, -0.5, 0],
+           "components": [{"type": "BoxCollider", "size": [600, 1, 600]}]},
+          {"name": "DuQuan", "scale": [0.2, 0.2, 0.2],
+           "components": [{"type": "CapsuleCollider", "isTrigger": true, "radius": 250, "height": 1000},
+                          {"type": "DuQuanTrigger", "centerPoint": "DuQuan/Center", "edgePoint": "DuQuan/Edge"}],
+           "children": [{"name": "Center"}, {"name": "Edge", "position": [250, 0, 0]}]}]})"),
+                                 false);
+        ctx = &world.AddContext(11);
+        ctx->Log().SetCapture(true);
+        EXPECT_TRUE(ctx->LoadSceneNow("PoisonTest"));
+        ctx->StepFrame();
+    }
+
+    testsupport::TestWorld world;
+    engine::Context* ctx = nullptr;
+};
+
+TEST_F(DuQuanPoisonTest, LeavingPoisonsOnceASecondAndReenteringStopsIt) {
+    engine::GameObject* body =
+        ctx->Instantiate("PlayerPrefab/Player0", engine::Vector3{0, 0.1f, 0}, engine::Quaternion::identity());
+    ASSERT_NE(body, nullptr);
+    auto* c = body->GetComponent<game::CharacterControl>();
+    ctx->StepFrames(10);
+    c->armour = 40;
+    c->heart = 30;
+    engine::GameObject* warning = testsupport::ObjectAt(*ctx, "GameOnThePadPanel/InPosion");
+    ASSERT_NE(warning, nullptr);
+    const float start = c->health;
+    game::DuQuanTrigger::Instance()->damage = 2;
+
+    // Out of the circle (teleported 100 m away; the trigger sees it leave at the next step).
+    body->transform().SetPosition({100, 0.1f, 0});
+    ctx->StepFrames(3);
+    EXPECT_LE(c->posionTimer, 1.0f) << "poisoned";
+    ctx->StepFrames(24);
+    EXPECT_FLOAT_EQ(c->health, start) << "nothing before the first second";
+    ctx->StepFrames(6);
+    EXPECT_FLOAT_EQ(c->health, start - 2);
+    ctx->StepFrames(60);
+    EXPECT_FLOAT_EQ(c->health, start - 6) << "then once a second";
+    EXPECT_FLOAT_EQ(c->armour, 40) << "poison passes by the vest";
+    EXPECT_FLOAT_EQ(c->heart, 30) << "and the helmet";
+    EXPECT_TRUE(warning->activeSelf());
+
+    // Back in: no more damage, the warning goes.
+    body->transform().SetPosition({0, 0.1f, 0});
+    ctx->StepFrames(3);
+    const float back = c->health;
+    ctx->StepFrames(90);
+    EXPECT_FLOAT_EQ(c->health, back);
+    EXPECT_GT(c->posionTimer, 1.0f);
+    EXPECT_FALSE(warning->activeSelf());
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ class MouseOrbitImprovedTest : public ::testing::Test {
         body.SetTag("Player");
         body.transform().SetPosition({500, 0, 500});  // far from the world origin
         character = &body.AddComponent<CharacterControl>();
+        character->SetEnabled(false);  // only its state: the camera reads it, its frame loop stays off
         engine::GameObject& look = ctx->CreateGameObject("CamTarget", &body.transform());
         look.transform().SetLocalPosition({0.4f, 1.6f, 0});
         engine::GameObject& origin = ctx->CreateGameObject("CamOrigin", &body.transform());
@@ -189,6 +190,7 @@ TEST_F(MouseOrbitImprovedTest, AimBoneBindsToItsOwnCharacter) {
     engine::GameObject& mine = ctx->CreateGameObject("Mine");
     mine.SetTag("Player");
     CharacterControl& own = mine.AddComponent<CharacterControl>();
+    own.SetEnabled(false);
     engine::GameObject& bone = ctx->CreateGameObject("Spine", &mine.transform());
     engine::GameObject& turner = ctx->CreateGameObject("Aim", &mine.transform());
     game::lookAt& aim = turner.AddComponent<game::lookAt>();
