@@ -120,7 +120,8 @@ class DirectRoom {
 };
 
 // Loot templates in the order the island's spawners make them (two weapons, one prop).
-const char* const kPaths[] = {"GameProps/Weapons/AKM", "GameProps/Weapons/AKM", "GameProps/Props/Aimpoint2X"};
+const char* const kPaths[] = {"GameProps/Weapons/Rifle", "GameProps/Weapons/Rifle",
+                              "GameProps/Props/Aimpoint2X"};
 
 void BM_LootBurst100Clients(benchmark::State& state) {
     const int items = static_cast<int>(state.range(0));

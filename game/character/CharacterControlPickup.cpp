@@ -120,7 +120,8 @@ void CharacterControl::AddPickList(WeaponData& CurrPickItem) {
 }
 
 void CharacterControl::RemovePickList(WeaponData& CurrPickItem) {
-    std::erase_if(pickItemList, [&](const engine::Ref<WeaponData>& r) { return r.Get() == &CurrPickItem; });
+    std::erase_if(pickItemList,
+                  [&](const engine::Ref<WeaponData>& r) { return !r || r.Get() == &CurrPickItem; });
     if (pickItemList.empty() && IsLocalCopy())
         if (GameOnThePadPanel* hud = Hud()) hud->SetPickButtonOff();
 }

@@ -10,7 +10,9 @@ namespace {
 
 // Every weapon loot template, "GameProps/Weapons/<model>" for each model of the character's set.
 const char* const kWeapons[] = {
-    "GameProps/Weapons/AKM",
+    "GameProps/Weapons/Axe",         "GameProps/Weapons/Pistol",     "GameProps/Weapons/SMG",
+    "GameProps/Weapons/Rifle",       "GameProps/Weapons/remmington", "GameProps/Weapons/Sniper",
+    "GameProps/Weapons/HeavySniper", "GameProps/Weapons/RPG",
 };
 
 const char* const kProps[] = {

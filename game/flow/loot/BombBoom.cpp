@@ -10,8 +10,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/character/CharacterControl.h"
+#include "game/character/vehicles/HorseControl.h"
+#include "game/character/vehicles/TransportationBase.h"
 #include "game/flow/loot/LootRoom.h"
 #include "game/opponents/AIMotor.h"
+#include "game/opponents/enemies/EnemyBase.h"
 #include "game/shared/DamagePackage.h"
 
 namespace game {
@@ -57,17 +60,35 @@ void BombBoom::OnTriggerEnter(engine::Collider& other) {
                                                               {"victimType", type},
                                                               {"damage", BlastDamage}});
     };
+    auto hurtsCharacter = [&](CharacterControl& c) {
+        return c.alive && c.health > 0.0f && c.IsLocalCopy() && !AlreadyHit(c);
+    };
     if (AIMotor* bot = toucher.GetComponentInParent<AIMotor>())
-        if (DrivenHere(*bot) && !AlreadyHit(*bot)) {
+        if (bot->HP > 0 && DrivenHere(*bot) && !AlreadyHit(*bot)) {
             bot->OnHit(record);
             trace(*bot, "bot");
         }
+    if (EnemyBase* enemy = toucher.GetComponentInParent<EnemyBase>())
+        if (enemy->HP() > 0 && DrivenHere(*enemy) && !AlreadyHit(*enemy)) {
+            enemy->TakeDamage(static_cast<float>(BlastDamage));
+            trace(*enemy, "enemy");
+        }
     if (CharacterControl* character = toucher.GetComponentInParent<CharacterControl>())
-        if (character->alive && character->health > 0.0f && character->IsLocalCopy() &&
-            !AlreadyHit(*character)) {
+        if (hurtsCharacter(*character)) {
             character->TakeDamage(static_cast<float>(BlastDamage), "Other");
             trace(*character, "character");
         }
+    if (TransportationBase* vehicle = toucher.GetComponentInParent<TransportationBase>())
+        if (DrivenHere(*vehicle) && !AlreadyHit(*vehicle)) {
+            toucher.SendMessage("TakeDamage", engine::Value(BlastDamage));
+            trace(*vehicle, "vehicle");
+        }
+    if (HorseControl* horse = toucher.GetComponentInParent<HorseControl>())
+        if (CharacterControl* rider = horse->_charCon.Get())
+            if (hurtsCharacter(*rider)) {
+                rider->TakeDamage(static_cast<float>(BlastDamage), "Other");
+                trace(*rider, "rider");
+            }
 }
 
 void BombBoom::RemoveBlast() {

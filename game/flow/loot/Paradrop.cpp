@@ -10,6 +10,8 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "game/character/vehicles/HorseControl.h"
+#include "game/character/vehicles/TransportationBase.h"
 #include "game/flow/MatchControllerBase.h"
 #include "game/flow/SingledModeContraled.h"
 #include "game/flow/SrealControlSyem.h"
@@ -102,7 +104,13 @@ void Paradrop::Land() {
 }
 
 bool Paradrop::IsOpener(engine::Collider& other) {
-    return other.gameObject().CompareTag("Player");
+    engine::GameObject& o = other.gameObject();
+    if (o.CompareTag("Player")) return true;
+    if (TransportationBase* vehicle = o.GetComponentInParent<TransportationBase>())
+        if (vehicle->m_Player) return true;
+    if (HorseControl* horse = o.GetComponentInParent<HorseControl>())
+        if (horse->canControll) return true;
+    return false;
 }
 
 void Paradrop::OnTriggerEnter(engine::Collider& other) {

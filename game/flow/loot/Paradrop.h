@@ -23,8 +23,8 @@
 // - A crate opens once (`opened_`): several contacts in one physics step, or two players at
 //   once, would otherwise duplicate its contents. Empty lists and a crate without points give
 //   nothing (the crate still goes).
-// - The qualifying toucher is a collider tagged "Player"; drivers of vehicles and riders of
-//   horses join when those classes exist in the tree (IsOpener).
+// - The qualifying toucher (IsOpener): a collider tagged "Player", a vehicle (the
+//   TransportationBase above the collider) with a driver, or a horse whose `canControll` is set.
 //
 // Trace: `airdrop_land` {view, pos} on every client; `airdrop_open` {view, items} where the
 // crate opens (the master online); `loot_spawn` {source "airdrop", path, pos, view} per item.

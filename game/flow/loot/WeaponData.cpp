@@ -31,11 +31,23 @@ CharacterControl* LocalCharacterOf(engine::Collider& other) {
 }  // namespace
 
 void WeaponData::OnTriggerEnter(engine::Collider& other) {
-    if (CharacterControl* character = LocalCharacterOf(other)) character->AddPickList(*this);
+    if (CharacterControl* character = LocalCharacterOf(other)) {
+        listedBy_ = character;
+        character->AddPickList(*this);
+    }
 }
 
 void WeaponData::OnTriggerExit(engine::Collider& other) {
-    if (CharacterControl* character = LocalCharacterOf(other)) character->RemovePickList(*this);
+    if (CharacterControl* character = LocalCharacterOf(other)) {
+        if (listedBy_.Get() == character) listedBy_ = nullptr;
+        character->RemovePickList(*this);
+    }
+}
+
+void WeaponData::OnDestroy() {
+    // Taken by someone else or removed with its scene: it leaves the list it is in, so the head
+    // of a pick list is never a destroyed item.
+    if (CharacterControl* character = listedBy_.Get()) character->RemovePickList(*this);
 }
 
 void WeaponData::Claim(CharacterControl& by) {

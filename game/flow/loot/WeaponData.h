@@ -68,15 +68,17 @@ class WeaponData : public engine::Component {
 
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
+    void OnDestroy() override;
 
   private:
     // Master: `actor`'s live character when it stands within reach, else null.
     CharacterControl* ClaimantInReach(int actor) const;
     void Taken();
 
-    engine::Ref<CharacterControl> claimer_;  // this client's claiming character
-    bool claimed_ = false;                   // this client claimed it and waits for the answer
-    bool granted_ = false;                   // master: a claim has won
+    engine::Ref<CharacterControl> claimer_;   // this client's claiming character
+    engine::Ref<CharacterControl> listedBy_;  // the local character whose pick list holds it
+    bool claimed_ = false;                    // this client claimed it and waits for the answer
+    bool granted_ = false;                    // master: a claim has won
 };
 
 void RegisterWeaponData(engine::TypeRegistry& registry);

@@ -1,5 +1,6 @@
-// The shipped loot content: every path the match scenes' loot lists, the crate and the island's
-// spawners can ask for is a known template carrying a loot item, and each copies cleanly.
+// The shipped loot content: every path the match scenes' loot lists, the crate, the island's
+// spawners and the character's drops can ask for is a known template carrying a loot item, and
+// each copies cleanly.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -48,6 +49,19 @@ TEST_F(LootContentTest, EveryListedPathIsALootTemplate) {
             }
         }
         EXPECT_TRUE(marker) << scene << " has the crate's marker";
+    }
+    // The character drops and boxes its vests, helmets and weapons under these paths.
+    const engine::ContentFile* body = content->Template("PlayerParts/Character");
+    ASSERT_NE(body, nullptr);
+    for (const auto& c : body->root.at("object").at("components")) {
+        if (c.value("type", std::string()) != "CharacterControl") continue;
+        for (const char* list : {"armourPrefabs", "heartPrefabs"}) {
+            ASSERT_TRUE(c.contains(list)) << list;
+            EXPECT_EQ(c.at(list).size(), 3u) << list << ": one per level";
+            for (const auto& p : c.at(list)) paths.insert(p.get<std::string>());
+        }
+        for (const auto& w : c.value("WeaponList", nlohmann::json::array()))
+            paths.insert("GameProps/Weapons/" + w.value("weaponName", std::string()));
     }
     In(0, [&] {
         engine::GameObject* crate = Ctx(0).Instantiate("GameProps/Paradrop/Paradrop");

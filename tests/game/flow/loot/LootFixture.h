@@ -48,7 +48,7 @@ class LootFixture : public ::testing::Test {
         content->AddTemplate("CarPrefabs/TestCar", nlohmann::json::parse(R"({"object": {
               "name": "TestCar", "components": [{"type": "NetworkView"}]}})"));
         // A character of the tests' own: the pickup's data on a bare body (no animator), able to
-        // carry TestRifle and AKM (scope rifles, type 5), TestSniper (type 2) and TestAxe (melee).
+        // carry TestRifle and Rifle (scope rifles, type 5), TestSniper (type 2) and TestAxe (melee).
         content->AddTemplate("LootTest/Character", nlohmann::json::parse(R"({"object": {
               "name": "TestCharacter", "tag": "Player",
               "components": [{"type": "NetworkView", "observeTransform": true},
@@ -65,15 +65,15 @@ class LootFixture : public ::testing::Test {
                  "WeaponList": [
                    {"weaponName": "TestRifle", "weaponType": 5, "weaponTransform": "Models/TestRifle",
                     "AimPoint": "Models/TestRifle/Scope", "clipSize": 30},
-                   {"weaponName": "AKM", "weaponType": 5, "weaponTransform": "Models/AKM",
-                    "AimPoint": "Models/AKM/Scope", "clipSize": 30},
+                   {"weaponName": "Rifle", "weaponType": 5, "weaponTransform": "Models/Rifle",
+                    "AimPoint": "Models/Rifle/Scope", "clipSize": 30},
                    {"weaponName": "TestAxe", "weaponType": 0, "weaponTransform": "Models/TestAxe"},
                    {"weaponName": "TestSniper", "weaponType": 2, "weaponTransform": "Models/TestSniper"}]}],
               "children": [{"name": "leftHolster"}, {"name": "rightHolster"}, {"name": "axeHolster"},
                 {"name": "deagleHolster"},
                 {"name": "Models", "children": [
                   {"name": "TestRifle", "active": false, "children": [{"name": "Scope", "active": false}]},
-                  {"name": "AKM", "active": false, "children": [{"name": "Scope", "active": false}]},
+                  {"name": "Rifle", "active": false, "children": [{"name": "Scope", "active": false}]},
                   {"name": "TestAxe", "active": false},
                   {"name": "TestSniper", "active": false}]}]}})"));
         content->AddTemplate("GameProps/Weapons/TestSniper", nlohmann::json::parse(R"({"object": {

@@ -106,7 +106,7 @@ TEST_F(PickupTest, EachKindGoesWhereItFitsOrStays) {
          [](CharacterControl& c, PickupTest&) { EXPECT_EQ(c.medicalCount, 1); }},
         {"the rifle slot 1 holds: only its reserve",
          [](CharacterControl& c) {
-             Carry(c, 0, "AKM", 3, 3);
+             Carry(c, 0, "Rifle", 3, 3);
              Carry(c, 1, "TestRifle", 10, 7);
          },
          "GameProps/Weapons/TestRifle", nullptr, "ammo", 1,
@@ -114,7 +114,7 @@ TEST_F(PickupTest, EachKindGoesWhereItFitsOrStays) {
              EXPECT_EQ(c.backpackWeapons[1].totalAmmo, 70);
              EXPECT_EQ(c.backpackWeapons[1].magazine, 7);
              EXPECT_EQ(c.backpackWeapons[0].totalAmmo, 3);
-             EXPECT_TRUE(Named(0, "AKM").empty()) << "nothing dropped";
+             EXPECT_TRUE(Named(0, "Rifle").empty()) << "nothing dropped";
          }},
         {"a rifle into the free slot 0", nullptr, "GameProps/Weapons/TestRifle", nullptr, "weapon", 0,
          [](CharacterControl& c, PickupTest&) {
@@ -127,7 +127,7 @@ TEST_F(PickupTest, EachKindGoesWhereItFitsOrStays) {
          }},
         {"both slots full, the melee weapon drawn: slot 0 replaced, not drawn",
          [](CharacterControl& c) {
-             Carry(c, 0, "AKM", 5, 3);
+             Carry(c, 0, "Rifle", 5, 3);
              Carry(c, 1, "TestRifle");
              Carry(c, 2, "TestAxe");
              Draw(c, 2);
@@ -137,7 +137,7 @@ TEST_F(PickupTest, EachKindGoesWhereItFitsOrStays) {
              EXPECT_EQ(c.backpackWeapons[0].weaponName, "TestSniper");
              EXPECT_EQ(c.backpackWeapons[1].weaponName, "TestRifle");
              EXPECT_EQ(c.currentWeapon.weaponName, "TestAxe");
-             auto dropped = Named(0, "AKM");
+             auto dropped = Named(0, "Rifle");
              ASSERT_EQ(dropped.size(), 1u) << "the old rifle is dropped with its ammunition";
              EXPECT_EQ(dropped[0]->GetComponent<WeaponData>()->bulletCount, 5);
              EXPECT_EQ(dropped[0]->GetComponent<WeaponData>()->useBullet, 3);
@@ -154,7 +154,7 @@ TEST_F(PickupTest, EachKindGoesWhereItFitsOrStays) {
          }},
         {"a scope goes to the drawn scope rifle, not slot 0's",
          [](CharacterControl& c) {
-             Carry(c, 0, "AKM");
+             Carry(c, 0, "Rifle");
              Carry(c, 1, "TestRifle");
              Draw(c, 1);
          },
@@ -181,7 +181,7 @@ TEST_F(PickupTest, EachKindGoesWhereItFitsOrStays) {
          "GameProps/Props/BulletBox5", nullptr, nullptr, -1, nullptr},
         {"an ammunition box with the melee weapon drawn fills the rifle slot",
          [](CharacterControl& c) {
-             Carry(c, 1, "AKM", 4, 0);
+             Carry(c, 1, "Rifle", 4, 0);
              Carry(c, 2, "TestAxe");
              Draw(c, 2);
          },
