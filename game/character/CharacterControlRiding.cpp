@@ -28,6 +28,7 @@
 #include "game/character/CharacterControl.h"
 #include "game/character/PhotonCharacterView.h"
 #include "game/character/camera/HandPlacement.h"
+#include "game/character/camera/MouseOrbitImproved.h"
 #include "game/character/glider/TransportationManager.h"
 #include "game/character/vehicles/BikeControl.h"
 #include "game/character/vehicles/CarControll.h"
@@ -372,9 +373,10 @@ engine::Routine CharacterControl::getOffHorse() {
 }
 
 void CharacterControl::SetCameraHorse(HorseControl* horse) {
-    // Seam: the orbit camera follows the horse (its _horseCon) while riding; wired when the
-    // orbit camera lands.
-    (void)horse;
+    MouseOrbitImproved* camera = _camControl.Get();
+    if (!camera) return;
+    camera->_horseCon = engine::Ref<HorseControl>(horse);
+    camera->canControl = horse == nullptr;
 }
 
 // --- Ending a ride at once -------------------------------------------------------------------------

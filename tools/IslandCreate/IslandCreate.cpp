@@ -17,6 +17,7 @@
 #include "tools/IslandCreate/MeshBuilder.h"
 #include "tools/IslandCreate/OfflineZoneParts.h"
 #include "tools/IslandCreate/OpponentZones.h"
+#include "tools/IslandCreate/VehicleSpawners.h"
 
 namespace tools {
 
@@ -963,8 +964,11 @@ bool IslandCreate::Run(std::string* error) {
     top.push_back(Group("LootPos", w.loot));
     AddLootSpawners(top.back());
     top.push_back(Group("CarPos", w.cars));
+    AddVehicleSpawners(top.back(), "CarPrefabs/Car0");
     top.push_back(Group("BikePos", w.bikes));
+    AddVehicleSpawners(top.back(), "CarPrefabs/Bike0");
     top.push_back(Group("HorsePos", w.horses));
+    AddVehicleSpawners(top.back(), "CarPrefabs/Horse0");
     top.push_back(Group("TankPos", w.tanks));
     {
         json drop = Obj("LandTrigger", kDropZoneCentre[0], kDropZoneCentre[1], kDropZoneCentre[2]);

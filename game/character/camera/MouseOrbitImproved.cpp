@@ -11,6 +11,7 @@
 #include "game/character/CharacterControl.h"
 #include "game/character/PhotonCharacterView.h"
 #include "game/character/glider/FlightScript.h"
+#include "game/character/vehicles/HorseControl.h"
 
 namespace game {
 
@@ -75,7 +76,12 @@ void MouseOrbitImproved::AvoidCollisions() {
 }
 
 void MouseOrbitImproved::LateUpdate() {
-    if (!canControl) return;
+    if (!canControl) {
+        if (_horseCon && _horseCon->camPoint)
+            transform().SetPositionAndRotation(_horseCon->camPoint->position(),
+                                               _horseCon->camPoint->rotation());
+        return;
+    }
     if (!target) return;
     using engine::Input;
     if (Input::GetButtonDown("Aim")) aiming = !aiming;

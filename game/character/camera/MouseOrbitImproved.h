@@ -6,8 +6,8 @@
 // a scope rifle (type 5) whose scope is shown, else 2; in the waiting scenes distanceMax is 2.9.
 //
 // After all updates:
-//   1. without canControl (riding a horse) nothing here runs (the horse's fixed view comes with
-//      the riding work); nothing runs without a target;
+//   1. without canControl (riding a horse) the camera takes the pose of the ridden horse's
+//      camPoint (`_horseCon`) and nothing else runs; nothing runs without a target;
 //   2. "Aim" pressed toggles aiming; "LookAround" held makes the look 3× faster;
 //   3. aiming puts the camera at distanceMin at once, otherwise the wall test eases it;
 //   4. touch look: gains g = 0.005, h = 0.002 at a field of view of exactly 50, else 0.001 and
@@ -49,6 +49,8 @@ class TypeRegistry;
 
 namespace game {
 
+class HorseControl;
+
 class CharacterControl;
 class FlightScript;
 
@@ -70,7 +72,8 @@ class MouseOrbitImproved : public engine::Component {
     float distanceMin = 5.0f;
     float distanceMax = 15.0f;
     bool canControl = true;
-    float x = 0.0f, y = 0.0f;  // yaw and pitch, degrees
+    engine::Ref<HorseControl> _horseCon;  // the horse ridden; its camPoint is the view then
+    float x = 0.0f, y = 0.0f;             // yaw and pitch, degrees
     float kickback = 2.0f;
     bool aiming = false;
     float LookAroundSpeed = 1.0f;

@@ -13,6 +13,7 @@
 #include "game/character/vehicles/PhotonTransportationView.h"
 #include "game/flow/RPCSender.h"
 #include "game/opponents/AIMotor.h"
+#include "game/opponents/enemies/Enemy.h"
 #include "game/shared/DamagePackage.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
 #include "net/NetworkService.h"
@@ -212,9 +213,11 @@ void TransportationBase::OnCollisionEnter(const engine::Collision& collision) {
         dp.ID = m_Player->playerName;
         dp.Team = m_Player->playerName;
         bot->OnHit(dp);
+    } else if (auto* enemy = root.GetComponent<Enemy>()) {
+        enemy->hurtTarget = engine::Ref<engine::Transform>(&m_Player->transform());
+        enemy->TakeDamage(kRunOverDamage);
     } else {
-        // An offline enemy: its own TakeDamage, by the engine message it answers to.
-        root.SendMessage("TakeDamage", engine::Value(kRunOverDamage));
+        return;
     }
     TraceVehicle("run_over", {{"vehicle", gameObject().name()}, {"victim", root.name()}});
 }
