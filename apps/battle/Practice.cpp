@@ -113,9 +113,8 @@ game::CharacterControl* Practice::Jump(engine::Context& ctx, const PracticeSetti
 
     std::set<const game::CharacterControl*> before;
     for (auto* c : ctx.FindObjectsOfType<game::CharacterControl>(true)) before.insert(c);
-    // Seam: called by name until the offline controller's jump can be called directly.
-    if (!ctx.CallMethod(*controller, "GiwedUpeds", {}, false))
-        return fail("the offline match controller has no jump (GiwedUpeds) to run");
+    if (controller->isLeave) return fail("the player has left the plane already");
+    controller->GiwedUpeds();
     game::CharacterControl* character = nullptr;
     for (auto* c : ctx.FindObjectsOfType<game::CharacterControl>(true))
         if (!before.count(c)) character = c;

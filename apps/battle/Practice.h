@@ -13,7 +13,7 @@
 //   3. at the end of the character's set-up (its Start), before its first frame loop, the
 //      loadout is applied through the character's slot-filling steps (Loadout.h).
 // Each step is reported as a `player_view` line ("practice: ..."). A step that cannot be done
-// (no controller, no landing point and no --practice-at, a controller without its jump, a
+// (no controller, no landing point and no --practice-at, a jump that made no character, a
 // loadout the character refuses) is logged as an error and ends the run with exit code 1
 // (Application::Quit(1)), since the practice would go on without what was asked.
 #include <optional>

@@ -2,10 +2,17 @@
 
 #include <cctype>
 
+#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
+#include "engine/ui/Image.h"
 #include "game/character/CharacterControl.h"
+#include "game/character/PhotonCharacterView.h"
+#include "game/flow/RPCSender.h"
+#include "game/flow/loot/WeaponData.h"
+#include "game/ui/hud/GameOnThePadPanel.h"
+#include "net/NetworkView.h"
 
 namespace game {
 
@@ -13,6 +20,24 @@ namespace {
 
 constexpr size_t kMaxItems = 16;
 constexpr size_t kMaxNameBytes = 64;
+// HUD icons of the worn vest and helmet by level, as the pick-up shows them.
+constexpr int kVestIcons[] = {1, 2, 3};
+constexpr int kHelmetIcons[] = {8, 9, 10};
+
+// The HUD icon of a weapon: its loot template's, as a pick-up of it would show; 0 without one.
+int LootSpriteIndex(engine::Context& ctx, const std::string& weaponName) {
+    const engine::ContentFile* file = ctx.Content().Template("GameProps/Weapons/" + weaponName);
+    if (!file || !file->root.is_object()) return 0;
+    const nlohmann::json& object = file->root.value("object", nlohmann::json::object());
+    if (!object.is_object() || !object.contains("components") || !object["components"].is_array()) return 0;
+    for (const auto& c : object["components"])
+        if (c.is_object() && c.value("type", "") == "WeaponData") {
+            const nlohmann::json& v = c.value("spriteIndex", nlohmann::json(0));
+            if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 255)
+                return static_cast<int>(v.get<long long>());
+        }
+    return 0;
+}
 
 std::optional<int> Level(std::string_view text, int lo, int hi) {
     auto n = engine::ParseInt(text);
@@ -107,30 +132,65 @@ bool Loadout::Apply(CharacterControl& character, std::string* error) const {
     if (character.backpackWeapons.size() < static_cast<size_t>(CharacterControl::kBackpackSlots) - 1)
         return fail("the character has no backpack");
 
-    // Seam: the slots are written here until the character's slot-filling steps (the pick-up's
-    // weapon, scope and armour steps) can be called with a loadout's item.
+    // Each weapon goes through the pick-up's slot filling, with a loot item standing in for the
+    // one a pick-up would take (inactive, so no trigger sees it; gone at the end of the frame).
+    engine::Context& ctx = engine::Context::Current();
+    const bool local = character.IsLocalCopy();
+    PhotonCharacterView* view = character._photonChar.Get();
+    GameOnThePadPanel* hud = local ? GameOnThePadPanel::Instance().Get() : nullptr;
+    engine::GameObject& standIn = ctx.CreateGameObject("LoadoutItem");
+    standIn.SetActive(false);
+    WeaponData& item = standIn.AddComponent<WeaponData>();
     for (const Fill& f : fills) {
+        item.weaponName = f.record->weaponName;
+        item.weaponID = static_cast<uint8_t>(f.record->weaponType);
+        item.spriteIndex = static_cast<uint8_t>(LootSpriteIndex(ctx, f.record->weaponName));
+        character.ReplaceWeapon(f.slot, item);
+        if (hud) {
+            if (f.slot == 0) hud->SetWeapon01Image(item.spriteIndex);
+            if (f.slot == 1) hud->SetWeapon02Image(item.spriteIndex);
+            if (f.slot == 2) hud->SetWeapon03Image(item.spriteIndex);
+        }
         CharacterControl::WeaponInfo& slot = character.backpackWeapons[static_cast<size_t>(f.slot)];
-        slot = *f.record;
         if (slot.weaponType != 0) {
             slot.magazine = slot.clipSize;
             slot.totalAmmo = slot.clipSize * kReserveMagazines;
+            character.WeaponBulletUpdate(f.slot, slot.magazine, slot.totalAmmo);
         }
         if (f.scopeLevel >= 0) {
             slot.AimPointLevel = f.scopeLevel;
-            if (engine::GameObject* scope = slot.AimPoint.Get()) scope->SetActive(true);
+            RPCSender::CallRPC(view ? view->GetComponent<net::NetworkView>() : nullptr, &character,
+                               &CharacterControl::AimPointOn, RemoteTarget::All, f.slot);
         }
     }
-    if (vestLevel > 0) {
-        character.armourLevelNum = static_cast<uint8_t>(vestLevel);
-        character.armourMaxHP = kPointsPerLevel * static_cast<float>(vestLevel);
-        character.armour = character.armourMaxHP;
-    }
-    if (helmetLevel > 0) {
-        character.heartLevelNum = static_cast<uint8_t>(helmetLevel);
-        character.heartMaxHP = kPointsPerLevel * static_cast<float>(helmetLevel);
-        character.heart = character.heartMaxHP;
-    }
+    ctx.Destroy(standIn);
+
+    // Vest and helmet as the pick-up wears them: full points, the icon, the status to every copy.
+    auto wear = [&](bool vest, int level) {
+        if (level <= 0) return;
+        float& points = vest ? character.armour : character.heart;
+        float& maxPoints = vest ? character.armourMaxHP : character.heartMaxHP;
+        uint8_t& worn = vest ? character.armourLevelNum : character.heartLevelNum;
+        maxPoints = kPointsPerLevel * static_cast<float>(level);
+        points = maxPoints;
+        worn = static_cast<uint8_t>(level);
+        if (hud) {
+            engine::Image* image = vest ? hud->armourImage.Get() : hud->heartImage.Get();
+            const int icon = (vest ? kVestIcons : kHelmetIcons)[level - 1];
+            if (image && static_cast<size_t>(icon) < hud->Weapons.size())
+                image->sprite = hud->Weapons[static_cast<size_t>(icon)];
+        }
+        if (!view) return;
+        if (vest) {
+            view->PUNSetArmourStatus(worn, true);
+            view->PUNUpdateArmour();
+        } else {
+            view->PUNSetHeartStatus(worn, true);
+            view->PUNUpdateHeart();
+        }
+    };
+    wear(true, vestLevel);
+    wear(false, helmetLevel);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/GameTypes.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/Loadout.h"
 #include "tests/support/TestWorld.h"
@@ -57,9 +58,9 @@ TEST(Loadout, ParsesItemsAndRefusesMalformedOnes) {
 
 class LoadoutApply : public ::testing::Test {
   protected:
-    LoadoutApply() {
+    LoadoutApply() : world(game::RegisterGameTypes) {
         world.AddContext();
-        owned = std::make_unique<CharacterControl>();  // objects need a current context
+        owned = &world.Ctx().CreateGameObject("Player").AddComponent<CharacterControl>();
         auto add = [&](std::string name, int type, int clip) {
             CharacterControl::WeaponInfo w;
             w.weaponName = std::move(name);
@@ -79,7 +80,7 @@ class LoadoutApply : public ::testing::Test {
         return l.value_or(Loadout{});
     }
     testsupport::TestWorld world;
-    std::unique_ptr<CharacterControl> owned;
+    CharacterControl* owned = nullptr;
 };
 
 TEST_F(LoadoutApply, FillsTheSlotsByTypeWithFullMagazines) {
