@@ -334,11 +334,24 @@ void CharacterControl::TraceEnd(const EndScore& s, const char* mode) {
 }
 
 bool CharacterControl::FillArmourSlot(bool helmet, int level) {
-    const auto& prefabs = helmet ? heartPrefabs : armourPrefabs;
-    if (!LocalCopy(*this) || level < 1 || level > 3 || static_cast<size_t>(level) > prefabs.size())
-        return false;
-    // Seam: the worn vest and helmet come with the pick-up's code.
-    return false;
+    if (!LocalCopy(*this) || level < 1 || level > 3) return false;
+    float& points = helmet ? heart : armour;
+    float& maxPoints = helmet ? heartMaxHP : armourMaxHP;
+    uint8_t& worn = helmet ? heartLevelNum : armourLevelNum;
+    maxPoints = kArmourPointsPerLevel * static_cast<float>(level);
+    points = maxPoints;
+    worn = static_cast<uint8_t>(level);
+    // The worn model and the points on every copy, as a pick-up sends them.
+    if (_photonChar) {
+        if (helmet) {
+            _photonChar->PUNSetHeartStatus(worn, true);
+            _photonChar->PUNUpdateHeart();
+        } else {
+            _photonChar->PUNSetArmourStatus(worn, true);
+            _photonChar->PUNUpdateArmour();
+        }
+    }
+    return true;
 }
 
 void CharacterControl::LeavePlayerList() {
