@@ -392,6 +392,8 @@ class CharacterControl : public CharacterBase {
     static void Holster(WeaponInfo& weapon);
     static std::string TemplateName(const engine::Template& templ);
     void FillDeathBox();
+    // The match controller's alive count (online, else offline); -1 without either.
+    float AliveCountNow() const;
     void ShowEndScore(const EndScore& score, bool offline);
     void TraceEnd(const EndScore& score, const char* mode);
 

@@ -191,7 +191,13 @@ void CharacterControl::Death() {
                                    {"killer", killerName},
                                    {"rank", rank},
                                    {"local", mine},
-                                   {"alive", online ? online->AliveCount() : -1.0f}});
+                                   {"alive", AliveCountNow()}});
+}
+
+float CharacterControl::AliveCountNow() const {
+    if (SrealControlSyem* online = SrealControlSyem::Instance().Get()) return online->AliveCount();
+    if (SingledModeContraled* offline = SingledModeContraled::Instance().Get()) return offline->AliveCount();
+    return -1.0f;
 }
 
 void CharacterControl::FillDeathBox() {

@@ -117,7 +117,10 @@ void CharacterControl::SetSlotAmmo(int slot, int magazine, int total) {
     if (slot < 0 || slot >= static_cast<int>(backpackWeapons.size())) return;
     backpackWeapons[static_cast<size_t>(slot)].magazine = magazine;
     backpackWeapons[static_cast<size_t>(slot)].totalAmmo = total;
-    if (slot == currWeaponArrayIndex) {
+    // The record in the hands is that slot's copy while it is drawn (not after a hide, which
+    // leaves the slot index to the frame loop).
+    if (slot == currWeaponArrayIndex &&
+        currentWeapon.weaponName == backpackWeapons[static_cast<size_t>(slot)].weaponName) {
         currentWeapon.magazine = magazine;
         currentWeapon.totalAmmo = total;
     }
@@ -462,9 +465,7 @@ engine::Routine CharacterControl::SwapAxe() {
 
 void CharacterControl::DrawWeapon(int slot, bool rifle) {
     CancelReload();
-    if (!currentWeapon.weaponName.empty() && currWeaponArrayIndex >= 0 &&
-        currWeaponArrayIndex < static_cast<int>(backpackWeapons.size()))
-        Holster(backpackWeapons[static_cast<size_t>(currWeaponArrayIndex)]);
+    if (!currentWeapon.weaponName.empty()) Holster(currentWeapon);
     const char* swapFlag = rifle ? "SwapShotGun" : "SwapAxe";
     if (_animator) _animator->SetBool(swapFlag, true);
     currentWeapon = backpackWeapons[static_cast<size_t>(slot)];
