@@ -5,6 +5,7 @@
 #include "game/character/camera/CameraRegistration.h"
 #include "game/character/glider/GliderRegistration.h"
 #include "game/character/ragdoll/RagdollReplace.h"
+#include "game/character/vehicles/VehiclesRegistration.h"
 #include "game/character/weapons/WeaponsRegistration.h"
 
 namespace game {
@@ -16,6 +17,7 @@ void RegisterCharacter(engine::TypeRegistry& reg) {
     RegisterGlider(reg);
     RegisterRagdollReplace(reg);
     RegisterWeapons(reg);
+    RegisterVehicles(reg);
 }
 
 }  // namespace game
