@@ -45,11 +45,6 @@ namespace game {
 
 namespace {
 
-// The local player's own copy (the view's test; no room joined counts as one).
-bool LocalCopy(const CharacterControl& c) {
-    return c._photonChar ? c._photonChar->IsMine() : PhotonCharacterView::IsOffline();
-}
-
 int ViewIdOf(const net::NetworkView* view) {
     return view ? view->ViewId() : 0;
 }
@@ -81,7 +76,7 @@ void CharacterControl::TakeDamage(float damage, const std::string& KillerName) {
     if (!(health > 0)) return;
     killerName = KillerName;
     SrealControlSyem* online = SrealControlSyem::Instance().Get();
-    if (online && LocalCopy(*this)) online->HurtTargetName = KillerName;
+    if (online && IsLocalCopy()) online->HurtTargetName = KillerName;
     const float helmetBefore = heart, vestBefore = armour, healthBefore = health;
     const bool poison = KillerName == "posion";
     if (!poison) {
@@ -125,7 +120,10 @@ void CharacterControl::FakeFX() {
 }
 
 void CharacterControl::FakeAttack() {
-    if (LocalCopy(*this) && RandomFakeImpact) RandomFakeImpact->GetFakePos();
+    if (!IsLocalCopy()) return;
+    // The near-miss marks component of the character, taken once.
+    if (!RandomFakeImpact) RandomFakeImpact = GetComponent<game::RandomFakeImpact>();
+    if (RandomFakeImpact) RandomFakeImpact->GetFakePos();
 }
 
 void CharacterControl::BloodEffect() {
@@ -142,7 +140,7 @@ void CharacterControl::PlayInjuredSound() {
 
 void CharacterControl::AddKillCount() {
     KillCount = static_cast<uint8_t>(KillCount + 1);
-    if (!LocalCopy(*this)) return;
+    if (!IsLocalCopy()) return;
     if (GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get()) hud->SetKillText(Text(KillCount));
     engine::TraceWriter& trace = GetContext().Trace();
     if (trace.Enabled())
@@ -153,7 +151,7 @@ void CharacterControl::AddKillCount() {
 void CharacterControl::SetPosionTimer(float TimerValue, float PosionDamage) {
     posionTimer = TimerValue;
     posionDamage = PosionDamage;
-    if (!LocalCopy(*this)) return;
+    if (!IsLocalCopy()) return;
     if (GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get()) {
         if (TimerValue <= 1)
             hud->SetPosionOn();
@@ -167,7 +165,7 @@ void CharacterControl::SetPosionTimer(float TimerValue, float PosionDamage) {
 void CharacterControl::Death() {
     if (!alive) return;  // once per copy
     engine::Context& ctx = GetContext();
-    const bool mine = LocalCopy(*this);
+    const bool mine = IsLocalCopy();
     SrealControlSyem* online = SrealControlSyem::Instance().Get();
     if (online) {
         rank = static_cast<int>(online->AliveCount());
@@ -253,7 +251,7 @@ void CharacterControl::Die() {
 void CharacterControl::DeathEvent() {
     SingledModeContraled* offline = SingledModeContraled::Instance().Get();
     SrealControlSyem* online = SrealControlSyem::Instance().Get();
-    if (LocalCopy(*this)) {
+    if (IsLocalCopy()) {
         if (offline) {
             if (GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get()) hud->SetDeathpanel();
             EndPanelOffline();
@@ -340,7 +338,7 @@ void CharacterControl::TraceEnd(const EndScore& s, const char* mode) {
 }
 
 bool CharacterControl::FillArmourSlot(bool helmet, int level) {
-    if (!LocalCopy(*this) || level < 1 || level > 3) return false;
+    if (!IsLocalCopy() || level < 1 || level > 3) return false;
     float& points = helmet ? heart : armour;
     float& maxPoints = helmet ? heartMaxHP : armourMaxHP;
     uint8_t& worn = helmet ? heartLevelNum : armourLevelNum;
