@@ -30,6 +30,7 @@
 #include "game/character/CharacterControl.h"
 #include "game/character/PhotonCharacterView.h"
 #include "game/character/camera/HandPlacement.h"
+#include "game/character/vehicles/BikeControl.h"
 #include "game/character/weapons/EndScore.h"
 #include "game/character/weapons/FXPoolManager.h"
 #include "game/character/weapons/RandomFakeImpact.h"
@@ -239,8 +240,10 @@ void CharacterControl::Die() {
     if (_charCtrl) _charCtrl->SetEnabled(false);
     transform().SetParent(nullptr);
     if (handScrpt) handScrpt->handIk = false;
-    // The bike's own GetOffBike, reached by name (no receiver required).
-    if (currBike) currBike->SendMessage("GetOffBike");
+    if (currBike) {
+        if (!curBikeControl) curBikeControl = currBike->GetComponent<BikeControl>();
+        if (curBikeControl) curBikeControl->GetOffBike();
+    }
     _getOnBike = false;
     SetOnBike(false);
     TurnOffCollider();
