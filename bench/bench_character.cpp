@@ -3,7 +3,10 @@
 //     forward and jumping every 2 s under a script (every copy is its own owner offline);
 // (b) one context in a room holding its own character and 99 mirrored copies of another
 //     client's characters on a flat layer-15 ground (the other client and the hub run
-//     outside the timed part).
+//     outside the timed part);
+// (c) 100 characters on the flat ground in one context, each with a rifle drawn and "Fire"
+//     held, firing at the rifle's 0.1 s interval into a wall ahead (marks from the scene's
+//     pool; magazines topped up outside the timed part every 2 s).
 // Reported time: the measured context's StepFrame.
 #include <benchmark/benchmark.h>
 
@@ -36,6 +39,13 @@ std::shared_ptr<engine::ContentLibrary> Content() {
         c->AddScene("BenchGround", nlohmann::json::parse(R"({"objects": [
               {"name": "Ground", "layer": 15, "position": [0, -0.5, 0],
                "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]}]})"),
+                    false);
+        c->AddScene("BenchRange", nlohmann::json::parse(R"({"objects": [
+              {"template": "Weapons/PoolController"},
+              {"name": "Ground", "layer": 15, "position": [0, -0.5, 0],
+               "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
+              {"name": "Wall", "position": [0, 5, 40],
+               "components": [{"type": "BoxCollider", "size": [400, 20, 1]}]}]})"),
                     false);
         return c;
     }();
@@ -182,5 +192,61 @@ void BM_CharacterOwnerAnd99Mirrors(benchmark::State& state) {
     state.counters["characters"] = static_cast<double>(copies);
 }
 BENCHMARK(BM_CharacterOwnerAnd99Mirrors)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// (c) 100 characters on the flat ground in one context, each with a rifle drawn and "Fire" held:
+//     every one fires at the rifle's 0.1 s interval into a wall 30 ahead, the marks coming from
+//     the scene's pool; magazines are topped up outside the timed part before they run dry.
+void BM_CharacterRifles100(benchmark::State& state) {
+    auto content = Content();
+    if (!content) {
+        state.SkipWithError("content did not load");
+        return;
+    }
+    engine::ContextOptions options;
+    options.seed = 13;
+    options.content = content;
+    engine::Context ctx(Registry(), options);
+    engine::ContextScope scope(ctx);
+    if (!ctx.LoadSceneNow("BenchRange")) {
+        state.SkipWithError("range scene did not load");
+        return;
+    }
+    std::vector<game::CharacterControl*> shooters;
+    for (int i = 0; i < 10; ++i)
+        for (int k = 0; k < 10; ++k) {
+            engine::GameObject* o = ctx.Instantiate(
+                "PlayerPrefab/Player0", engine::Vector3(-45.0f + 10.0f * i, 0.5f, -45.0f + 3.0f * k),
+                engine::Quaternion::identity());
+            if (o) shooters.push_back(o->GetComponent<game::CharacterControl>());
+        }
+    ctx.StepFrames(10);
+    for (game::CharacterControl* c : shooters) {
+        if (!c->FillWeaponSlot(0, "Rifle")) {
+            state.SkipWithError("the character template has no Rifle");
+            return;
+        }
+        c->StartRoutine(c->SwapRifle(0), "SwapRifle");
+    }
+    ctx.StepFrames(20);
+    ctx.GetSystem<engine::InputSystem>().Script().Press("Fire");
+    auto topUp = [&] {
+        for (game::CharacterControl* c : shooters) c->SetSlotAmmo(0, 30, 90);
+    };
+    topUp();
+    int frames = 0;
+    long shots = 0;
+    for (auto _ : state) {
+        ctx.StepFrame();
+        if (++frames % 60 == 0) {
+            state.PauseTiming();
+            for (game::CharacterControl* c : shooters) shots += 30 - c->currentWeapon.magazine;
+            topUp();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["characters"] = static_cast<double>(shooters.size());
+    state.counters["shotsPerSecond"] = frames >= 60 ? shots / (frames / 60 * 2.0) : 0;
+}
+BENCHMARK(BM_CharacterRifles100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

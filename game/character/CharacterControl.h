@@ -420,8 +420,9 @@ class CharacterControl : public CharacterBase {
     static constexpr float kDeathEventDelay = 3.0f;  // seconds from the death to DeathEvent
     // The loot box a death leaves (a network object owned by the dead player).
     engine::Template deathBoxPrefab{"GameProps/Props/Box"};
-    // Puts vest (`helmet` false) or helmet of level 1-3 on, with its full points, as a pick-up
-    // does (mirrored to every copy). Local copy only; false for a level without a template.
+    static constexpr float kArmourPointsPerLevel = 100.0f;  // a vest's or helmet's full points per level
+    // Puts a vest (`helmet` false) or a helmet of level 1-3 on with its full points (100 a level),
+    // mirrored to every copy as a pick-up sends it. Local copy only; false for another level.
     bool FillArmourSlot(bool helmet, int level);
     // The score of this character's end panel, once it was computed.
     const std::optional<EndScore>& EndResult() const { return endScore_; }
@@ -448,6 +449,8 @@ class CharacterControl : public CharacterBase {
     static void Holster(WeaponInfo& weapon);
     static std::string TemplateName(const engine::Template& templ);
     void FillDeathBox();
+    // The match controller's alive count (online, else offline); -1 without either.
+    float AliveCountNow() const;
     void ShowEndScore(const EndScore& score, bool offline);
     void TraceEnd(const EndScore& score, const char* mode);
 

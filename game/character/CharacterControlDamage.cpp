@@ -30,6 +30,7 @@
 #include "game/character/CharacterControl.h"
 #include "game/character/PhotonCharacterView.h"
 #include "game/character/camera/HandPlacement.h"
+#include "game/character/vehicles/BikeControl.h"
 #include "game/character/weapons/EndScore.h"
 #include "game/character/weapons/FXPoolManager.h"
 #include "game/character/weapons/RandomFakeImpact.h"
@@ -44,11 +45,6 @@
 namespace game {
 
 namespace {
-
-// The local player's own copy (the view's test; no room joined counts as one).
-bool LocalCopy(const CharacterControl& c) {
-    return c._photonChar ? c._photonChar->IsMine() : PhotonCharacterView::IsOffline();
-}
 
 int ViewIdOf(const net::NetworkView* view) {
     return view ? view->ViewId() : 0;
@@ -81,7 +77,7 @@ void CharacterControl::TakeDamage(float damage, const std::string& KillerName) {
     if (!(health > 0)) return;
     killerName = KillerName;
     SrealControlSyem* online = SrealControlSyem::Instance().Get();
-    if (online && LocalCopy(*this)) online->HurtTargetName = KillerName;
+    if (online && IsLocalCopy()) online->HurtTargetName = KillerName;
     const float helmetBefore = heart, vestBefore = armour, healthBefore = health;
     const bool poison = KillerName == "posion";
     if (!poison) {
@@ -125,7 +121,10 @@ void CharacterControl::FakeFX() {
 }
 
 void CharacterControl::FakeAttack() {
-    if (LocalCopy(*this) && RandomFakeImpact) RandomFakeImpact->GetFakePos();
+    if (!IsLocalCopy()) return;
+    // The near-miss marks component of the character, taken once.
+    if (!RandomFakeImpact) RandomFakeImpact = GetComponent<game::RandomFakeImpact>();
+    if (RandomFakeImpact) RandomFakeImpact->GetFakePos();
 }
 
 void CharacterControl::BloodEffect() {
@@ -142,7 +141,7 @@ void CharacterControl::PlayInjuredSound() {
 
 void CharacterControl::AddKillCount() {
     KillCount = static_cast<uint8_t>(KillCount + 1);
-    if (!LocalCopy(*this)) return;
+    if (!IsLocalCopy()) return;
     if (GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get()) hud->SetKillText(Text(KillCount));
     engine::TraceWriter& trace = GetContext().Trace();
     if (trace.Enabled())
@@ -153,7 +152,7 @@ void CharacterControl::AddKillCount() {
 void CharacterControl::SetPosionTimer(float TimerValue, float PosionDamage) {
     posionTimer = TimerValue;
     posionDamage = PosionDamage;
-    if (!LocalCopy(*this)) return;
+    if (!IsLocalCopy()) return;
     if (GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get()) {
         if (TimerValue <= 1)
             hud->SetPosionOn();
@@ -167,7 +166,7 @@ void CharacterControl::SetPosionTimer(float TimerValue, float PosionDamage) {
 void CharacterControl::Death() {
     if (!alive) return;  // once per copy
     engine::Context& ctx = GetContext();
-    const bool mine = LocalCopy(*this);
+    const bool mine = IsLocalCopy();
     SrealControlSyem* online = SrealControlSyem::Instance().Get();
     if (online) {
         rank = static_cast<int>(online->AliveCount());
@@ -191,7 +190,13 @@ void CharacterControl::Death() {
                                    {"killer", killerName},
                                    {"rank", rank},
                                    {"local", mine},
-                                   {"alive", online ? online->AliveCount() : -1.0f}});
+                                   {"alive", AliveCountNow()}});
+}
+
+float CharacterControl::AliveCountNow() const {
+    if (SrealControlSyem* online = SrealControlSyem::Instance().Get()) return online->AliveCount();
+    if (SingledModeContraled* offline = SingledModeContraled::Instance().Get()) return offline->AliveCount();
+    return -1.0f;
 }
 
 void CharacterControl::FillDeathBox() {
@@ -235,8 +240,10 @@ void CharacterControl::Die() {
     if (_charCtrl) _charCtrl->SetEnabled(false);
     transform().SetParent(nullptr);
     if (handScrpt) handScrpt->handIk = false;
-    // The bike's own GetOffBike, reached by name (no receiver required).
-    if (currBike) currBike->SendMessage("GetOffBike");
+    if (currBike) {
+        if (!curBikeControl) curBikeControl = currBike->GetComponent<BikeControl>();
+        if (curBikeControl) curBikeControl->GetOffBike();
+    }
     _getOnBike = false;
     SetOnBike(false);
     TurnOffCollider();
@@ -247,7 +254,7 @@ void CharacterControl::Die() {
 void CharacterControl::DeathEvent() {
     SingledModeContraled* offline = SingledModeContraled::Instance().Get();
     SrealControlSyem* online = SrealControlSyem::Instance().Get();
-    if (LocalCopy(*this)) {
+    if (IsLocalCopy()) {
         if (offline) {
             if (GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get()) hud->SetDeathpanel();
             EndPanelOffline();
@@ -334,11 +341,24 @@ void CharacterControl::TraceEnd(const EndScore& s, const char* mode) {
 }
 
 bool CharacterControl::FillArmourSlot(bool helmet, int level) {
-    const auto& prefabs = helmet ? heartPrefabs : armourPrefabs;
-    if (!LocalCopy(*this) || level < 1 || level > 3 || static_cast<size_t>(level) > prefabs.size())
-        return false;
-    // Seam: the worn vest and helmet come with the pick-up's code.
-    return false;
+    if (!IsLocalCopy() || level < 1 || level > 3) return false;
+    float& points = helmet ? heart : armour;
+    float& maxPoints = helmet ? heartMaxHP : armourMaxHP;
+    uint8_t& worn = helmet ? heartLevelNum : armourLevelNum;
+    maxPoints = kArmourPointsPerLevel * static_cast<float>(level);
+    points = maxPoints;
+    worn = static_cast<uint8_t>(level);
+    // The worn model and the points on every copy, as a pick-up sends them.
+    if (_photonChar) {
+        if (helmet) {
+            _photonChar->PUNSetHeartStatus(worn, true);
+            _photonChar->PUNUpdateHeart();
+        } else {
+            _photonChar->PUNSetArmourStatus(worn, true);
+            _photonChar->PUNUpdateArmour();
+        }
+    }
+    return true;
 }
 
 void CharacterControl::LeavePlayerList() {

@@ -34,6 +34,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/PhotonCharacterView.h"
+#include "game/character/camera/MouseOrbitImproved.h"
 #include "game/character/weapons/ComPonentControl.h"
 #include "game/character/weapons/FXPoolManager.h"
 #include "game/character/weapons/HitMarks.h"
@@ -41,6 +42,7 @@
 #include "game/flow/RPCSender.h"
 #include "game/flow/SrealControlSyem.h"
 #include "game/opponents/AIMotor.h"
+#include "game/opponents/enemies/Enemy.h"
 #include "game/shared/DamagePackage.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
 #include "net/NetworkService.h"
@@ -90,11 +92,6 @@ const char* HitName(CharacterControl::HitKind kind) {
     return "none";
 }
 
-// The local player's own copy (the view's test; no room joined counts as one).
-bool LocalCopy(const CharacterControl& c) {
-    return c._photonChar ? c._photonChar->IsMine() : PhotonCharacterView::IsOffline();
-}
-
 int ViewIdOf(const net::NetworkView* view) {
     return view ? view->ViewId() : 0;
 }
@@ -117,7 +114,10 @@ void CharacterControl::SetSlotAmmo(int slot, int magazine, int total) {
     if (slot < 0 || slot >= static_cast<int>(backpackWeapons.size())) return;
     backpackWeapons[static_cast<size_t>(slot)].magazine = magazine;
     backpackWeapons[static_cast<size_t>(slot)].totalAmmo = total;
-    if (slot == currWeaponArrayIndex) {
+    // The record in the hands is that slot's copy while it is drawn (not after a hide, which
+    // leaves the slot index to the frame loop).
+    if (slot == currWeaponArrayIndex &&
+        currentWeapon.weaponName == backpackWeapons[static_cast<size_t>(slot)].weaponName) {
         currentWeapon.magazine = magazine;
         currentWeapon.totalAmmo = total;
     }
@@ -127,7 +127,7 @@ void CharacterControl::WeaponBulletUpdate(int ArrayIndex, int Magazine, int Tota
     if (ArrayIndex < 0) return;
     RPCSender::CallRPC(NetView(), this, &CharacterControl::SendWeaponAbout, RemoteTarget::All, ArrayIndex,
                        Magazine, TotalAmmo);
-    if (!LocalCopy(*this)) return;
+    if (!IsLocalCopy()) return;
     GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get();
     if (!hud || ArrayIndex > 1) return;
     std::string text = engine::FormatInt(Magazine) + "/" + engine::FormatInt(TotalAmmo);
@@ -299,7 +299,7 @@ CharacterControl::HitKind CharacterControl::HitTarget(const engine::RaycastHit& 
     engine::Transform* hitTransform = hit.transform.Get();
     engine::Transform* root = hit.root.Get();
     if (!hitTransform) return HitKind::World;
-    GameOnThePadPanel* hud = LocalCopy(*this) ? GameOnThePadPanel::Instance().Get() : nullptr;
+    GameOnThePadPanel* hud = IsLocalCopy() ? GameOnThePadPanel::Instance().Get() : nullptr;
 
     // A bot: the engine message "OnHit" to its root.
     if (root)
@@ -332,7 +332,7 @@ CharacterControl::HitKind CharacterControl::HitTarget(const engine::RaycastHit& 
 
 bool CharacterControl::Melee(bool bareHands) {
     engine::Context& ctx = GetContext();
-    if (!LocalCopy(*this)) return false;
+    if (!IsLocalCopy()) return false;
     const float now = ctx.Time().time;
     if (now < meleeReadyTime_) return false;
     meleeReadyTime_ = now + kMeleeSwingSeconds;
@@ -388,13 +388,16 @@ void CharacterControl::TraceShot(bool melee) {
 
 bool CharacterControl::HitOfflineEnemy(engine::GameObject& root, const engine::RaycastHit& hit, int damage,
                                        bool head, bool shot) {
-    // Seam: offline enemies (their class is the offline enemy's own).
-    (void)root;
-    (void)hit;
-    (void)damage;
-    (void)head;
-    (void)shot;
-    return false;
+    Enemy* enemy = root.GetComponent<Enemy>();
+    if (!enemy) return false;
+    enemy->hurtTarget = &transform();
+    enemy->TakeDamage(static_cast<float>(damage));
+    if (shot && !bloodFX.empty())
+        if (engine::GameObject* blood = FXPoolManager::GetInstance().FXInstantiate(bloodFX))
+            blood->transform().SetPosition(hit.point);
+    if (head && enemy->HP() - static_cast<float>(damage) <= 0 && IsLocalCopy())
+        if (GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get()) hud->SetHeadShotText();
+    return true;
 }
 
 // --- Crosshair and scope -------------------------------------------------------------------------
@@ -412,7 +415,7 @@ bool CharacterControl::IsScoped(const WeaponInfo& weapon) const {
 void CharacterControl::ScopeZoomIn() {
     sniperAim = true;
     if (m_mainCam) m_mainCam->fieldOfView = ScopeFieldOfView(currentWeapon.AimPointLevel);
-    if (!LocalCopy(*this)) return;
+    if (!IsLocalCopy()) return;
     if (GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get()) {
         hud->SetLookAroundOff();
         hud->SetAimPanelOn(currentWeapon.AimPointLevel);
@@ -423,7 +426,7 @@ void CharacterControl::ScopeZoomIn() {
 void CharacterControl::ScopeZoomOut() {
     sniperAim = false;
     if (m_mainCam) m_mainCam->fieldOfView = kNormalFieldOfView;
-    if (!LocalCopy(*this)) return;
+    if (!IsLocalCopy()) return;
     if (GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get()) {
         hud->SetLookAroundOn();
         hud->SetAimOn();
@@ -462,9 +465,7 @@ engine::Routine CharacterControl::SwapAxe() {
 
 void CharacterControl::DrawWeapon(int slot, bool rifle) {
     CancelReload();
-    if (!currentWeapon.weaponName.empty() && currWeaponArrayIndex >= 0 &&
-        currWeaponArrayIndex < static_cast<int>(backpackWeapons.size()))
-        Holster(backpackWeapons[static_cast<size_t>(currWeaponArrayIndex)]);
+    if (!currentWeapon.weaponName.empty()) Holster(currentWeapon);
     const char* swapFlag = rifle ? "SwapShotGun" : "SwapAxe";
     if (_animator) _animator->SetBool(swapFlag, true);
     currentWeapon = backpackWeapons[static_cast<size_t>(slot)];
@@ -504,7 +505,7 @@ void CharacterControl::hideAllweapon() {
     sniperAim = false;
     if (m_mainCam) m_mainCam->fieldOfView = kNormalFieldOfView;
     SetCameraAiming(false);
-    if (!LocalCopy(*this)) return;
+    if (!IsLocalCopy()) return;
     if (GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get()) {
         hud->SetLookAroundOn();
         hud->SetAimPanelOff();
@@ -515,7 +516,7 @@ void CharacterControl::hideAllweapon() {
 
 void CharacterControl::ShootEffect() {
     if (currentCom) currentCom->SetIE();
-    if (SrealControlSyem::Instance() && !LocalCopy(*this)) SentSoundDir();
+    if (SrealControlSyem::Instance() && !IsLocalCopy()) SentSoundDir();
 }
 
 int CharacterControl::SoundDirFor(engine::Vector3 listener, engine::Vector3 forward, engine::Vector3 right,
@@ -541,14 +542,13 @@ void CharacterControl::SentSoundDir() {
 }
 
 void CharacterControl::SetCameraAiming(bool on) {
-    // Seam: the orbit camera's aiming flag, once the orbit camera is in.
-    (void)on;
+    if (_camControl) _camControl->aiming = on;
 }
 
 // --- Filling a slot (practice loadouts) ----------------------------------------------------------
 
 bool CharacterControl::FillWeaponSlot(int slot, const std::string& weaponName, int scopeLevel) {
-    if (!LocalCopy(*this) || slot < 0 || slot > 2 || slot >= static_cast<int>(backpackWeapons.size()))
+    if (!IsLocalCopy() || slot < 0 || slot > 2 || slot >= static_cast<int>(backpackWeapons.size()))
         return false;
     int listIndex = -1;
     for (size_t i = 0; i < WeaponList.size(); ++i)

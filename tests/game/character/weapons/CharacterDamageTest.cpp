@@ -143,6 +143,46 @@ TEST_F(CharacterDamageTest, ABlastHurtsBotsAndOtherPlayersButNeverItsOwner) {
     EXPECT_TRUE(deadBot.GetComponent<HitRecorder>()->hits.empty());
 }
 
+TEST_F(CharacterDamageTest, PracticeLoadoutFillsSlotsAndArmourThroughTheSlotCode) {
+    // The loadout "Rifle:2,vest:2,helmet:1" as the host applies it.
+    ASSERT_TRUE(shooter->FillWeaponSlot(1, "Rifle", 2));
+    ASSERT_TRUE(shooter->FillWeaponSlot(2, "Axe"));
+    ASSERT_TRUE(shooter->FillArmourSlot(false, 2));
+    ASSERT_TRUE(shooter->FillArmourSlot(true, 1));
+    const auto& rifle = shooter->backpackWeapons[1];
+    EXPECT_EQ(rifle.weaponName, "Rifle");
+    EXPECT_EQ(rifle.magazine, 30);
+    EXPECT_EQ(rifle.totalAmmo, 90);
+    EXPECT_EQ(rifle.AimPointLevel, 2);
+    EXPECT_TRUE(rifle.AimPoint->activeSelf());
+    EXPECT_EQ(rifle.holsterPosition.Get(), shooter->rightHolster.Get());
+    EXPECT_EQ(rifle.weaponTransform->parent(), shooter->rightHolster.Get());
+    EXPECT_TRUE(shooter->IsScoped(rifle));
+    EXPECT_EQ(shooter->backpackWeapons[2].weaponName, "Axe");
+    EXPECT_FLOAT_EQ(shooter->armour, 200);
+    EXPECT_FLOAT_EQ(shooter->heart, 100);
+    EXPECT_EQ(shooter->armourLevelNum, 2);
+    EXPECT_EQ(shooter->heartLevelNum, 1);
+    // What no slot takes changes nothing.
+    struct Case {
+        int slot;
+        const char* name;
+        int scope;
+    };
+    for (Case c : {Case{0, "Axe", -1}, Case{2, "Rifle", -1}, Case{0, "RPG", 1}, Case{0, "Rifle", 3},
+                   Case{0, "Bazooka", -1}, Case{3, "Rifle", -1}}) {
+        SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(c.slot));
+        EXPECT_FALSE(shooter->FillWeaponSlot(c.slot, c.name, c.scope));
+    }
+    EXPECT_EQ(shooter->backpackWeapons[0].weaponName, "Rifle") << "slot 0 keeps the template's rifle";
+    EXPECT_FALSE(shooter->FillArmourSlot(false, 4));
+    // Then a hit of 350 empties helmet and vest and takes the rest from health.
+    shooter->TakeDamage(350, "Other");
+    EXPECT_FLOAT_EQ(shooter->heart, 0);
+    EXPECT_FLOAT_EQ(shooter->armour, 0);
+    EXPECT_FLOAT_EQ(shooter->health, 50);
+}
+
 TEST_F(CharacterDamageTest, KillCreditCountsOnEveryCopyAndTracesOnTheLocalOne) {
     shooter->AddKillCount();
     shooter->AddKillCount();

@@ -69,8 +69,6 @@ void CharacterFixture::SetUp() {
     ctx->LoadSceneNow("WeaponsCharacterScene");
     Step();
     shooter = &SpawnCharacter("Shooter", {0, 0, 0});
-    Step();
-    shooter->SetEnabled(false);
 }
 
 void CharacterFixture::Frames(int frames) {
@@ -85,8 +83,10 @@ game::CharacterControl& CharacterFixture::SpawnCharacter(const std::string& name
     EXPECT_NE(o, nullptr);
     o->SetName(name);
     auto* c = o->GetComponent<game::CharacterControl>();
+    ctx->StepFrame();  // its set-up (which takes the profile's name)
     c->playerName = name;
     if (!c->m_mainCam) c->m_mainCam = o->GetComponentInChildren<engine::Camera>(true);
+    c->SetEnabled(false);  // the tests drive what its frame loop would
     return *c;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
+#include "game/character/PhotonCharacterView.h"
 #include "game/character/weapons/PoolController.h"
 #include "game/opponents/AIMotor.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
@@ -178,6 +179,9 @@ TEST_F(CharacterWeaponsTest, HitTable) {
         } else if (c.player) {
             EXPECT_FLOAT_EQ(victim->health, 76.0f);
             EXPECT_EQ(Events("damage").size(), 1u) << "applied on the shooter's client";
+            ASSERT_TRUE(victim->_photonChar);
+            EXPECT_EQ(victim->_photonChar->lastHurtArrow, game::PhotonCharacterView::HurtArrow::Down)
+                << "the hurt arrow points back at the shooter";
         } else if (std::string(c.kind) != "world") {
             auto& damages = target->GetComponent<HitRecorder>()->damages;
             ASSERT_EQ(damages.size(), 1u);
