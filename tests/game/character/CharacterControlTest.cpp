@@ -20,6 +20,7 @@
 #include "game/flow/PrefKeys.h"
 #include "game/flow/SingledModeContraled.h"
 #include "game/flow/props/DoorController.h"
+#include "net/NetworkView.h"
 #include "tests/support/SceneHelpers.h"
 #include "tests/support/TestWorld.h"
 
@@ -92,6 +93,49 @@ class CharacterOfflineTest : public ::testing::Test {
     engine::Context* ctx_ = nullptr;
     std::vector<nlohmann::json> trace_;
 };
+
+TEST_F(CharacterOfflineTest, EveryPlayerTemplateIsACompleteCharacterWithFourBackpackSlots) {
+    engine::ContextScope scope(*ctx_);
+    std::vector<std::string> players;
+    for (const std::string& path : content_->TemplatePaths())
+        if (path.rfind("PlayerPrefab/Player", 0) == 0) players.push_back(path);
+    ASSERT_EQ(players.size(), 8u);  // one for each character the lobby sells
+    for (const std::string& path : players) {
+        SCOPED_TRACE(path);
+        engine::GameObject* go = ctx_->Instantiate(path, Vector3(0, 500, 0), engine::Quaternion::identity());
+        ASSERT_NE(go, nullptr);
+        EXPECT_EQ(go->name(), path.substr(std::string("PlayerPrefab/").size()));
+        EXPECT_EQ(go->tag(), "Player");
+        auto* c = go->GetComponent<CharacterControl>();
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->backpackWeapons.size(), 4u);
+        EXPECT_EQ(c->_fallingSpeed, 10.0f);
+        EXPECT_NE(go->GetComponent<game::PhotonCharacterView>(), nullptr);
+        EXPECT_NE(go->GetComponent<engine::CharacterController>(), nullptr);
+        EXPECT_NE(go->GetComponent<engine::AudioSource>(), nullptr);
+        auto* view = go->GetComponent<net::NetworkView>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->observeTransform);
+        ASSERT_TRUE(c->headCollider);
+        EXPECT_EQ(c->headCollider->gameObject().tag(), "Head");
+        ASSERT_TRUE(c->parachuteTemp);
+        EXPECT_FALSE(c->parachuteTemp->activeSelf());
+        EXPECT_TRUE(c->bloodPos && c->lookAtPos && c->playerTarget);
+        ASSERT_FALSE(c->ragDallColliders.empty());
+        for (auto& limb : c->ragDallColliders) {
+            ASSERT_TRUE(limb);
+            EXPECT_FALSE(limb->enabled());
+            auto* body = limb->gameObject().GetComponent<engine::Rigidbody>();
+            ASSERT_NE(body, nullptr);
+            EXPECT_TRUE(body->isKinematic);
+        }
+        for (const char* child : {"axeHolster", "deagleHolster", "leftHolster", "rightHolster", "remmington"})
+            EXPECT_NE(go->transform().Find(child), nullptr) << child;
+        EXPECT_NE(go->GetComponentInChildren<engine::Camera>(true), nullptr);
+        engine::Destroy(go);
+    }
+    ctx_->StepFrame();
+}
 
 TEST_F(CharacterOfflineTest, SetUpInTheWaitingRoomAndAtTheDrop) {
     struct Row {
