@@ -283,6 +283,31 @@ TEST_F(CharacterOfflineTest, DeadlyHeightAndTheDeadCharactersRemainingSteps) {
     Input().SetAxis("Vertical", 0);
 }
 
+TEST_F(CharacterOfflineTest, AJumpRisesAboutAMetreAndCarriesAboutThreeOn) {
+    engine::ContextScope scope(*ctx_);
+    Load("MainScene_Offline");
+    CharacterControl* c = Drop(FlatSpot() + Vector3(0, 0.5f, 0));
+    ASSERT_NE(c, nullptr);
+    ctx_->StepFrames(20);
+    ASSERT_TRUE(c->Landed());
+    const Vector3 start = c->transform().position();
+    Input().Tap("Jump", NextFrame());
+    float highest = start.y;
+    for (int f = 0; f < 45; ++f) {
+        ctx_->StepFrame();
+        highest = std::max(highest, c->transform().position().y);
+    }
+    const Vector3 end = c->transform().position();
+    EXPECT_NEAR(highest - start.y, 1.0f, 0.3f);
+    EXPECT_NEAR((Vector3(end.x, 0, end.z) - Vector3(start.x, 0, start.z)).Magnitude(), 3.0f, 0.6f);
+    auto jumps = Events("character_jump");
+    ASSERT_EQ(jumps.size(), 1u);
+    EXPECT_EQ(jumps[0]["how"], "jump");
+    bool landingSound = false;  // the jump's landing event
+    for (auto& play : c->m_AudioSource->recentPlays()) landingSound |= play.clip == "PlayerLanding";
+    EXPECT_TRUE(landingSound);
+}
+
 TEST_F(CharacterOfflineTest, ActionAtAClosedDoorKicksItOpenFromTheSideFacing) {
     engine::ContextScope scope(*ctx_);
     Load("MainScene_Offline");
