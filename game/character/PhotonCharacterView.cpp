@@ -283,6 +283,18 @@ engine::GameObject* CreateDrop(const engine::Template& templ, engine::Vector3 po
     return made;
 }
 
+// Loot trace of a vest or helmet drop (the loot's `loot_spawn` {source "drop", path, pos, view}).
+void TraceLootDrop(engine::GameObject* made, engine::Vector3 position) {
+    if (!made) return;
+    net::NetworkView* view = made->GetComponent<net::NetworkView>();
+    engine::Context::Current().Trace().Emit(
+        "loot_spawn",
+        {{"source", "drop"},
+         {"path", view && !view->InstantiationPath().empty() ? view->InstantiationPath() : made->name()},
+         {"pos", nlohmann::json::array({position.x, position.y, position.z})},
+         {"view", view ? view->ViewId() : 0}});
+}
+
 }  // namespace
 
 void PhotonCharacterView::UpdateHeartObj(float propHP, int heartLevelNum, engine::Vector3 position,
@@ -292,8 +304,10 @@ void PhotonCharacterView::UpdateHeartObj(float propHP, int heartLevelNum, engine
     std::string why =
         CheckDrop(propHP, heartLevelNum, position, rotation, transform().position(), c->heartPrefabs.size());
     if (!why.empty()) return Refuse("UpdateHeartObj", why);
+    if (!c->ConsumeDropAllowance()) return Refuse("UpdateHeartObj", "no drop left for the last pickup");
     c->heartTempObj =
         CreateDrop(c->heartPrefabs[heartLevelNum - 1], position, rotation, false, propHP, c->heartTempValue);
+    TraceLootDrop(c->heartTempObj.Get(), position);
 }
 
 void PhotonCharacterView::UpdateArmourObj(float propHP, int armourLevelNum, engine::Vector3 position,
@@ -303,8 +317,10 @@ void PhotonCharacterView::UpdateArmourObj(float propHP, int armourLevelNum, engi
     std::string why = CheckDrop(propHP, armourLevelNum, position, rotation, transform().position(),
                                 c->armourPrefabs.size());
     if (!why.empty()) return Refuse("UpdateArmourObj", why);
+    if (!c->ConsumeDropAllowance()) return Refuse("UpdateArmourObj", "no drop left for the last pickup");
     c->armourTempObj = CreateDrop(c->armourPrefabs[armourLevelNum - 1], position, rotation, true, propHP,
                                   c->armourTempValue);
+    TraceLootDrop(c->armourTempObj.Get(), position);
 }
 
 void PhotonCharacterView::UpdateCollider(bool ColStatus) {
