@@ -34,6 +34,8 @@
 // Set-up choices:
 // - The object is named "LocalPlayer" or "RemotePlayer" followed by its view id; offline
 //   (no view id) that is "LocalPlayer0".
+// - The owner's name is the preference "PlayerName" when one is stored; without one the
+//   character keeps the name it has (template data, or a name its creator gave it).
 // - A stored parachute skin the character has no material for falls back to skin 0 (logged)
 //   instead of leaving the parachute hidden.
 // - The HUD, the map line, the safe area and the controller whose sea level counts are found

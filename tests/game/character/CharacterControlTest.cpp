@@ -248,31 +248,37 @@ TEST_F(CharacterOfflineTest, AParachuteSinksAndDriftsAndTheFirstContactLandsOnce
 TEST_F(CharacterOfflineTest, DeadlyHeightAndTheDeadCharactersRemainingSteps) {
     engine::ContextScope scope(*ctx_);
     Load("MainScene_Offline");
-    CharacterControl* c = Drop(FlatSpot() + Vector3(0, 1, 0));
-    ASSERT_NE(c, nullptr);
-    ctx_->StepFrames(5);
-    ASSERT_TRUE(c->Landed());
-
-    // Below -110 (the loop's check is strict): the fall kills, named "Other".
-    c->killerName.clear();
-    c->_charCtrl->SetEnabled(false);  // held in place for the check
-    c->transform().SetPosition({c->transform().position().x, -110.1f, c->transform().position().z});
-    ctx_->StepFrame();
-    EXPECT_EQ(c->killerName, "Other");
-
-    // More than 1 below the controller's sea level: 1000 a frame, named "Other".
     auto* controller = game::SingledModeContraled::Instance().Get();
     ASSERT_TRUE(controller->seaLevel);
-    c->killerName.clear();
     const float sea = controller->seaLevel->position().y;
-    c->transform().SetPosition({c->transform().position().x, sea - 0.9f, c->transform().position().z});
-    ctx_->StepFrame();
-    EXPECT_EQ(c->killerName, "") << "0.9 below the sea is not yet deadly";
-    c->transform().SetPosition({c->transform().position().x, sea - 1.5f, c->transform().position().z});
-    ctx_->StepFrame();
-    EXPECT_EQ(c->killerName, "Other");
+    const Vector3 spot = FlatSpot();
+    // Each case with a fresh character held at the height (its body off, so it stays there).
+    struct Case {
+        const char* name;
+        float height;
+        const char* killer;
+    };
+    for (const Case& k : {Case{"below -110", -110.1f, "Other"}, Case{"0.9 below the sea", sea - 0.9f, ""},
+                          Case{"1.5 below the sea", sea - 1.5f, "Other"}}) {
+        SCOPED_TRACE(k.name);
+        CharacterControl* c = Drop(spot + Vector3(0, 1, 0));
+        ASSERT_NE(c, nullptr);
+        ctx_->StepFrames(5);
+        ASSERT_TRUE(c->Landed());
+        c->killerName.clear();
+        c->_charCtrl->SetEnabled(false);
+        c->transform().SetPosition({spot.x, k.height, spot.z});
+        ctx_->StepFrame();
+        EXPECT_EQ(c->killerName, k.killer);
+        EXPECT_EQ(c->health < 100.0f, std::string(k.killer) == "Other");
+        engine::Destroy(&c->gameObject());
+        ctx_->StepFrame();
+    }
 
     // Dead: the stick does nothing, the poison still ticks.
+    CharacterControl* c = Drop(spot + Vector3(0, 1, 0));
+    ASSERT_NE(c, nullptr);
+    ctx_->StepFrames(5);
     c->alive = false;
     c->vertical = 0;
     c->posionTimer = 0.5f;
