@@ -202,7 +202,10 @@ void CharacterControl::Start() {
     reloading = false;
     // 3. The owner names its character for everyone.
     if (mine) {
-        playerName = engine::PlayerPrefs::GetString(PrefKeys::PlayerName, "");
+        // Without a stored name the character keeps the one it has (template data, or a
+        // caller's), which the empty default would otherwise wipe.
+        if (engine::PlayerPrefs::HasKey(PrefKeys::PlayerName))
+            playerName = engine::PlayerPrefs::GetString(PrefKeys::PlayerName, "");
         if (_photonChar) _photonChar->PUNInit(playerName);
     }
     // 4. The object's name tells the copies apart.

@@ -27,7 +27,32 @@
 //
 // Backpack: backpackWeapons holds four records: 0 and 1 firearms, 2 the melee weapon, 3 the
 // empty record of bare hands (currentWeapon when every weapon is put away). A slot is empty
-// while its record's weaponName is empty. Content validation refuses another count.
+// while its record's weaponName is empty. The character templates carry exactly four (the
+// content tests check every PlayerPrefab/ template); a character built in code, whose
+// constructor makes three, gets the missing empty records at set-up.
+//
+// Set-up choices:
+// - The object is named "LocalPlayer" or "RemotePlayer" followed by its view id; offline
+//   (no view id) that is "LocalPlayer0".
+// - The owner's name is the preference "PlayerName" when one is stored; without one the
+//   character keeps the name it has (template data, or a name its creator gave it).
+// - A stored parachute skin the character has no material for falls back to skin 0 (logged)
+//   instead of leaving the parachute hidden.
+// - The HUD, the map line, the safe area and the controller whose sea level counts are found
+//   at set-up; the owner loop looks nothing up by name, tag or type.
+// - The view mirrors the owner's animator values "Speed", "Strafe", "AimHeight", "Grounded",
+//   "Crouch", "Jump", "WeaponType", "UsingRifle" and "Aiming" with the pose; other copies take
+//   them range-clamped, and ignore a sample holding a value that is not finite.
+//
+// Trace (fields in braces): "character_spawn" {view, object, owner, local, scene, pos} on
+// every copy at set-up; "character_name" {view, name} on every copy when "Init" sets it
+// (PhotonCharacterView); "drop_start" {view, name, pos, device: "glider"|"parachute", glider}
+// from the owner's drop start in a match scene; "land" {view, name, pos, airSeconds, began}
+// at the owner's first landing; "character_jump" {view, name, pos, how:
+// "jump"|"vault"|"climb"} when "Jump" goes down on the owner; "character_pose" {view, name,
+// pos, health, state: "drop"|"glide"|"foot"|"ride"|"dead", weapon} from the owner once a
+// simulated second; "character_removed" {view, name, alive} when the master removes an
+// orphaned character. The loop's own choices are listed in CharacterControlLoop.cpp.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -114,7 +114,10 @@ void CharacterControl::SetAnimFloat(int id, float value) {
 
 bool CharacterControl::RemoveOrphan() {
     // Cheapest test first: this copy's own view and its owner.
-    if (!view_ || view_->HasOwner() || orphanHandled_) return false;
+    // Only a player's character can be orphaned: a scene view or a room object never had an
+    // owner to lose.
+    if (!view_ || view_->HasOwner() || orphanHandled_ || view_->IsSceneView() || view_->IsRoomObject())
+        return false;
     SrealControlSyem* online = SrealControlSyem::Instance().Get();
     if (!online || !SrealControlSyem::IsMasterClient()) return false;
     net::NetworkService* service = net::NetworkService::Of(GetContext());

@@ -20,6 +20,7 @@
 #include "game/flow/PrefKeys.h"
 #include "game/flow/SingledModeContraled.h"
 #include "game/flow/props/DoorController.h"
+#include "net/NetworkView.h"
 #include "tests/support/SceneHelpers.h"
 #include "tests/support/TestWorld.h"
 
@@ -92,6 +93,49 @@ class CharacterOfflineTest : public ::testing::Test {
     engine::Context* ctx_ = nullptr;
     std::vector<nlohmann::json> trace_;
 };
+
+TEST_F(CharacterOfflineTest, EveryPlayerTemplateIsACompleteCharacterWithFourBackpackSlots) {
+    engine::ContextScope scope(*ctx_);
+    std::vector<std::string> players;
+    for (const std::string& path : content_->TemplatePaths())
+        if (path.rfind("PlayerPrefab/Player", 0) == 0) players.push_back(path);
+    ASSERT_EQ(players.size(), 8u);  // one for each character the lobby sells
+    for (const std::string& path : players) {
+        SCOPED_TRACE(path);
+        engine::GameObject* go = ctx_->Instantiate(path, Vector3(0, 500, 0), engine::Quaternion::identity());
+        ASSERT_NE(go, nullptr);
+        EXPECT_EQ(go->name(), path.substr(std::string("PlayerPrefab/").size()));
+        EXPECT_EQ(go->tag(), "Player");
+        auto* c = go->GetComponent<CharacterControl>();
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->backpackWeapons.size(), 4u);
+        EXPECT_EQ(c->_fallingSpeed, 10.0f);
+        EXPECT_NE(go->GetComponent<game::PhotonCharacterView>(), nullptr);
+        EXPECT_NE(go->GetComponent<engine::CharacterController>(), nullptr);
+        EXPECT_NE(go->GetComponent<engine::AudioSource>(), nullptr);
+        auto* view = go->GetComponent<net::NetworkView>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->observeTransform);
+        ASSERT_TRUE(c->headCollider);
+        EXPECT_EQ(c->headCollider->gameObject().tag(), "Head");
+        ASSERT_TRUE(c->parachuteTemp);
+        EXPECT_FALSE(c->parachuteTemp->activeSelf());
+        EXPECT_TRUE(c->bloodPos && c->lookAtPos && c->playerTarget);
+        ASSERT_FALSE(c->ragDallColliders.empty());
+        for (auto& limb : c->ragDallColliders) {
+            ASSERT_TRUE(limb);
+            EXPECT_FALSE(limb->enabled());
+            auto* body = limb->gameObject().GetComponent<engine::Rigidbody>();
+            ASSERT_NE(body, nullptr);
+            EXPECT_TRUE(body->isKinematic);
+        }
+        for (const char* child : {"axeHolster", "deagleHolster", "leftHolster", "rightHolster", "remmington"})
+            EXPECT_NE(go->transform().Find(child), nullptr) << child;
+        EXPECT_NE(go->GetComponentInChildren<engine::Camera>(true), nullptr);
+        engine::Destroy(go);
+    }
+    ctx_->StepFrame();
+}
 
 TEST_F(CharacterOfflineTest, SetUpInTheWaitingRoomAndAtTheDrop) {
     struct Row {
@@ -204,31 +248,37 @@ TEST_F(CharacterOfflineTest, AParachuteSinksAndDriftsAndTheFirstContactLandsOnce
 TEST_F(CharacterOfflineTest, DeadlyHeightAndTheDeadCharactersRemainingSteps) {
     engine::ContextScope scope(*ctx_);
     Load("MainScene_Offline");
-    CharacterControl* c = Drop(FlatSpot() + Vector3(0, 1, 0));
-    ASSERT_NE(c, nullptr);
-    ctx_->StepFrames(5);
-    ASSERT_TRUE(c->Landed());
-
-    // Below -110 (the loop's check is strict): the fall kills, named "Other".
-    c->killerName.clear();
-    c->_charCtrl->SetEnabled(false);  // held in place for the check
-    c->transform().SetPosition({c->transform().position().x, -110.1f, c->transform().position().z});
-    ctx_->StepFrame();
-    EXPECT_EQ(c->killerName, "Other");
-
-    // More than 1 below the controller's sea level: 1000 a frame, named "Other".
     auto* controller = game::SingledModeContraled::Instance().Get();
     ASSERT_TRUE(controller->seaLevel);
-    c->killerName.clear();
     const float sea = controller->seaLevel->position().y;
-    c->transform().SetPosition({c->transform().position().x, sea - 0.9f, c->transform().position().z});
-    ctx_->StepFrame();
-    EXPECT_EQ(c->killerName, "") << "0.9 below the sea is not yet deadly";
-    c->transform().SetPosition({c->transform().position().x, sea - 1.5f, c->transform().position().z});
-    ctx_->StepFrame();
-    EXPECT_EQ(c->killerName, "Other");
+    const Vector3 spot = FlatSpot();
+    // Each case with a fresh character held at the height (its body off, so it stays there).
+    struct Case {
+        const char* name;
+        float height;
+        const char* killer;
+    };
+    for (const Case& k : {Case{"below -110", -110.1f, "Other"}, Case{"0.9 below the sea", sea - 0.9f, ""},
+                          Case{"1.5 below the sea", sea - 1.5f, "Other"}}) {
+        SCOPED_TRACE(k.name);
+        CharacterControl* c = Drop(spot + Vector3(0, 1, 0));
+        ASSERT_NE(c, nullptr);
+        ctx_->StepFrames(5);
+        ASSERT_TRUE(c->Landed());
+        c->killerName.clear();
+        c->_charCtrl->SetEnabled(false);
+        c->transform().SetPosition({spot.x, k.height, spot.z});
+        ctx_->StepFrame();
+        EXPECT_EQ(c->killerName, k.killer);
+        EXPECT_EQ(c->health < 100.0f, std::string(k.killer) == "Other");
+        engine::Destroy(&c->gameObject());
+        ctx_->StepFrame();
+    }
 
     // Dead: the stick does nothing, the poison still ticks.
+    CharacterControl* c = Drop(spot + Vector3(0, 1, 0));
+    ASSERT_NE(c, nullptr);
+    ctx_->StepFrames(5);
     c->alive = false;
     c->vertical = 0;
     c->posionTimer = 0.5f;
@@ -237,6 +287,31 @@ TEST_F(CharacterOfflineTest, DeadlyHeightAndTheDeadCharactersRemainingSteps) {
     EXPECT_EQ(c->vertical, 0.0f);
     EXPECT_NEAR(c->posionTimer, 0.5f - 3.0f / 30.0f, 1e-4f);
     Input().SetAxis("Vertical", 0);
+}
+
+TEST_F(CharacterOfflineTest, AJumpRisesAboutAMetreAndCarriesAboutThreeOn) {
+    engine::ContextScope scope(*ctx_);
+    Load("MainScene_Offline");
+    CharacterControl* c = Drop(FlatSpot() + Vector3(0, 0.5f, 0));
+    ASSERT_NE(c, nullptr);
+    ctx_->StepFrames(20);
+    ASSERT_TRUE(c->Landed());
+    const Vector3 start = c->transform().position();
+    Input().Tap("Jump", NextFrame());
+    float highest = start.y;
+    for (int f = 0; f < 45; ++f) {
+        ctx_->StepFrame();
+        highest = std::max(highest, c->transform().position().y);
+    }
+    const Vector3 end = c->transform().position();
+    EXPECT_NEAR(highest - start.y, 1.0f, 0.3f);
+    EXPECT_NEAR((Vector3(end.x, 0, end.z) - Vector3(start.x, 0, start.z)).Magnitude(), 3.0f, 0.6f);
+    auto jumps = Events("character_jump");
+    ASSERT_EQ(jumps.size(), 1u);
+    EXPECT_EQ(jumps[0]["how"], "jump");
+    bool landingSound = false;  // the jump's landing event
+    for (auto& play : c->m_AudioSource->recentPlays()) landingSound |= play.clip == "PlayerLanding";
+    EXPECT_TRUE(landingSound);
 }
 
 TEST_F(CharacterOfflineTest, ActionAtAClosedDoorKicksItOpenFromTheSideFacing) {

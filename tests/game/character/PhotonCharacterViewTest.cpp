@@ -124,6 +124,19 @@ TEST_F(CharacterViewTest, EveryCopyIsNamedAndSpawnedOnceAndALateJoinerLearnsEver
     }
 }
 
+TEST_F(CharacterViewTest, ABoughtCharacterBeyondTheFirstFourPlaysAsItself) {
+    AddClient();
+    In(0, [] {
+        engine::PlayerPrefs::SetInt(game::PrefKeys::Skin, 5);
+        return 0;
+    });
+    EnterNamed(1);
+    ASSERT_FALSE(HasFatalFailure());
+    CharacterControl* c = CopyOn(0, OwnView(0));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetComponent<net::NetworkView>()->InstantiationPath(), "PlayerPrefab/Player5");
+}
+
 TEST_F(CharacterViewTest, ForgedAndOutOfRangeCallsChangeNoCopy) {
     EnterNamed(3);
     ASSERT_FALSE(HasFatalFailure());
