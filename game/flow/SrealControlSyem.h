@@ -269,6 +269,7 @@ class SrealControlSyem : public MatchControllerBase {
     float Wave1MoveSpeed = 0, Wave2MoveSpeed = 0, Wave3MoveSpeed = 0, Wave4MoveSpeed = 0;
     int planeCreateAILimit = 100;  // limit on paratrooper indices
     bool roomCloseTraced_ = false;
+    bool pingShown_ = false;
     bool planeCreateFailed_ = false;
 
     // Match-scene state of this client.
