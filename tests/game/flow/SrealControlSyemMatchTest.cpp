@@ -655,6 +655,26 @@ TEST_F(MatchLoopTest, OneLeftStartsOneEndRoutineTwoSecondsLaterOnTheMasterAndASu
     EXPECT_FALSE(In(0, [&] { return Controller(0)->OpenEndPanel(); }));
 }
 
+TEST_F(MatchLoopTest, TheEndLeavesADeadMastersCharacterAlone) {
+    StartMatch(2);
+    ASSERT_FALSE(HasFatalFailure());
+    In(0, [&] {
+        Controller(0)->playingCharacter->health = 0;
+        return 0;
+    });
+    SendFrom(0, &SrealControlSyem::SetAliveCount, RemoteTarget::All, 1.0f);
+    Seconds(3);
+    EXPECT_TRUE(Controller(0)->EndRoutineStarted());
+    EXPECT_FALSE(Controller(0)->EndPanelOpened());
+    EXPECT_FALSE(In(0, [] { return game::GameOnThePadPanel::Instance()->deathPanel->activeSelf(); }));
+    // The survivor on the other client ends its match.
+    EXPECT_TRUE(Controller(1)->EndPanelOpened());
+    // Its own death's panel would still open once, and only once.
+    EXPECT_TRUE(In(0, [&] { return Controller(0)->ClaimEndPanel(); }));
+    EXPECT_FALSE(In(0, [&] { return Controller(0)->ClaimEndPanel(); }));
+    EXPECT_FALSE(In(0, [&] { return Controller(0)->OpenEndPanel(); }));
+}
+
 TEST_F(MatchLoopTest, SpectatingWatchesOtherHumansOnlyAndRepicksWhenTheWatchedOneGoes) {
     StartMatch(1);
     ASSERT_FALSE(HasFatalFailure());
