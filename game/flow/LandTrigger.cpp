@@ -42,9 +42,9 @@ void LandTrigger::OnTriggerExit(engine::Collider& other) {
     bool jump = false;
     if (!control->isLeave && far) {
         jump = true;
-        control->GiveUptm();
     }
     TraceDropZone("leave", far, jump);
+    if (jump) control->GiveUptm();
 }
 
 void RegisterLandTrigger(engine::TypeRegistry& reg) {
