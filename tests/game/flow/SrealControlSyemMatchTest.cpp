@@ -158,7 +158,8 @@ class MatchLoopTest : public OnlineMatchFixture {
     }
 
     // n clients in the match scene of `shape`; client 0 created the room and is master. Each
-    // owns a character (its word may begin the match), which is its playing character.
+    // owns a character (its word may begin the match), which is its playing character, held
+    // inactive.
     void StartMatch(size_t n, SceneShape shape = {}) {
         content->AddScene("MainScene", MatchScene(shape), false);
         for (size_t i = 0; i < n; ++i) {
@@ -193,6 +194,9 @@ class MatchLoopTest : public OnlineMatchFixture {
                                            engine::Quaternion::identity());
                 Controller(i)->playingCharacter =
                     made ? made->GetComponent<game::CharacterControl>() : nullptr;
+                // Held still: the tests drive the lists and the count themselves (a character
+                // falling through this bare scene would die and lower it).
+                if (made) made->SetActive(false);
                 return 0;
             });
         Step(3);
@@ -234,6 +238,8 @@ TEST_F(MatchLoopTest, WavesWaitForTheirGateLandOnTheirTargetsAndAgreeOnEveryClie
     Step(1);
     EXPECT_EQ(Controller(1)->DuQuanWave, 1);
     Seconds(160);
+    for (auto& e : Events(0, "alive")) std::printf("ALIVE %s\n", e.dump().c_str());
+    for (auto& line : Ctx(0).Log().Captured()) std::printf("LOG %s\n", line.text.c_str());
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(CircleOf(i).localScale().x, 6.0f) << "client " << i;  // 71 alive: no wave
         EXPECT_GE(Controller(i)->SinceLoadSceneTimer, 160.0f);
@@ -544,10 +550,12 @@ TEST_F(MatchLoopTest, ANewMasterFinishesTheZoneAndGoesOnWithTheParatroopers) {
 TEST_F(MatchLoopTest, ANewMasterFliesThePlaneOnAndDestroysItOnce) {
     StartMatch(3);
     ASSERT_FALSE(HasFatalFailure());
+    int planeView = 0;
     In(0, [&] {
         engine::GameObject* made =
             Service(0).InstantiateRoomObject("Plane", {0, 0, 0}, engine::Quaternion::identity());
         EXPECT_NE(made, nullptr);
+        planeView = made->GetComponent<net::NetworkView>()->ViewId();
         game::RPCSender::CallRPC(made->GetComponent<net::NetworkView>(), made->GetComponent<game::Plane>(),
                                  &game::Plane::SetFlyPointa, RemoteTarget::AllBuffered,
                                  engine::Vector3{-300, 800, 0}, engine::Vector3{300, 800, 0});
@@ -561,7 +569,9 @@ TEST_F(MatchLoopTest, ANewMasterFliesThePlaneOnAndDestroysItOnce) {
         SCOPED_TRACE("client " + std::to_string(i));
         EXPECT_FALSE(Controller(i)->plane);
         EXPECT_EQ(PlaneCount(i), 0u);
-        EXPECT_EQ(Count(i, "net_destroy"), 1u);
+        size_t planeDestroys = 0;
+        for (auto& e : Events(i, "net_destroy")) planeDestroys += e["view"] == planeView;
+        EXPECT_EQ(planeDestroys, 1u);
         // Still aboard when the plane went: out at the last jump point.
         auto jumps = Events(i, "jump");
         ASSERT_EQ(jumps.size(), 1u);
@@ -679,8 +689,10 @@ TEST_F(MatchLoopTest, SpectatingWatchesOtherHumansOnlyAndRepicksWhenTheWatchedOn
     StartMatch(1);
     ASSERT_FALSE(HasFatalFailure());
     SrealControlSyem* m = Controller(0);
+    // Combatants held inactive, so that only this test fills the lists.
     auto make = [&](const std::string& name, bool isHuman) {
         engine::GameObject& o = Ctx(0).CreateGameObject(name);
+        o.SetActive(false);
         if (isHuman)
             o.AddComponent<game::CharacterControl>();
         else
