@@ -14,6 +14,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/PlayerCamera.h"
+#include "game/flow/MatchOptions.h"
 #include "game/flow/Plane.h"
 #include "game/flow/PrefKeys.h"
 #include "game/flow/RPCSender.h"
@@ -150,10 +151,7 @@ class MatchLoopTest : public OnlineMatchFixture {
                              nlohmann::json::parse(
                                  R"({"object": {"name": "Body0", "components": [
                 {"type": "NetworkView", "observeTransform": true}]}})"));
-        content->AddTemplate("GameProps/Paradrop/Paradrop",
-                             nlohmann::json::parse(
-                                 R"({"object": {"name": "Paradrop", "components": [
-                {"type": "NetworkView"}]}})"));
+
         content->AddTemplate("LoopTest/Bomb", nlohmann::json::parse(R"({"object": {"name": "Bomb"}})"));
     }
 
@@ -175,6 +173,8 @@ class MatchLoopTest : public OnlineMatchFixture {
             ctx.Trace().SetSink(
                 [trace](const std::string& line) { trace->push_back(nlohmann::json::parse(line)); });
             ctx.Install(std::make_unique<net::NetworkService>(ctx, hub.TransportFactory()));
+            game::MatchOptions::Of(ctx).matchSize = matchSize;
+            game::MatchOptions::Of(ctx).noBots = noBots;
             ctx.LoadSceneNow("LoopTestLobby");
         }
         for (size_t i = 0; i < n; ++i) {
@@ -211,6 +211,8 @@ class MatchLoopTest : public OnlineMatchFixture {
         });
     }
     void Seconds(double s) { Step(static_cast<int>(std::lround(s * 30))); }
+    int matchSize = 100;  // the host's match options for the clients StartMatch makes
+    bool noBots = false;
     engine::Transform& CircleOf(size_t i) { return Controller(i)->duQuan->transform(); }
     size_t Count(size_t i, const std::string& kind) { return Events(i, kind).size(); }
     size_t RpcsSent(size_t i, const std::string& method) {
@@ -375,7 +377,7 @@ TEST_F(MatchLoopTest, BombingZoneAnnouncesOnceDropsItsBombsAndClears) {
 }
 
 TEST_F(MatchLoopTest, AirdropTakesAReachablePointOnceAndRestartsItsTimer) {
-    StartMatch(1);
+    StartMatch(2);
     ASSERT_FALSE(HasFatalFailure());
     SrealControlSyem* m = Controller(0);
     SendFrom(0, &SrealControlSyem::SetBegin, RemoteTarget::All, true);
@@ -399,6 +401,18 @@ TEST_F(MatchLoopTest, AirdropTakesAReachablePointOnceAndRestartsItsTimer) {
         return 0;
     });
     EXPECT_TRUE(madeAbove);
+
+    // Every copy of the crate, at its start: the client's timer restarts, the point below it
+    // leaves that client's list too, and the notice shows once.
+    Step(3);
+    EXPECT_EQ(Controller(1)->paradropPos.size(), 2u);  // of its three, the one below the crate went
+    for (auto& left : Controller(1)->paradropPos) EXPECT_NE(left->position(), point);
+    EXPECT_LT(Controller(1)->gameTimer, 0.2f);
+    for (size_t i = 0; i < 2; ++i) {
+        size_t shown = 0;
+        for (auto& e : Events(i, "hud")) shown += e["widget"] == "paradropText" && e.value("shown", false);
+        EXPECT_EQ(shown, 1u) << "client " << i;
+    }
 
     // A crate's start on a client: its landing point from that client's list, the notice.
     In(0, [&] {
@@ -579,6 +593,28 @@ TEST_F(MatchLoopTest, ANewMasterFliesThePlaneOnAndDestroysItOnce) {
         EXPECT_TRUE(Controller(i)->isLeave);
     }
     EXPECT_EQ(RpcsSent(1, "SetFlyPointa"), 0u);
+}
+
+TEST_F(MatchLoopTest, TheHostsMatchSizeAndNoBotsShapeTheCountAndTheParatroopers) {
+    matchSize = 12;
+    noBots = true;
+    StartMatch(3);
+    ASSERT_FALSE(HasFatalFailure());
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Controller(i)->aliveCount, 12.0f);
+        EXPECT_EQ(Controller(i)->PlaneCreateAILimit(), 12);
+    }
+    In(0, [&] {
+        Controller(0)->canLeave = true;
+        Controller(0)->playerPos = &testsupport::ObjectAt(Ctx(0), "JumpPoint")->transform();
+        return 0;
+    });
+    Seconds(30);
+    // The schedule runs (the indices go on, up to the limit) but creates nobody.
+    EXPECT_EQ(Controller(1)->downPosIndex, 12);
+    EXPECT_EQ(Count(0, "paratrooper"), 0u);
+    for (auto& e : Events(0, "net_instantiate"))
+        EXPECT_NE(e["path"].get<std::string>().rfind("PlayerRandomAniPrefabs/", 0), 0u);
 }
 
 // --- Authority ----------------------------------------------------------------------------------
