@@ -51,7 +51,10 @@ bool SrealControlSyem::IsMasterClient() {
 }
 
 void SrealControlSyem::PingValue(int value) {
+    // Written every frame: the label's text is rebuilt only when the value changes.
+    if (value == ping && pingShown_) return;
     ping = value;
+    pingShown_ = true;
     if (GameOnThePadPanel* hud = Hud()) hud->SetPingText(value);
 }
 
@@ -165,8 +168,10 @@ void SrealControlSyem::Update() {
         UpdateMatch();
     if (net::RoomClient* room = RoomInRoom())
         PingValue(room->Ping());
-    else if (GameOnThePadPanel* hud = Hud())
+    else if (GameOnThePadPanel* hud = Hud()) {
         hud->SetPingText(-1);
+        pingShown_ = false;
+    }
 }
 
 void SrealControlSyem::OnDestroy() {

@@ -152,6 +152,9 @@ class SrealControlSyem : public MatchControllerBase {
     // Opens the local character's end panel, once per match; false when it was already open or
     // there is no living-or-dead character left to open it on.
     bool OpenEndPanel();
+    // For the character's own end panel (its death): true the first time in a match, false once
+    // an end panel has opened, so that the death and the controller never report twice.
+    bool ClaimEndPanel();
     bool EndPanelOpened() const { return endPanelOpened_; }
     bool EndRoutineStarted() const { return endRoutineStarted_; }
 
@@ -269,6 +272,7 @@ class SrealControlSyem : public MatchControllerBase {
     float Wave1MoveSpeed = 0, Wave2MoveSpeed = 0, Wave3MoveSpeed = 0, Wave4MoveSpeed = 0;
     int planeCreateAILimit = 100;  // limit on paratrooper indices
     bool roomCloseTraced_ = false;
+    bool pingShown_ = false;
     bool planeCreateFailed_ = false;
 
     // Match-scene state of this client.

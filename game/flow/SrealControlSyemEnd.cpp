@@ -132,8 +132,15 @@ bool SrealControlSyem::OpenEndPanel() {
     if (endPanelOpened_) return false;
     CharacterControl* character = playingCharacter.Get();
     if (!character) return false;
-    endPanelOpened_ = true;
+    // The panel claims the match's one opening itself (ClaimEndPanel); marked here too.
     OpenCharacterEndPanel(*character);
+    endPanelOpened_ = true;
+    return true;
+}
+
+bool SrealControlSyem::ClaimEndPanel() {
+    if (endPanelOpened_) return false;
+    endPanelOpened_ = true;
     return true;
 }
 

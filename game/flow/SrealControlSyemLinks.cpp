@@ -9,13 +9,16 @@
 #include "engine/core/Random.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/camera/MiniMapCamera.h"
+#include "game/character/camera/MouseOrbitImproved.h"
 #include "game/character/camera/PlayerConvas.h"
 #include "game/flow/DuQuanTrigger.h"
+#include "game/flow/MatchOptions.h"
 #include "game/flow/Plane.h"
 #include "game/flow/RPCSender.h"
 #include "game/flow/SafeArea.h"
 #include "game/flow/SrealControlSyem.h"
 #include "game/flow/WuXiaoControl.h"
+#include "game/flow/loot/Paradrop.h"
 #include "game/opponents/AIMotor.h"
 #include "game/opponents/paratroopers/DownCreat.h"
 #include "game/shared/RemoteTarget.h"
@@ -85,16 +88,21 @@ void SrealControlSyem::SetUpParatrooper(engine::GameObject& body, int index, eng
 }
 
 void SrealControlSyem::SetAirdropLanding(engine::GameObject& crate, engine::Transform* point) {
-    (void)crate;
-    (void)point;
+    if (Paradrop* drop = crate.GetComponent<Paradrop>()) drop->moveTo = point;
 }
 
 void SrealControlSyem::WatchCharacter(CharacterControl& watched) {
     FollowWith(&watched.transform());
-    // The watched character's camera rig.
+    // The watched character's camera rig, close behind it.
     if (engine::Transform* look = watched.lookAtPos.Get())
-        if (engine::Transform* rig = look->parent(); rig && !rig->gameObject().activeSelf())
-            rig->gameObject().SetActive(true);
+        if (engine::Transform* rig = look->parent()) {
+            if (!rig->gameObject().activeSelf()) rig->gameObject().SetActive(true);
+            if (MouseOrbitImproved* orbit =
+                    rig->gameObject().GetComponentInChildren<MouseOrbitImproved>(true)) {
+                orbit->distance = 2.0f;
+                orbit->distanceMax = 2.9f;
+            }
+        }
 }
 
 std::string SrealControlSyem::CharacterName(const CharacterControl& character) {
@@ -110,11 +118,12 @@ void SrealControlSyem::OpenCharacterEndPanel(CharacterControl& character) {
 }
 
 int SrealControlSyem::MatchSize() {
-    return 100;
+    return std::clamp(MatchOptions::Current().matchSize, MatchOptions::kMinMatchSize,
+                      MatchOptions::kMaxMatchSize);
 }
 
 bool SrealControlSyem::NoBots() {
-    return false;
+    return MatchOptions::Current().noBots;
 }
 
 }  // namespace game

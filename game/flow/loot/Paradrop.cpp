@@ -50,6 +50,9 @@ bool Paradrop::Descending() const {
 }
 
 void Paradrop::Start() {
+    // Online, every copy tells its client's controller (airdrop timer, landing point, notice).
+    if (SrealControlSyem* online = SrealControlSyem::Instance().Get())
+        online->AirdropStarted(gameObject(), moveTo);
     if (!moveTo) FindLandingPoint();
     if (ParadropCanvas* marker = ParadropCanvas::Instance().Get()) {
         marker->gameObject().SetActive(true);

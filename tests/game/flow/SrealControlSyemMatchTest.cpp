@@ -14,6 +14,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/PlayerCamera.h"
+#include "game/flow/MatchOptions.h"
 #include "game/flow/Plane.h"
 #include "game/flow/PrefKeys.h"
 #include "game/flow/RPCSender.h"
@@ -150,15 +151,13 @@ class MatchLoopTest : public OnlineMatchFixture {
                              nlohmann::json::parse(
                                  R"({"object": {"name": "Body0", "components": [
                 {"type": "NetworkView", "observeTransform": true}]}})"));
-        content->AddTemplate("GameProps/Paradrop/Paradrop",
-                             nlohmann::json::parse(
-                                 R"({"object": {"name": "Paradrop", "components": [
-                {"type": "NetworkView"}]}})"));
+
         content->AddTemplate("LoopTest/Bomb", nlohmann::json::parse(R"({"object": {"name": "Bomb"}})"));
     }
 
     // n clients in the match scene of `shape`; client 0 created the room and is master. Each
-    // owns a character (its word may begin the match), which is its playing character.
+    // owns a character (its word may begin the match), which is its playing character, held
+    // inactive.
     void StartMatch(size_t n, SceneShape shape = {}) {
         content->AddScene("MainScene", MatchScene(shape), false);
         for (size_t i = 0; i < n; ++i) {
@@ -174,6 +173,8 @@ class MatchLoopTest : public OnlineMatchFixture {
             ctx.Trace().SetSink(
                 [trace](const std::string& line) { trace->push_back(nlohmann::json::parse(line)); });
             ctx.Install(std::make_unique<net::NetworkService>(ctx, hub.TransportFactory()));
+            game::MatchOptions::Of(ctx).matchSize = matchSize;
+            game::MatchOptions::Of(ctx).noBots = noBots;
             ctx.LoadSceneNow("LoopTestLobby");
         }
         for (size_t i = 0; i < n; ++i) {
@@ -193,6 +194,9 @@ class MatchLoopTest : public OnlineMatchFixture {
                                            engine::Quaternion::identity());
                 Controller(i)->playingCharacter =
                     made ? made->GetComponent<game::CharacterControl>() : nullptr;
+                // Held still: the tests drive the lists and the count themselves (a character
+                // falling through this bare scene would die and lower it).
+                if (made) made->SetActive(false);
                 return 0;
             });
         Step(3);
@@ -207,6 +211,8 @@ class MatchLoopTest : public OnlineMatchFixture {
         });
     }
     void Seconds(double s) { Step(static_cast<int>(std::lround(s * 30))); }
+    int matchSize = 100;  // the host's match options for the clients StartMatch makes
+    bool noBots = false;
     engine::Transform& CircleOf(size_t i) { return Controller(i)->duQuan->transform(); }
     size_t Count(size_t i, const std::string& kind) { return Events(i, kind).size(); }
     size_t RpcsSent(size_t i, const std::string& method) {
@@ -234,6 +240,8 @@ TEST_F(MatchLoopTest, WavesWaitForTheirGateLandOnTheirTargetsAndAgreeOnEveryClie
     Step(1);
     EXPECT_EQ(Controller(1)->DuQuanWave, 1);
     Seconds(160);
+    for (auto& e : Events(0, "alive")) std::printf("ALIVE %s\n", e.dump().c_str());
+    for (auto& line : Ctx(0).Log().Captured()) std::printf("LOG %s\n", line.text.c_str());
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(CircleOf(i).localScale().x, 6.0f) << "client " << i;  // 71 alive: no wave
         EXPECT_GE(Controller(i)->SinceLoadSceneTimer, 160.0f);
@@ -369,7 +377,7 @@ TEST_F(MatchLoopTest, BombingZoneAnnouncesOnceDropsItsBombsAndClears) {
 }
 
 TEST_F(MatchLoopTest, AirdropTakesAReachablePointOnceAndRestartsItsTimer) {
-    StartMatch(1);
+    StartMatch(2);
     ASSERT_FALSE(HasFatalFailure());
     SrealControlSyem* m = Controller(0);
     SendFrom(0, &SrealControlSyem::SetBegin, RemoteTarget::All, true);
@@ -393,6 +401,18 @@ TEST_F(MatchLoopTest, AirdropTakesAReachablePointOnceAndRestartsItsTimer) {
         return 0;
     });
     EXPECT_TRUE(madeAbove);
+
+    // Every copy of the crate, at its start: the client's timer restarts, the point below it
+    // leaves that client's list too, and the notice shows once.
+    Step(3);
+    EXPECT_EQ(Controller(1)->paradropPos.size(), 2u);  // of its three, the one below the crate went
+    for (auto& left : Controller(1)->paradropPos) EXPECT_NE(left->position(), point);
+    EXPECT_LT(Controller(1)->gameTimer, 0.2f);
+    for (size_t i = 0; i < 2; ++i) {
+        size_t shown = 0;
+        for (auto& e : Events(i, "hud")) shown += e["widget"] == "paradropText" && e.value("shown", false);
+        EXPECT_EQ(shown, 1u) << "client " << i;
+    }
 
     // A crate's start on a client: its landing point from that client's list, the notice.
     In(0, [&] {
@@ -544,10 +564,12 @@ TEST_F(MatchLoopTest, ANewMasterFinishesTheZoneAndGoesOnWithTheParatroopers) {
 TEST_F(MatchLoopTest, ANewMasterFliesThePlaneOnAndDestroysItOnce) {
     StartMatch(3);
     ASSERT_FALSE(HasFatalFailure());
+    int planeView = 0;
     In(0, [&] {
         engine::GameObject* made =
             Service(0).InstantiateRoomObject("Plane", {0, 0, 0}, engine::Quaternion::identity());
         EXPECT_NE(made, nullptr);
+        planeView = made->GetComponent<net::NetworkView>()->ViewId();
         game::RPCSender::CallRPC(made->GetComponent<net::NetworkView>(), made->GetComponent<game::Plane>(),
                                  &game::Plane::SetFlyPointa, RemoteTarget::AllBuffered,
                                  engine::Vector3{-300, 800, 0}, engine::Vector3{300, 800, 0});
@@ -561,7 +583,9 @@ TEST_F(MatchLoopTest, ANewMasterFliesThePlaneOnAndDestroysItOnce) {
         SCOPED_TRACE("client " + std::to_string(i));
         EXPECT_FALSE(Controller(i)->plane);
         EXPECT_EQ(PlaneCount(i), 0u);
-        EXPECT_EQ(Count(i, "net_destroy"), 1u);
+        size_t planeDestroys = 0;
+        for (auto& e : Events(i, "net_destroy")) planeDestroys += e["view"] == planeView;
+        EXPECT_EQ(planeDestroys, 1u);
         // Still aboard when the plane went: out at the last jump point.
         auto jumps = Events(i, "jump");
         ASSERT_EQ(jumps.size(), 1u);
@@ -569,6 +593,28 @@ TEST_F(MatchLoopTest, ANewMasterFliesThePlaneOnAndDestroysItOnce) {
         EXPECT_TRUE(Controller(i)->isLeave);
     }
     EXPECT_EQ(RpcsSent(1, "SetFlyPointa"), 0u);
+}
+
+TEST_F(MatchLoopTest, TheHostsMatchSizeAndNoBotsShapeTheCountAndTheParatroopers) {
+    matchSize = 12;
+    noBots = true;
+    StartMatch(3);
+    ASSERT_FALSE(HasFatalFailure());
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Controller(i)->aliveCount, 12.0f);
+        EXPECT_EQ(Controller(i)->PlaneCreateAILimit(), 12);
+    }
+    In(0, [&] {
+        Controller(0)->canLeave = true;
+        Controller(0)->playerPos = &testsupport::ObjectAt(Ctx(0), "JumpPoint")->transform();
+        return 0;
+    });
+    Seconds(30);
+    // The schedule runs (the indices go on, up to the limit) but creates nobody.
+    EXPECT_EQ(Controller(1)->downPosIndex, 12);
+    EXPECT_EQ(Count(0, "paratrooper"), 0u);
+    for (auto& e : Events(0, "net_instantiate"))
+        EXPECT_NE(e["path"].get<std::string>().rfind("PlayerRandomAniPrefabs/", 0), 0u);
 }
 
 // --- Authority ----------------------------------------------------------------------------------
@@ -655,12 +701,34 @@ TEST_F(MatchLoopTest, OneLeftStartsOneEndRoutineTwoSecondsLaterOnTheMasterAndASu
     EXPECT_FALSE(In(0, [&] { return Controller(0)->OpenEndPanel(); }));
 }
 
+TEST_F(MatchLoopTest, TheEndLeavesADeadMastersCharacterAlone) {
+    StartMatch(2);
+    ASSERT_FALSE(HasFatalFailure());
+    In(0, [&] {
+        Controller(0)->playingCharacter->health = 0;
+        return 0;
+    });
+    SendFrom(0, &SrealControlSyem::SetAliveCount, RemoteTarget::All, 1.0f);
+    Seconds(3);
+    EXPECT_TRUE(Controller(0)->EndRoutineStarted());
+    EXPECT_FALSE(Controller(0)->EndPanelOpened());
+    EXPECT_FALSE(In(0, [] { return game::GameOnThePadPanel::Instance()->deathPanel->activeSelf(); }));
+    // The survivor on the other client ends its match.
+    EXPECT_TRUE(Controller(1)->EndPanelOpened());
+    // Its own death's panel would still open once, and only once.
+    EXPECT_TRUE(In(0, [&] { return Controller(0)->ClaimEndPanel(); }));
+    EXPECT_FALSE(In(0, [&] { return Controller(0)->ClaimEndPanel(); }));
+    EXPECT_FALSE(In(0, [&] { return Controller(0)->OpenEndPanel(); }));
+}
+
 TEST_F(MatchLoopTest, SpectatingWatchesOtherHumansOnlyAndRepicksWhenTheWatchedOneGoes) {
     StartMatch(1);
     ASSERT_FALSE(HasFatalFailure());
     SrealControlSyem* m = Controller(0);
+    // Combatants held inactive, so that only this test fills the lists.
     auto make = [&](const std::string& name, bool isHuman) {
         engine::GameObject& o = Ctx(0).CreateGameObject(name);
+        o.SetActive(false);
         if (isHuman)
             o.AddComponent<game::CharacterControl>();
         else
