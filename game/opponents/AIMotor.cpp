@@ -297,42 +297,41 @@ bool AIMotor::IsTargetInSight(const engine::GameObject* TargetTr) const {
 
 void AIMotor::ChooseTargetMotion() {
     CharacterTargetList* targets = cTargetsList.Get();
-    // Count the candidates, then pick the n-th: no scratch list is built.
-    auto candidate = [](const engine::Ref<engine::GameObject>& g) {
-        engine::GameObject* go = g.Get();
-        if (!go) return false;
-        if (AIMotor* m = go->GetComponent<AIMotor>()) return !m->isInjuredEsc;
-        return go->GetComponent<CharacterControl>() != nullptr;
+    // Count the candidates, then pick the n-th: no scratch list is built, and each entry's bot or
+    // character was looked up when it was listed.
+    const size_t n = targets->attackTargetList.size();
+    auto candidate = [targets](size_t i) {
+        if (!targets->attackTargetList[i]) return false;
+        if (AIMotor* m = targets->BotAt(i)) return !m->isInjuredEsc;
+        return targets->CharacterAt(i) != nullptr;
     };
     int count = 0;
-    for (auto& g : targets->attackTargetList)
-        if (candidate(g)) ++count;
+    for (size_t i = 0; i < n; ++i)
+        if (candidate(i)) ++count;
     if (count > 0) {
         int pick = engine::Random::Range(0, count - 1);
-        for (auto& g : targets->attackTargetList) {
-            if (!candidate(g)) continue;
-            if (pick-- == 0) {
-                if (targets->attackTarget.Get() != g.Get() && TraceOn()) {
-                    bool isPlayer = g->GetComponent<AIMotor>() == nullptr;
-                    AIMotor* m = g->GetComponent<AIMotor>();
-                    engine::Context::Current().Trace().Emit(
-                        "bot_target",
-                        {{"bot", photonView ? photonView->ViewId() : 0},
-                         {"target", m ? m->AIID : CharacterName(*g->GetComponent<CharacterControl>())},
-                         {"isPlayer", isPlayer}});
-                }
-                targets->attackTarget = g.Get();
-                break;
+        for (size_t i = 0; i < n; ++i) {
+            if (!candidate(i) || pick-- != 0) continue;
+            engine::GameObject* chosen = targets->attackTargetList[i].Get();
+            if (targets->attackTarget.Get() != chosen && TraceOn()) {
+                AIMotor* m = targets->BotAt(i);
+                engine::Context::Current().Trace().Emit(
+                    "bot_target", {{"bot", photonView ? photonView->ViewId() : 0},
+                                   {"target", m ? m->AIID : CharacterName(*targets->CharacterAt(i))},
+                                   {"isPlayer", m == nullptr}});
             }
+            targets->attackTarget = chosen;
+            break;
         }
     }
     engine::GameObject* target = targets->attackTarget.Get();
     if (!target || target == lastSentTarget_) return;
     lastSentTarget_ = target;
-    if (AIMotor* m = target->GetComponent<AIMotor>())
+    CacheTarget();
+    if (AIMotor* m = targetMotor_.Get())
         RPCSender::CallRPC(photonView.Get(), this, &AIMotor::GetAttackTarget, RemoteTarget::All, m->AIID,
                            false);
-    else if (CharacterControl* ch = target->GetComponent<CharacterControl>())
+    else if (CharacterControl* ch = targetCharacter_.Get())
         RPCSender::CallRPC(photonView.Get(), this, &AIMotor::GetAttackTarget, RemoteTarget::All,
                            CharacterName(*ch), true);
 }
@@ -538,12 +537,12 @@ engine::Routine AIMotor::CheckAttackTargetStatus() {
         for (size_t i = 0; i < list.size();) {
             engine::GameObject* go = list[i].Get();
             if (go == &gameObject()) {
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                targets->RemoveAttackTargetAt(i);
                 targets->attackTarget.Reset();
                 continue;
             }
             if (!go || go->IsDestroyPending()) {
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                targets->RemoveAttackTargetAt(i);
                 continue;
             }
             if (IsTargetInSight(go)) {
@@ -551,7 +550,7 @@ engine::Routine AIMotor::CheckAttackTargetStatus() {
                 continue;
             }
             if (targets->attackTarget.Get() == go) targets->attackTarget.Reset();
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            targets->RemoveAttackTargetAt(i);
         }
     }
 }
@@ -848,15 +847,15 @@ void AIMotor::UpdateHP(int hp) {
 
 void AIMotor::GetAttackTarget(std::string TargetID, bool isPlayer) {
     if (!WireNameOk(TargetID, "GetAttackTarget") || !cTargetsList) return;
-    for (auto& g : cTargetsList->attackTargetList) {
-        engine::GameObject* go = g.Get();
+    CharacterTargetList& targets = *cTargetsList;
+    for (size_t i = 0; i < targets.attackTargetList.size(); ++i) {
+        engine::GameObject* go = targets.attackTargetList[i].Get();
         if (!go) continue;
         if (isPlayer) {
-            if (CharacterControl* ch = go->GetComponent<CharacterControl>();
-                ch && CharacterName(*ch) == TargetID)
-                cTargetsList->attackTarget = go;
-        } else if (AIMotor* m = go->GetComponent<AIMotor>(); m && m->AIID == TargetID) {
-            cTargetsList->attackTarget = go;
+            if (CharacterControl* ch = targets.CharacterAt(i); ch && CharacterName(*ch) == TargetID)
+                targets.attackTarget = go;
+        } else if (AIMotor* m = targets.BotAt(i); m && m->AIID == TargetID) {
+            targets.attackTarget = go;
         }
     }
 }
