@@ -1,11 +1,13 @@
 #include "game/flow/DuQuanPos.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "game/opponents/enemies/EnemyCreatTriggerOffline.h"
 
 namespace game {
 
 void RegisterDuQuanPos(engine::TypeRegistry& reg) {
-    reg.Component<DuQuanPos>("DuQuanPos");
+    reg.Component<DuQuanPos>("DuQuanPos")
+        .Field("enemyCreatTriggerOffline", &DuQuanPos::enemyCreatTriggerOffline);
 }
 
 }  // namespace game

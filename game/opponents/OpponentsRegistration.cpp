@@ -5,6 +5,12 @@
 #include "game/opponents/bots/AIDeathDrop.h"
 #include "game/opponents/bots/AIHead.h"
 #include "game/opponents/bots/CharacterTargetList.h"
+#include "game/opponents/enemies/DownCreatOffline.h"
+#include "game/opponents/enemies/Enemy.h"
+#include "game/opponents/enemies/EnemyBase.h"
+#include "game/opponents/enemies/EnemyCreatTriggerOffline.h"
+#include "game/opponents/enemies/EnemySences.h"
+#include "game/opponents/enemies/PlayerLocked.h"
 #include "game/opponents/guns/EnemyAudio.h"
 #include "game/opponents/guns/EnemyWeapon.h"
 #include "game/opponents/paratroopers/DownCreat.h"
@@ -28,6 +34,13 @@ void RegisterOpponents(engine::TypeRegistry& reg) {
     RegisterAIPath(reg);
     RegisterAIWayPaths(reg);
     RegisterDownCreat(reg);
+    // The offline enemies.
+    RegisterEnemyBase(reg);
+    RegisterEnemy(reg);
+    RegisterPlayerLocked(reg);
+    RegisterEnemySences(reg);
+    RegisterEnemyCreatTriggerOffline(reg);
+    RegisterDownCreatOffline(reg);
 }
 
 }  // namespace game

@@ -13,8 +13,10 @@
 
 #include "tools/IslandCreate/CircleContent.h"
 #include "tools/IslandCreate/IslandPicture.h"
+#include "tools/IslandCreate/LootSpawners.h"
 #include "tools/IslandCreate/MeshBuilder.h"
 #include "tools/IslandCreate/OpponentZones.h"
+#include "tools/IslandCreate/OfflineZoneParts.h"
 
 namespace tools {
 
@@ -959,6 +961,7 @@ bool IslandCreate::Run(std::string* error) {
     top.push_back(Group("BombPos", w.bombs));
     top.push_back(Group("ParadropPos", w.paradrops));
     top.push_back(Group("LootPos", w.loot));
+    AddLootSpawners(top.back());
     top.push_back(Group("CarPos", w.cars));
     top.push_back(Group("BikePos", w.bikes));
     top.push_back(Group("HorsePos", w.horses));
@@ -999,6 +1002,7 @@ bool IslandCreate::Run(std::string* error) {
     }
 
     AddCircleContent(top);
+    AddOfflineZoneParts(top);
 
     // The world summary component: it counts what loaded and bakes the navigation mesh.
     island["components"] =
@@ -1129,6 +1133,7 @@ bool IslandCreate::Run(std::string* error) {
                 objects.insert(objects.begin(), routes);
             }
             scene["objects"] = objects;
+            PatchLootScene(scene);
             if (!emit(rel, SceneText(scene))) return false;
         }
     }

@@ -173,19 +173,24 @@ TEST_F(OfflineMatchTest, TheWaitingRoomShowsItsCountersCharacterAndEnemiesAndTel
 
     auto characters = ctx->FindObjectsOfType<game::CharacterControl>();
     ASSERT_EQ(characters.size(), 1u);
-    EXPECT_EQ(characters[0]->gameObject().name(), "Player0");
+    EXPECT_EQ(characters[0]->gameObject().name(), "LocalPlayer0");  // the local copy, offline view id 0
     EXPECT_EQ(characters[0]->transform().position(), PositionOf("WaitEnemyCreatPos/Pos3"));
 
-    // One enemy at every spawn point, 3 s after the start (scripted template choices).
-    ctx->Random().ScriptInts({0, 1, 2, 1});
+    // One enemy at every spawn point, 3 s after the start (scripted template choices, each
+    // followed by the new enemy's draw of its name).
+    ctx->Random().ScriptInts({0, 0, 1, 0, 2, 0, 1, 0});
     ctx->StepFrames(3 * 30 - 2);
     EXPECT_TRUE(Roots("Enemy0").empty() && Roots("Enemy1").empty() && Roots("Enemy2").empty());
     ctx->StepFrames(2);
     ASSERT_EQ(Roots("Enemy0").size(), 1u);
     ASSERT_EQ(Roots("Enemy1").size(), 2u);
     ASSERT_EQ(Roots("Enemy2").size(), 1u);
-    EXPECT_EQ(Roots("Enemy0")[0]->transform().position(), PositionOf("WaitEnemyCreatPos/Pos0"));
-    EXPECT_EQ(Roots("Enemy2")[0]->transform().position(), PositionOf("WaitEnemyCreatPos/Pos2"));
+    // Created at their points; their agents then stand them on the navigation mesh.
+    auto ground = [](engine::Vector3 p) { return engine::Vector2{p.x, p.z}; };
+    EXPECT_EQ(ground(Roots("Enemy0")[0]->transform().position()),
+              ground(PositionOf("WaitEnemyCreatPos/Pos0")));
+    EXPECT_EQ(ground(Roots("Enemy2")[0]->transform().position()),
+              ground(PositionOf("WaitEnemyCreatPos/Pos2")));
     // Nothing more comes later.
     ctx->StepFrames(5 * 30);
     EXPECT_EQ(Roots("Enemy0").size() + Roots("Enemy1").size() + Roots("Enemy2").size(), 4u);
@@ -209,9 +214,15 @@ TEST_F(OfflineMatchTest, TheMatchSceneStartsWithItsRouteCircleCentreAndHiddenMar
     EXPECT_EQ(c->FlightStart(), PositionOf("PlaneRoute/Left2"));
     EXPECT_EQ(c->FlightEnd(), PositionOf("PlaneRoute/Right0"));
     ASSERT_TRUE(c->plane);
-    EXPECT_EQ(c->plane->transform().position(), PositionOf("PlaneRoute/Left2"));
+    // The plane stood at the start and has flown one frame toward the end since.
+    engine::Vector3 start = PositionOf("PlaneRoute/Left2"), end = PositionOf("PlaneRoute/Right0");
+    engine::Vector3 flown = c->plane->transform().position();
+    EXPECT_NEAR(engine::Vector3::Distance(flown, start), c->planeFlySpeed / 30.0f, 1e-2f);
+    EXPECT_NEAR(engine::Vector3::Distance(flown, start) + engine::Vector3::Distance(flown, end),
+                engine::Vector3::Distance(start, end), 1e-1f);
     EXPECT_EQ(c->randomDuQuan, 3);
-    EXPECT_EQ(c->triggerID, 0.0f);
+    // The final zone is the offline spawn zone of the drawn centre's area.
+    EXPECT_EQ(c->triggerID, 3.0f);
 
     for (auto* hidden : {c->playerConvas.Get(), c->bombCanvas.Get(), c->duQuan.Get(), c->poisonAlarm.Get()}) {
         ASSERT_NE(hidden, nullptr);
@@ -232,7 +243,7 @@ TEST_F(OfflineMatchTest, TheMatchSceneStartsWithItsRouteCircleCentreAndHiddenMar
     c->goOnEvent.Raise();
     for (auto* s : sources) EXPECT_TRUE(s->enabled());
 
-    // The match loop is not built yet: nothing but the start changed after a while.
+    // Nothing leaves the match scene while the plane flies.
     ctx->StepFrames(60);
     EXPECT_EQ(Scene(), "MainScene_Offline");
 }
