@@ -115,7 +115,8 @@ void CharacterControl::AddPickList(WeaponData& CurrPickItem) {
     WeaponData* first = pickItemList.front().Get();
     engine::Button* button = hud->pickButton.Get();
     if (first && button && button->transform().childCount() > 0)
-        ShowIcon(button->transform().GetChild(0)->gameObject().GetComponent<engine::Image>(), first->spriteIndex);
+        ShowIcon(button->transform().GetChild(0)->gameObject().GetComponent<engine::Image>(),
+                 first->spriteIndex);
 }
 
 void CharacterControl::RemovePickList(WeaponData& CurrPickItem) {
@@ -147,12 +148,13 @@ bool CharacterControl::ItemStays(const WeaponData& item) const {
         case Kind::Medical:
             return false;
         case Kind::Ammo: {
-            bool drawnFits = Named(currentWeapon) && currentWeapon.weaponType != 0 &&
-                             (currentWeapon.weaponType == item.weaponID || currentWeapon.weaponType == item.weaponLevel);
+            bool drawnFits =
+                Named(currentWeapon) && currentWeapon.weaponType != 0 &&
+                (currentWeapon.weaponType == item.weaponID || currentWeapon.weaponType == item.weaponLevel);
             if (drawnFits) return false;
             for (int i = 0; i < 2; ++i)
-                if (Named(slot(i)) && (slot(i).weaponType == item.weaponID ||
-                                       (slot(i).weaponType == 3 && item.weaponID == 5)))
+                if (Named(slot(i)) &&
+                    (slot(i).weaponType == item.weaponID || (slot(i).weaponType == 3 && item.weaponID == 5)))
                     return false;
             return true;
         }
@@ -208,26 +210,29 @@ void CharacterControl::TakeClaimedItem(WeaponData& item) {
         WeaponBulletUpdate(i, slot(i).magazine, slot(i).totalAmmo);
     };
     auto dropScope = [&](int i) {
-        RPCSender::CallRPC(view ? view->GetComponent<net::NetworkView>() : nullptr, this,
-                           static_cast<void (CharacterControl::*)(const std::string&, engine::Vector3,
-                                                                  engine::Quaternion)>(&CharacterControl::CreatSceneObject),
-                           RemoteTarget::MasterClient, "GameProps/Props/" + ScopeTemplate(slot(i).AimPointLevel), here,
-                           engine::Quaternion::identity());
+        RPCSender::CallRPC(
+            view ? view->GetComponent<net::NetworkView>() : nullptr, this,
+            static_cast<void (CharacterControl::*)(const std::string&, engine::Vector3, engine::Quaternion)>(
+                &CharacterControl::CreatSceneObject),
+            RemoteTarget::MasterClient, "GameProps/Props/" + ScopeTemplate(slot(i).AimPointLevel), here,
+            engine::Quaternion::identity());
     };
     auto dropWeapon = [&](int i, bool withAmmo) {
         net::NetworkView* v = view ? view->GetComponent<net::NetworkView>() : nullptr;
         if (withAmmo)
-            RPCSender::CallRPC(
-                v, this,
-                static_cast<void (CharacterControl::*)(const std::string&, engine::Vector3, engine::Quaternion, int,
-                                                       int)>(&CharacterControl::CreatSceneObject),
-                RemoteTarget::MasterClient, WeaponPath(slot(i)), here, engine::Quaternion::identity(),
-                slot(i).totalAmmo, slot(i).magazine);
+            RPCSender::CallRPC(v, this,
+                               static_cast<void (CharacterControl::*)(const std::string&, engine::Vector3,
+                                                                      engine::Quaternion, int, int)>(
+                                   &CharacterControl::CreatSceneObject),
+                               RemoteTarget::MasterClient, WeaponPath(slot(i)), here,
+                               engine::Quaternion::identity(), slot(i).totalAmmo, slot(i).magazine);
         else
             RPCSender::CallRPC(v, this,
                                static_cast<void (CharacterControl::*)(const std::string&, engine::Vector3,
-                                                                      engine::Quaternion)>(&CharacterControl::CreatSceneObject),
-                               RemoteTarget::MasterClient, WeaponPath(slot(i)), here, engine::Quaternion::identity());
+                                                                      engine::Quaternion)>(
+                                   &CharacterControl::CreatSceneObject),
+                               RemoteTarget::MasterClient, WeaponPath(slot(i)), here,
+                               engine::Quaternion::identity());
     };
     auto slotIcon = [&](int i, int sprite) {
         if (!hud) return;
@@ -285,8 +290,9 @@ void CharacterControl::TakeClaimedItem(WeaponData& item) {
             break;
         case Kind::Ammo: {
             category = "ammo";
-            bool drawnFits = Named(currentWeapon) && currentWeapon.weaponType != 0 &&
-                             (currentWeapon.weaponType == item.weaponID || currentWeapon.weaponType == item.weaponLevel);
+            bool drawnFits =
+                Named(currentWeapon) && currentWeapon.weaponType != 0 &&
+                (currentWeapon.weaponType == item.weaponID || currentWeapon.weaponType == item.weaponLevel);
             if (drawnFits) {
                 for (int i = 0; i < 2; ++i)
                     if (slot(i).weaponName == currentWeapon.weaponName) {
@@ -296,8 +302,8 @@ void CharacterControl::TakeClaimedItem(WeaponData& item) {
                 break;
             }
             for (int i = 0; i < 2; ++i)
-                if (Named(slot(i)) &&
-                    (slot(i).weaponType == item.weaponID || (slot(i).weaponType == 3 && item.weaponID == 5))) {
+                if (Named(slot(i)) && (slot(i).weaponType == item.weaponID ||
+                                       (slot(i).weaponType == 3 && item.weaponID == 5))) {
                     addAmmo(i);
                     takenSlot = i;
                     break;
@@ -342,7 +348,8 @@ void CharacterControl::TakeClaimedItem(WeaponData& item) {
                 takenSlot = 1;
                 break;
             }
-            bool firearmDrawn = currentWeapon.weaponType != 0 && (!_animator || _animator->GetInteger("WeaponType") != -1);
+            bool firearmDrawn =
+                currentWeapon.weaponType != 0 && (!_animator || _animator->GetInteger("WeaponType") != -1);
             int target = firearmDrawn && currentWeapon.weaponName != slot(0).weaponName ? 1 : 0;
             dropWeapon(target, true);
             if (slot(target).weaponType == 5 && ScopeShown(slot(target))) dropScope(target);
@@ -442,7 +449,8 @@ std::string CheckDropRequest(CharacterControl& c, const std::string& name, engin
     }
     if (!c.alive || c.health <= 0) return "the character is not alive";
     if (!loot::IsLootTemplate(name)) return "\"" + name + "\" is not a loot template";
-    if (!pos.IsFinite() || engine::Vector3::Distance(pos, c.transform().position()) > CharacterControl::kDropReach)
+    if (!pos.IsFinite() ||
+        engine::Vector3::Distance(pos, c.transform().position()) > CharacterControl::kDropReach)
         return "position not finite or farther than 5 from the character";
     if (!rotation.IsFinite()) return "rotation not finite";
     if (!c.ConsumeDropAllowance()) return "no drop left for the last pickup";
@@ -458,15 +466,17 @@ engine::GameObject* MakeDrop(const std::string& name, engine::Vector3 pos, engin
         engine::LogWarning("CreatSceneObject: could not make \"" + name + "\"");
         return nullptr;
     }
-    ctx.Trace().Emit("loot_spawn",
-                     {{"source", "drop"}, {"path", name}, {"pos", loot::Json(pos)}, {"view", loot::ViewIdOf(*made)}});
+    ctx.Trace().Emit(
+        "loot_spawn",
+        {{"source", "drop"}, {"path", name}, {"pos", loot::Json(pos)}, {"view", loot::ViewIdOf(*made)}});
     return made;
 }
 
 }  // namespace
 
-void CharacterControl::CreatSceneObject(const std::string& name, engine::Vector3 pos, engine::Quaternion rotation,
-                                        int _weaponBulletCount, int _realUseBullet) {
+void CharacterControl::CreatSceneObject(const std::string& name, engine::Vector3 pos,
+                                        engine::Quaternion rotation, int _weaponBulletCount,
+                                        int _realUseBullet) {
     std::string why = CheckDropRequest(*this, name, pos, rotation);
     if (!why.empty()) {
         engine::LogWarning("CharacterControl.CreatSceneObject refused: " + why);
@@ -475,11 +485,13 @@ void CharacterControl::CreatSceneObject(const std::string& name, engine::Vector3
     engine::GameObject* made = MakeDrop(name, pos, rotation);
     if (!made) return;
     WeaponData* data = made->GetComponent<WeaponData>();
-    RPCSender::CallRPC(made->GetComponent<net::NetworkView>(), data, &WeaponData::SetDataValue, RemoteTarget::All,
-                       std::clamp(_weaponBulletCount, 0, kMaxAmmo), std::clamp(_realUseBullet, 0, kMaxAmmo));
+    RPCSender::CallRPC(made->GetComponent<net::NetworkView>(), data, &WeaponData::SetDataValue,
+                       RemoteTarget::All, std::clamp(_weaponBulletCount, 0, kMaxAmmo),
+                       std::clamp(_realUseBullet, 0, kMaxAmmo));
 }
 
-void CharacterControl::CreatSceneObject(const std::string& name, engine::Vector3 pos, engine::Quaternion rotation) {
+void CharacterControl::CreatSceneObject(const std::string& name, engine::Vector3 pos,
+                                        engine::Quaternion rotation) {
     std::string why = CheckDropRequest(*this, name, pos, rotation);
     if (!why.empty()) {
         engine::LogWarning("CharacterControl.CreatSceneObject refused: " + why);
@@ -494,7 +506,8 @@ void CharacterControl::AimPointOn(int index) {
         return;
     }
     if (!IsLocalCopy()) return;
-    if (engine::GameObject* scope = backpackWeapons[static_cast<size_t>(index)].AimPoint.Get()) scope->SetActive(true);
+    if (engine::GameObject* scope = backpackWeapons[static_cast<size_t>(index)].AimPoint.Get())
+        scope->SetActive(true);
 }
 
 }  // namespace game

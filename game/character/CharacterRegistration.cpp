@@ -5,8 +5,8 @@
 #include "game/character/camera/CameraRegistration.h"
 #include "game/character/glider/GliderRegistration.h"
 #include "game/character/ragdoll/RagdollReplace.h"
-#include "game/character/weapons/WeaponsRegistration.h"
 #include "game/character/vehicles/VehiclesRegistration.h"
+#include "game/character/weapons/WeaponsRegistration.h"
 
 namespace game {
 

@@ -15,8 +15,8 @@
 #include "tools/IslandCreate/IslandPicture.h"
 #include "tools/IslandCreate/LootSpawners.h"
 #include "tools/IslandCreate/MeshBuilder.h"
-#include "tools/IslandCreate/OpponentZones.h"
 #include "tools/IslandCreate/OfflineZoneParts.h"
+#include "tools/IslandCreate/OpponentZones.h"
 
 namespace tools {
 
