@@ -13,11 +13,15 @@
 #include "engine/render/Renderer.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/PhotonCharacterView.h"
+#include "game/character/vehicles/BikeControl.h"
+#include "game/character/vehicles/CarControll.h"
+#include "game/character/weapons/FXPoolManager.h"
 #include "game/flow/DuQuanTrigger.h"
 #include "game/flow/GameControlReceiver.h"
 #include "game/flow/NameLibrarySystem.h"
 #include "game/flow/RPCSender.h"
 #include "game/flow/SrealControlSyem.h"
+#include "game/flow/loot/Box.h"
 #include "game/opponents/bots/AIAnim.h"
 #include "game/opponents/bots/CharacterTargetList.h"
 #include "game/opponents/guns/EnemyWeapon.h"
@@ -44,7 +48,7 @@ nlohmann::json Pos(engine::Vector3 p) {
     return nlohmann::json::array({p.x, p.y, p.z});
 }
 
-// --- Seams: what the neighbouring subsystems provide once they land -------------------------
+// --- What the bots ask of their neighbours ---------------------------------------------------
 
 // The poison circle: its centre (the circle object's position), radius and tick damage.
 bool PoisonCircle(engine::Vector3& centre, float& radius, float& damage) {
@@ -85,10 +89,11 @@ void CreditKill(CharacterControl& c) {
 }
 
 void BloodAt(const engine::Template& fx, engine::Vector3 at, engine::Vector3 facing) {
-    // Seam: FXPoolManager::GetInstance()->FXInstantiate(fx, at, facing).
-    (void)fx;
-    (void)at;
-    (void)facing;
+    engine::GameObject* blood = FXPoolManager::GetInstance().FXInstantiate(fx);
+    if (!blood) return;
+    blood->transform().SetPosition(at);
+    if (facing.SqrMagnitude() > 1e-8f)
+        blood->transform().SetRotation(engine::Quaternion::LookRotation(facing));
 }
 
 void PlayMuzzle(EnemyWeapon& gun) {
@@ -99,15 +104,12 @@ void ShowSoundDir(int index) {
     if (GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get()) hud->SetSoundDirShow(index);
 }
 
-// Fills the loot box with the gun's template.
+// Fills the loot box with the gun's template (reserve and magazine left to the box: -1, -1).
 void FillBox(engine::GameObject& box, const std::string& path) {
-    // Seam: Box::SetPlayerDropItemToBox, called by its registered name until the box lands.
-    engine::Context& ctx = engine::Context::Current();
-    auto* service = net::NetworkService::Of(ctx);
-    auto* view = box.GetComponent<net::NetworkView>();
-    if (!service || !view) return;
-    service->CallRPC(*view, std::string("SetPlayerDropItemToBox"), net::RemoteTarget::All,
-                     {engine::Value(0), engine::Value(path), engine::Value(-1), engine::Value(-1)});
+    Box* loot = box.GetComponent<Box>();
+    if (!loot) return;
+    RPCSender::CallRPC(box.GetComponent<net::NetworkView>(), loot, &Box::SetPlayerDropItemToBox,
+                       RemoteTarget::All, 0, path, -1, -1);
 }
 
 }  // namespace
@@ -486,14 +488,20 @@ void AIMotor::AttackMotion() {
         }
     } else if (shootRayHit.tag == "bike" || shootRayHit.tag == "carDoor") {
         const bool bike = shootRayHit.tag == "bike";
-        engine::GameObject& vehicle = hitRoot ? *hitRoot : *hitObject;
+        TransportationBase* vehicle =
+            bike ? static_cast<TransportationBase*>(hitObject->GetComponentInParent<BikeControl>())
+                 : hitObject->GetComponentInParent<CarControll>();
+        if (!vehicle) return;
+        const std::string& victim = vehicle->gameObject().name();
         if (engine::Random::Range(1, 10) >= 8) {
-            traceShot(vehicle.name(), bike ? "bike" : "car", 10);
-            // Seam: BikeControl::TakeDamage(10) / CarControll::TakeDamage(10) on the vehicle.
-            vehicle.SendMessage("TakeDamage", engine::Value(10.0f));
+            traceShot(victim, bike ? "bike" : "car", 10);
+            if (bike)
+                static_cast<BikeControl*>(vehicle)->TakeDamage(10);
+            else
+                static_cast<CarControll*>(vehicle)->TakeDamage(10);
         } else {
-            traceShot(vehicle.name(), bike ? "bike" : "car", 0);
-            // Seam: FakeFX() of the bike's rider or the car's driver (m_Player) when there is one.
+            traceShot(victim, bike ? "bike" : "car", 0);
+            if (CharacterControl* rider = vehicle->m_Player.Get()) rider->FakeFX();
         }
     }
 }
