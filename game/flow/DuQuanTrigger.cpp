@@ -66,10 +66,8 @@ void DuQuanTrigger::OnTriggerExit(engine::Collider& other) {
     if (object.CompareTag("Player"))
         if (auto* character = object.GetComponent<CharacterControl>()) HandOver(*character, 1.0f);
     if (RPCSender::InRoom())
-        if (auto* bot = object.GetComponent<AIMotor>()) {
-            // The bot's SendSafeStatus routine comes with the bots' work.
-            (void)bot;
-        }
+        if (auto* bot = object.GetComponent<AIMotor>())
+            bot->StartRoutine(bot->SendSafeStatus(), "SendSafeStatus");
 }
 
 void DuQuanTrigger::HandOver(CharacterControl& character, float timer) {
