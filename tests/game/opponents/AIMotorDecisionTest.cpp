@@ -400,6 +400,7 @@ class AIMotorPlayerTest : public bottest::BotArena {
             return &c;
         });
         Step();
+        hero->playerName = "Hero";  // whatever the set-up read
     }
     game::AIMotor* Bot(Vector3 at) {
         game::AIMotor* b = SpawnBot(0, 0, at);
