@@ -13,11 +13,15 @@
 #include "engine/render/Renderer.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/PhotonCharacterView.h"
+#include "game/character/vehicles/BikeControl.h"
+#include "game/character/vehicles/CarControll.h"
+#include "game/character/weapons/FXPoolManager.h"
 #include "game/flow/DuQuanTrigger.h"
 #include "game/flow/GameControlReceiver.h"
 #include "game/flow/NameLibrarySystem.h"
 #include "game/flow/RPCSender.h"
 #include "game/flow/SrealControlSyem.h"
+#include "game/flow/loot/Box.h"
 #include "game/opponents/bots/AIAnim.h"
 #include "game/opponents/bots/CharacterTargetList.h"
 #include "game/opponents/guns/EnemyWeapon.h"
@@ -44,7 +48,7 @@ nlohmann::json Pos(engine::Vector3 p) {
     return nlohmann::json::array({p.x, p.y, p.z});
 }
 
-// --- Seams: what the neighbouring subsystems provide once they land -------------------------
+// --- What the bots ask of their neighbours ---------------------------------------------------
 
 // The poison circle: its centre (the circle object's position), radius and tick damage.
 bool PoisonCircle(engine::Vector3& centre, float& radius, float& damage) {
@@ -85,10 +89,11 @@ void CreditKill(CharacterControl& c) {
 }
 
 void BloodAt(const engine::Template& fx, engine::Vector3 at, engine::Vector3 facing) {
-    // Seam: FXPoolManager::GetInstance()->FXInstantiate(fx, at, facing).
-    (void)fx;
-    (void)at;
-    (void)facing;
+    engine::GameObject* blood = FXPoolManager::GetInstance().FXInstantiate(fx);
+    if (!blood) return;
+    blood->transform().SetPosition(at);
+    if (facing.SqrMagnitude() > 1e-8f)
+        blood->transform().SetRotation(engine::Quaternion::LookRotation(facing));
 }
 
 void PlayMuzzle(EnemyWeapon& gun) {
@@ -99,15 +104,12 @@ void ShowSoundDir(int index) {
     if (GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get()) hud->SetSoundDirShow(index);
 }
 
-// Fills the loot box with the gun's template.
+// Fills the loot box with the gun's template (reserve and magazine left to the box: -1, -1).
 void FillBox(engine::GameObject& box, const std::string& path) {
-    // Seam: Box::SetPlayerDropItemToBox, called by its registered name until the box lands.
-    engine::Context& ctx = engine::Context::Current();
-    auto* service = net::NetworkService::Of(ctx);
-    auto* view = box.GetComponent<net::NetworkView>();
-    if (!service || !view) return;
-    service->CallRPC(*view, std::string("SetPlayerDropItemToBox"), net::RemoteTarget::All,
-                     {engine::Value(0), engine::Value(path), engine::Value(-1), engine::Value(-1)});
+    Box* loot = box.GetComponent<Box>();
+    if (!loot) return;
+    RPCSender::CallRPC(box.GetComponent<net::NetworkView>(), loot, &Box::SetPlayerDropItemToBox,
+                       RemoteTarget::All, 0, path, -1, -1);
 }
 
 }  // namespace
@@ -297,42 +299,41 @@ bool AIMotor::IsTargetInSight(const engine::GameObject* TargetTr) const {
 
 void AIMotor::ChooseTargetMotion() {
     CharacterTargetList* targets = cTargetsList.Get();
-    // Count the candidates, then pick the n-th: no scratch list is built.
-    auto candidate = [](const engine::Ref<engine::GameObject>& g) {
-        engine::GameObject* go = g.Get();
-        if (!go) return false;
-        if (AIMotor* m = go->GetComponent<AIMotor>()) return !m->isInjuredEsc;
-        return go->GetComponent<CharacterControl>() != nullptr;
+    // Count the candidates, then pick the n-th: no scratch list is built, and each entry's bot or
+    // character was looked up when it was listed.
+    const size_t n = targets->attackTargetList.size();
+    auto candidate = [targets](size_t i) {
+        if (!targets->attackTargetList[i]) return false;
+        if (AIMotor* m = targets->BotAt(i)) return !m->isInjuredEsc;
+        return targets->CharacterAt(i) != nullptr;
     };
     int count = 0;
-    for (auto& g : targets->attackTargetList)
-        if (candidate(g)) ++count;
+    for (size_t i = 0; i < n; ++i)
+        if (candidate(i)) ++count;
     if (count > 0) {
         int pick = engine::Random::Range(0, count - 1);
-        for (auto& g : targets->attackTargetList) {
-            if (!candidate(g)) continue;
-            if (pick-- == 0) {
-                if (targets->attackTarget.Get() != g.Get() && TraceOn()) {
-                    bool isPlayer = g->GetComponent<AIMotor>() == nullptr;
-                    AIMotor* m = g->GetComponent<AIMotor>();
-                    engine::Context::Current().Trace().Emit(
-                        "bot_target",
-                        {{"bot", photonView ? photonView->ViewId() : 0},
-                         {"target", m ? m->AIID : CharacterName(*g->GetComponent<CharacterControl>())},
-                         {"isPlayer", isPlayer}});
-                }
-                targets->attackTarget = g.Get();
-                break;
+        for (size_t i = 0; i < n; ++i) {
+            if (!candidate(i) || pick-- != 0) continue;
+            engine::GameObject* chosen = targets->attackTargetList[i].Get();
+            if (targets->attackTarget.Get() != chosen && TraceOn()) {
+                AIMotor* m = targets->BotAt(i);
+                engine::Context::Current().Trace().Emit(
+                    "bot_target", {{"bot", photonView ? photonView->ViewId() : 0},
+                                   {"target", m ? m->AIID : CharacterName(*targets->CharacterAt(i))},
+                                   {"isPlayer", m == nullptr}});
             }
+            targets->attackTarget = chosen;
+            break;
         }
     }
     engine::GameObject* target = targets->attackTarget.Get();
     if (!target || target == lastSentTarget_) return;
     lastSentTarget_ = target;
-    if (AIMotor* m = target->GetComponent<AIMotor>())
+    CacheTarget();
+    if (AIMotor* m = targetMotor_.Get())
         RPCSender::CallRPC(photonView.Get(), this, &AIMotor::GetAttackTarget, RemoteTarget::All, m->AIID,
                            false);
-    else if (CharacterControl* ch = target->GetComponent<CharacterControl>())
+    else if (CharacterControl* ch = targetCharacter_.Get())
         RPCSender::CallRPC(photonView.Get(), this, &AIMotor::GetAttackTarget, RemoteTarget::All,
                            CharacterName(*ch), true);
 }
@@ -487,14 +488,20 @@ void AIMotor::AttackMotion() {
         }
     } else if (shootRayHit.tag == "bike" || shootRayHit.tag == "carDoor") {
         const bool bike = shootRayHit.tag == "bike";
-        engine::GameObject& vehicle = hitRoot ? *hitRoot : *hitObject;
+        TransportationBase* vehicle =
+            bike ? static_cast<TransportationBase*>(hitObject->GetComponentInParent<BikeControl>())
+                 : hitObject->GetComponentInParent<CarControll>();
+        if (!vehicle) return;
+        const std::string& victim = vehicle->gameObject().name();
         if (engine::Random::Range(1, 10) >= 8) {
-            traceShot(vehicle.name(), bike ? "bike" : "car", 10);
-            // Seam: BikeControl::TakeDamage(10) / CarControll::TakeDamage(10) on the vehicle.
-            vehicle.SendMessage("TakeDamage", engine::Value(10.0f));
+            traceShot(victim, bike ? "bike" : "car", 10);
+            if (bike)
+                static_cast<BikeControl*>(vehicle)->TakeDamage(10);
+            else
+                static_cast<CarControll*>(vehicle)->TakeDamage(10);
         } else {
-            traceShot(vehicle.name(), bike ? "bike" : "car", 0);
-            // Seam: FakeFX() of the bike's rider or the car's driver (m_Player) when there is one.
+            traceShot(victim, bike ? "bike" : "car", 0);
+            if (CharacterControl* rider = vehicle->m_Player.Get()) rider->FakeFX();
         }
     }
 }
@@ -538,12 +545,12 @@ engine::Routine AIMotor::CheckAttackTargetStatus() {
         for (size_t i = 0; i < list.size();) {
             engine::GameObject* go = list[i].Get();
             if (go == &gameObject()) {
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                targets->RemoveAttackTargetAt(i);
                 targets->attackTarget.Reset();
                 continue;
             }
             if (!go || go->IsDestroyPending()) {
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                targets->RemoveAttackTargetAt(i);
                 continue;
             }
             if (IsTargetInSight(go)) {
@@ -551,7 +558,7 @@ engine::Routine AIMotor::CheckAttackTargetStatus() {
                 continue;
             }
             if (targets->attackTarget.Get() == go) targets->attackTarget.Reset();
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            targets->RemoveAttackTargetAt(i);
         }
     }
 }
@@ -848,15 +855,15 @@ void AIMotor::UpdateHP(int hp) {
 
 void AIMotor::GetAttackTarget(std::string TargetID, bool isPlayer) {
     if (!WireNameOk(TargetID, "GetAttackTarget") || !cTargetsList) return;
-    for (auto& g : cTargetsList->attackTargetList) {
-        engine::GameObject* go = g.Get();
+    CharacterTargetList& targets = *cTargetsList;
+    for (size_t i = 0; i < targets.attackTargetList.size(); ++i) {
+        engine::GameObject* go = targets.attackTargetList[i].Get();
         if (!go) continue;
         if (isPlayer) {
-            if (CharacterControl* ch = go->GetComponent<CharacterControl>();
-                ch && CharacterName(*ch) == TargetID)
-                cTargetsList->attackTarget = go;
-        } else if (AIMotor* m = go->GetComponent<AIMotor>(); m && m->AIID == TargetID) {
-            cTargetsList->attackTarget = go;
+            if (CharacterControl* ch = targets.CharacterAt(i); ch && CharacterName(*ch) == TargetID)
+                targets.attackTarget = go;
+        } else if (AIMotor* m = targets.BotAt(i); m && m->AIID == TargetID) {
+            targets.attackTarget = go;
         }
     }
 }

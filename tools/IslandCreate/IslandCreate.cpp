@@ -1138,6 +1138,7 @@ bool IslandCreate::Run(std::string* error) {
             }
             scene["objects"] = objects;
             PatchLootScene(scene);
+            PatchOpponentScene(scene, online);
             if (!emit(rel, SceneText(scene))) return false;
         }
     }

@@ -24,4 +24,21 @@ void AddOpponentZones(nlohmann::json& top) {
                 nlohmann::json::array({{{"type", "Paths"}, {"enemyCreatTrigger", "EnemyCreatTrigger"}}});
 }
 
+void PatchOpponentScene(nlohmann::json& scene, bool online) {
+    if (!online || !scene.contains("objects")) return;
+    for (auto& o : scene["objects"]) {
+        if (!o.contains("components")) continue;
+        for (auto& c : o["components"]) {
+            if (c.value("type", std::string()) != "SrealControlSyem") continue;
+            if (!c.contains("downPlayerPrefabs"))
+                c["downPlayerPrefabs"] =
+                    nlohmann::json::array({"PlayerRandomAniPrefabs/Para0", "PlayerRandomAniPrefabs/Para1",
+                                           "PlayerRandomAniPrefabs/Para2"});
+            if (!c.contains("enemyDeathPrefabs"))
+                c["enemyDeathPrefabs"] = nlohmann::json::array(
+                    {"EnemyPrefabs/EnemyDeath0", "EnemyPrefabs/EnemyDeath1", "EnemyPrefabs/EnemyDeath2"});
+        }
+    }
+}
+
 }  // namespace tools

@@ -9,4 +9,9 @@ namespace tools {
 // `top`: the island's list of top-level objects, as the generator built it.
 void AddOpponentZones(nlohmann::json& top);
 
+// The online match scene's controller: the paratrooper bodies (PlayerRandomAniPrefabs/Para0..2)
+// and the bots' death bodies (EnemyPrefabs/EnemyDeath0..2), in the order of its enemyPrefabs,
+// where the scene names none of its own.
+void PatchOpponentScene(nlohmann::json& scene, bool online);
+
 }  // namespace tools

@@ -5,6 +5,8 @@
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "game/character/CharacterControl.h"
+#include "game/opponents/AIMotor.h"
 
 namespace game {
 
@@ -16,12 +18,47 @@ bool CharacterTargetList::HasAttackTarget(const engine::GameObject* target) cons
 
 void CharacterTargetList::AddAttackTargetList(engine::GameObject* target) {
     if (!target || HasAttackTarget(target)) return;
+    Resync();
     attackTargetList.emplace_back(target);
+    AIMotor* bot = target->GetComponent<AIMotor>();
+    attackBots_.emplace_back(bot);
+    attackCharacters_.emplace_back(bot ? nullptr : target->GetComponent<CharacterControl>());
 }
 
 void CharacterTargetList::RemoveAttackTargerList(engine::GameObject* target) {
-    std::erase_if(attackTargetList,
-                  [target](const engine::Ref<engine::GameObject>& t) { return t.Get() == target; });
+    for (size_t i = attackTargetList.size(); i-- > 0;)
+        if (attackTargetList[i].Get() == target) RemoveAttackTargetAt(i);
+}
+
+void CharacterTargetList::RemoveAttackTargetAt(size_t index) {
+    Resync();
+    if (index >= attackTargetList.size()) return;
+    attackTargetList.erase(attackTargetList.begin() + static_cast<std::ptrdiff_t>(index));
+    attackBots_.erase(attackBots_.begin() + static_cast<std::ptrdiff_t>(index));
+    attackCharacters_.erase(attackCharacters_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void CharacterTargetList::Resync() {
+    if (attackBots_.size() == attackTargetList.size() && attackCharacters_.size() == attackTargetList.size())
+        return;
+    // The list was edited directly: look its entries up again.
+    attackBots_.clear();
+    attackCharacters_.clear();
+    for (auto& t : attackTargetList) {
+        AIMotor* bot = t ? t->GetComponent<AIMotor>() : nullptr;
+        attackBots_.emplace_back(bot);
+        attackCharacters_.emplace_back(t && !bot ? t->GetComponent<CharacterControl>() : nullptr);
+    }
+}
+
+AIMotor* CharacterTargetList::BotAt(size_t index) {
+    Resync();
+    return index < attackBots_.size() ? attackBots_[index].Get() : nullptr;
+}
+
+CharacterControl* CharacterTargetList::CharacterAt(size_t index) {
+    Resync();
+    return index < attackCharacters_.size() ? attackCharacters_[index].Get() : nullptr;
 }
 
 void CharacterTargetList::AddEnemyTargetList(engine::GameObject* target) {
@@ -47,6 +84,8 @@ void CharacterTargetList::SetEnemyTarget(engine::GameObject* EnemyTarget) {
 
 void CharacterTargetList::Clear() {
     attackTargetList.clear();
+    attackBots_.clear();
+    attackCharacters_.clear();
     enemyTargetList.clear();
     attackTarget.Reset();
     enemyTarget.Reset();

@@ -6,6 +6,10 @@
 // nor re-times it); enemyTarget the remembered attacker, kept 3 s from the last SetEnemyTarget.
 // Every frame: the remembered attacker's time runs down, attackers that are gone or inactive
 // leave the list, and an inactive attack target is cleared.
+//
+// Each entry of attackTargetList has its bot (AIMotor) or character (CharacterControl) looked up
+// once, when it is listed, so the bot's per-frame target choice asks no object for a component.
+// Entries leave through RemoveAttackTargerList, RemoveAttackTargetAt or Clear.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -15,6 +19,9 @@ class TypeRegistry;
 }
 
 namespace game {
+
+class AIMotor;
+class CharacterControl;
 
 class CharacterTargetList : public engine::Component {
   public:
@@ -36,8 +43,15 @@ class CharacterTargetList : public engine::Component {
     void Clear();
 
     bool HasAttackTarget(const engine::GameObject* target) const;
+    void RemoveAttackTargetAt(size_t index);
+    // The bot or the character of entry `index` of attackTargetList (null when it is neither).
+    AIMotor* BotAt(size_t index);
+    CharacterControl* CharacterAt(size_t index);
 
   private:
+    void Resync();
+    std::vector<engine::Ref<AIMotor>> attackBots_;                 // by attackTargetList entry
+    std::vector<engine::Ref<CharacterControl>> attackCharacters_;  // by attackTargetList entry
     engine::Routine ExpireAttacker(engine::Ref<engine::GameObject> target);
 };
 

@@ -2,17 +2,17 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "game/character/weapons/ComPonentControl.h"
 
 namespace game {
 
 void EnemyWeapon::Awake() {
     audioSource = GetComponent<engine::AudioSource>();
+    shotEffect = gameObject().GetComponentInChildren<ComPonentControl>(true);
 }
 
 void EnemyWeapon::PlayShotEffect() {
-    // Seam: the shot-effect component (ComPonentControl) comes with the weapon effects; until
-    // then it is reached through its "SetIE" method on the gun model or a child.
-    gameObject().BroadcastMessage("SetIE");
+    if (ComPonentControl* effect = shotEffect.Get()) effect->SetIE();
 }
 
 void RegisterEnemyWeapon(engine::TypeRegistry& reg) {

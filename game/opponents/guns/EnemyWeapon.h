@@ -7,6 +7,7 @@
 // at creation, so a shot costs no lookup.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 class TypeRegistry;
@@ -14,13 +15,17 @@ class TypeRegistry;
 
 namespace game {
 
+class ComPonentControl;
+
 class EnemyWeapon : public engine::Component {
   public:
     int weaponType = 0;     // the gun family (WeaponIndex), the body's animator gun type
     bool SGReload = false;  // the offline enemy plays its shotgun-style reload after every shot
 
-    // Found at creation: the gun model's own audio source.
+    // Found at creation: the gun model's own audio source, and its shot effect on itself or
+    // the first child that has one.
     engine::Ref<engine::AudioSource> audioSource;
+    engine::Ref<ComPonentControl> shotEffect;
 
     void Awake() override;
 

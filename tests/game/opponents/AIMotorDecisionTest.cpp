@@ -6,10 +6,13 @@
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/ragdoll/RagdollReplace.h"
+#include "game/character/vehicles/BikeControl.h"
+#include "game/character/vehicles/CarControll.h"
 #include "game/flow/DuQuanTrigger.h"
 #include "game/opponents/AIMotor.h"
 #include "game/opponents/bots/CharacterTargetList.h"
@@ -104,49 +107,56 @@ TEST_F(AIMotorDecisionTest, LowTemperamentDrawOfFiveOrMoreSpendsNothingButResets
 }
 
 TEST_F(AIMotorDecisionTest, ShotGatesByWhatTheRayHits) {
-    engine::GameObject* bike = In(0, [&] {
+    // A bike tagged "bike" and a car whose door collider (a child) is tagged "carDoor".
+    game::BikeControl* bike = In(0, [&] {
         engine::GameObject& go = Ctx(0).CreateGameObject("bike3");
         go.SetTag("bike");
         go.transform().SetPosition({0, 0.5f, 12});
         go.AddComponent<engine::BoxCollider>().size = {2, 2, 2};
-        go.AddComponent<bottest::VehicleProbe>();
-        return &go;
+        auto& b = go.AddComponent<game::BikeControl>();
+        return &b;
     });
-    engine::GameObject* door = In(0, [&] {
+    game::CarControll* car = In(0, [&] {
         engine::GameObject& go = Ctx(0).CreateGameObject("car7");
-        go.SetTag("carDoor");
         go.transform().SetPosition({-12, 0.5f, 0});
-        go.AddComponent<engine::BoxCollider>().size = {2, 2, 2};
-        go.AddComponent<bottest::VehicleProbe>();
-        return &go;
+        auto& c = go.AddComponent<game::CarControll>();
+        engine::GameObject& door = Ctx(0).CreateGameObject("Door", &go.transform());
+        door.SetTag("carDoor");
+        door.AddComponent<engine::BoxCollider>().size = {2, 2, 2};
+        return &c;
     });
     Step();
+    In(0, [&] {
+        bike->HP = car->HP = 100;
+        return 0;
+    });
     struct Case {
         const char* what;
         engine::GameObject* target;
         std::vector<int> draws;  // the count draw (0-9), then the vehicle draw (1-10)
         int botDamage;
-        float vehicleDamage;
+        float bikeDamage, carDamage;
     };
+    engine::GameObject* door = &car->transform().GetChild(0)->gameObject();
     const Case cases[] = {
-        {"bot, hit not counted", &b->gameObject(), {5}, 0, 0},
-        {"bot, counted: the gun's damage", &b->gameObject(), {6, 0, 0}, 12, 0},
-        {"bike, counted but the near-miss draw", bike, {9, 7}, 0, 0},
-        {"bike, counted and hurt: 10 whatever the gun", bike, {9, 8}, 0, 10},
-        {"car door, hurt", door, {6, 10}, 0, 10},
-        {"car door, not counted", door, {0}, 0, 0},
+        {"bot, hit not counted", &b->gameObject(), {5}, 0, 0, 0},
+        {"bot, counted: the gun's damage", &b->gameObject(), {6, 0, 0}, 12, 0, 0},
+        {"bike, counted but the near-miss draw", &bike->gameObject(), {9, 7}, 0, 0, 0},
+        {"bike, counted and hurt: 10 whatever the gun", &bike->gameObject(), {9, 8}, 0, 10, 0},
+        {"car door, hurt", door, {6, 10}, 0, 0, 10},
+        {"car door, not counted", door, {0}, 0, 0, 0},
     };
     for (const Case& c : cases) {
         Arm(5, AIType::Mid, c.target);
         In(0, [&] {
             a->weapon->weaponDamage = 12;
-            auto* probe = c.target->GetComponent<bottest::VehicleProbe>();
-            const float taken = probe ? probe->taken : 0;
+            const float bikeHP = bike->HP, carHP = car->HP;
             const int hp = b->HP;
             Ctx(0).Random().ScriptInts(c.draws);
             a->AttackMotion();
             EXPECT_EQ(hp - b->HP, c.botDamage) << c.what;
-            EXPECT_FLOAT_EQ((probe ? probe->taken : 0) - taken, c.vehicleDamage) << c.what;
+            EXPECT_FLOAT_EQ(bikeHP - bike->HP, c.bikeDamage) << c.what;
+            EXPECT_FLOAT_EQ(carHP - car->HP, c.carDamage) << c.what;
             return 0;
         });
     }
@@ -377,6 +387,7 @@ class AIMotorPlayerTest : public bottest::BotArena {
     void SetUp() override {
         AddClient(false);
         hero = In(0, [&] {
+            engine::PlayerPrefs::SetString("PlayerName", "Hero");  // the character names itself from it
             engine::GameObject& go = Ctx(0).CreateGameObject("Hero");
             go.SetTag("Player");
             go.transform().SetPosition({0, 0, 15});
@@ -384,12 +395,12 @@ class AIMotorPlayerTest : public bottest::BotArena {
             collider.size = {1, 2, 1};
             collider.center = {0, 1, 0};
             auto& c = go.AddComponent<game::CharacterControl>();
-            c.playerName = "Hero";
             c.health = 100;
             game::SrealControlSyem::Instance()->playerObjList.emplace_back(&go);
             return &c;
         });
         Step();
+        hero->playerName = "Hero";  // whatever the set-up read
     }
     game::AIMotor* Bot(Vector3 at) {
         game::AIMotor* b = SpawnBot(0, 0, at);

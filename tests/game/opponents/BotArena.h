@@ -97,6 +97,17 @@ class BotArena : public ::testing::Test {
         registry.Method<&VehicleProbe::TakeDamage>("TakeDamage");
         content = testsupport::LoadContentOrEmpty(BR_CONTENT_DIR);
         content->AddScene("BotArena", ArenaScene(), false);
+        // The loot templates a bot's box names ("GameProps/Weapons/" + its gun model), where the
+        // content has none yet.
+        for (const char* gun : {"remmington", "Sniper", "Pistol", "Rifle"}) {
+            const std::string path = std::string("GameProps/Weapons/") + gun;
+            if (!content->HasTemplate(path))
+                content->AddTemplate(
+                    path, {{"object",
+                            {{"name", gun},
+                             {"components",
+                              {{{"type", "NetworkView"}}, {{"type", "WeaponData"}, {"weaponName", gun}}}}}}});
+        }
     }
     ~BotArena() override { clients.clear(); }
     void TearDown() override {

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "game/flow/GameControlReceiver.h"
 #include "game/flow/RPCSender.h"
+#include "game/flow/loot/Box.h"
 #include "game/opponents/AIMotor.h"
 #include "game/opponents/guns/EnemyAudio.h"
 #include "game/opponents/guns/EnemyWeapon.h"
@@ -247,6 +248,13 @@ TEST_F(BotNetworkTest, TwoClientsKillingOneBotInOneFrameMakeOneDeath) {
     AIMotor* bot = SpawnBot(0, 2, {0, 0, 0});
     const int32_t id = IdOf(bot);
     ASSERT_TRUE(StepUntil([&] { return Bot(2, id) && Bot(2, id)->HP == 100; }, 30));
+    In(0, [&] {
+        bot->SetWeaponOnActive(false);
+        return 0;
+    });
+    Step(3);
+    ASSERT_TRUE(bot->curWeaponModel);
+    const std::string gun = bot->curWeaponModel->name();
     const std::string name = bot->AIID;
     const float alive = Controller(0)->aliveCount;
     for (size_t i : {1, 2})
@@ -260,6 +268,15 @@ TEST_F(BotNetworkTest, TwoClientsKillingOneBotInOneFrameMakeOneDeath) {
     EXPECT_EQ(Events(0, "bot_death")[0]["credit"], false);
     EXPECT_EQ(Sent(0, "ReportDeathInfo"), 1);
     EXPECT_EQ(Sent(0, "DropItem"), 1);
+    // One box, holding the shown gun's loot template with the ammunition left to the box.
+    for (size_t i = 0; i < 3; ++i) {
+        auto boxes = In(i, [&] { return Ctx(i).FindObjectsOfType<game::Box>(); });
+        ASSERT_EQ(boxes.size(), 1u) << i;
+        ASSERT_EQ(boxes[0]->SaveItem.size(), 1u) << i;
+        EXPECT_EQ(boxes[0]->SaveItem[0], "GameProps/Weapons/" + gun) << i;
+        EXPECT_EQ(boxes[0]->weaponBulletCount[0], -1) << i;
+        EXPECT_EQ(boxes[0]->realUseBullet[0], -1) << i;
+    }
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_FLOAT_EQ(Controller(i)->aliveCount, alive - 1) << i;
         EXPECT_TRUE(Bot(i, id)->IsDeadThisLife()) << i;

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/GameTypes.h"
+#include "game/character/weapons/ComPonentControl.h"
 #include "game/opponents/bots/AIWeapon.h"
 #include "game/opponents/guns/EnemyAudio.h"
 #include "game/opponents/guns/EnemyGunHolder.h"
@@ -32,13 +33,6 @@ class FakeBody : public engine::Component, public game::EnemyGunHolder {
     }
 };
 
-// Counts the shot-effect calls a gun model's effect component receives.
-class EffectProbe : public engine::Component {
-  public:
-    int calls = 0;
-    void SetIE() { ++calls; }
-};
-
 std::shared_ptr<engine::ContentLibrary> Content() {
     auto lib = std::make_shared<engine::ContentLibrary>();
     lib->AddData("audio/clips", nlohmann::json{{"Step", 0.3},
@@ -56,7 +50,7 @@ std::shared_ptr<engine::ContentLibrary> Content() {
             {"components",
              {{{"type", "AudioSource"}, {"playOnAwake", false}},
               {{"type", "EnemyWeapon"}, {"weaponType", type}}}},
-            {"children", {{{"name", "Muzzle"}, {"components", {{{"type", "EffectProbe"}}}}}}}};
+            {"children", {{{"name", "Muzzle"}, {"components", {{{"type", "ComPonentControl"}}}}}}}};
     };
     lib->AddScene("Field", nlohmann::json::parse(R"({"objects": [
         {"name": "AudioClipManager", "components": [
@@ -77,8 +71,6 @@ std::shared_ptr<engine::ContentLibrary> Content() {
 void Register(engine::TypeRegistry& reg) {
     game::RegisterGameTypes(reg);
     reg.Component<FakeBody>("FakeBody");
-    reg.Component<EffectProbe>("EffectProbe");
-    reg.Method<&EffectProbe::SetIE>("SetIE");
 }
 
 class GunSoundTest : public ::testing::Test {
@@ -129,7 +121,12 @@ TEST_F(GunSoundTest, VolumeScalesStepsAndShotsButNeverTheDeathSound) {
         EXPECT_FLOAT_EQ(gunSource.recentPlays()[0].volumeScale, c.expected);
         EXPECT_EQ(gunSource.recentPlays()[1].clip, "Reload2");
         EXPECT_EQ(bodySource->recentPlays().size(), 2u);  // gun sounds come from the gun
-        EXPECT_EQ(body->guns[2]->transform().Find("Muzzle")->gameObject().GetComponent<EffectProbe>()->calls,
+        EXPECT_EQ(body->guns[2]
+                      ->transform()
+                      .Find("Muzzle")
+                      ->gameObject()
+                      .GetComponent<game::ComPonentControl>()
+                      ->shotCount,
                   1);
     }
 }
@@ -142,7 +139,9 @@ TEST_F(GunSoundTest, NoGunShownPlaysNoGunSoundAndBotEventsDoNothingOnAnOfflineBo
     sound->AttackMotion();
     for (game::EnemyWeapon* gun : body->guns) {
         EXPECT_EQ(gun->audioSource->playCount() + gun->audioSource->oneShotCount(), 0);
-        EXPECT_EQ(gun->transform().Find("Muzzle")->gameObject().GetComponent<EffectProbe>()->calls, 0);
+        EXPECT_EQ(
+            gun->transform().Find("Muzzle")->gameObject().GetComponent<game::ComPonentControl>()->shotCount,
+            0);
     }
     EXPECT_EQ(sound->enemy.Get(), nullptr);
 }
