@@ -246,10 +246,15 @@ void EnemyCreatTriggerOffline::Update() {
 }
 
 engine::Routine EnemyCreatTriggerOffline::DownCreat() {
-    engine::Ref<DownCreatOffline> body = downCreat;
-    if (body) body->downCreated = true;
-    // A body that is gone has landed: it is removed only after landing.
-    co_await engine::Wait::Until([body] { return !body || body->isDestory; });
+    if (DownCreatOffline* body = downCreat.Get()) body->downCreated = true;
+    // A body that is gone has landed: it is removed only after landing. The wait is a named
+    // local (a temporary holding a handle inside the co_await expression is not safe with
+    // every compiler), and it reads the held body through this zone.
+    auto landed = engine::Wait::Until([this] {
+        DownCreatOffline* held = downCreat.Get();
+        return !held || held->isDestory;
+    });
+    co_await landed;
     SingledModeContraled* c = Controller();
     hasCreated = false;
     if (!c) co_return;
