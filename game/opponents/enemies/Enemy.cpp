@@ -657,7 +657,8 @@ void Enemy::Death() {
     if (byCircle) {
         Localization* local =
             hud && hud->killReport ? hud->killReport->GetComponent<Localization>() : nullptr;
-        killer = local ? local->GetText("Smog") : std::string("Smog");
+        killer = local ? local->GetText("Smog") : std::string();
+        if (killer.empty()) killer = "Smog";  // no language table: the key itself
         if (hud) hud->SetKillReport(killer, enemyName, 0);
     } else {
         CharacterControl* player = c ? c->playingCharacter.Get() : nullptr;
