@@ -148,6 +148,10 @@ void SingledModeContraled::StartMatchScene() {
             engine::LogWarning("SingledModeContraled: the chosen circle centre has no offline spawn zone");
     }
     safeArea_ = engine::Context::Current().Find("SafeArea");
+    if (downMovePos.size() < static_cast<size_t>(LandingPoints))
+        engine::LogError("SingledModeContraled: the scene has " + std::to_string(downMovePos.size()) +
+                         " paratrooper landing points, " + std::to_string(LandingPoints) +
+                         " needed; the paratroopers without one are skipped");
     if (duQuan) duQuan->SetActive(false);  // shown once the match has begun
     if (bgmAudio) bgmAudio->Stop();
 }
