@@ -319,7 +319,9 @@ void Enemy::SetState(EnemyState next) {
 void Enemy::SetDestination(engine::Vector3 target) {
     engine::NavMeshAgent* agent = m_NavMeshAgent.Get();
     if (!agent || !agent->enabled()) return;
-    if (agent->destination() == target && agent->hasPath()) return;
+    // A target that has moved less than ReplanDistance keeps the path planned to it.
+    if (agent->hasPath() && (agent->destination() - target).SqrMagnitude() < ReplanDistance * ReplanDistance)
+        return;
     agent->SetDestination(target);
 }
 
