@@ -251,11 +251,12 @@ void SingledModeContraled::UpdateBegunTimers(float dt) {
     reportTimer += dt;
     bombTimer += dt;
     const engine::Vector3 centre = CircleCentre();
+    // Written only when they differ: a moved transform is synced into the physics world.
     if (duQuan) {
         if (!duQuan->activeSelf()) duQuan->SetActive(true);
-        duQuan->transform().SetPosition(centre);
+        if (duQuan->transform().position() != centre) duQuan->transform().SetPosition(centre);
     }
-    if (safeArea_) safeArea_->transform().SetPosition(centre);
+    if (safeArea_ && safeArea_->transform().position() != centre) safeArea_->transform().SetPosition(centre);
 }
 
 void SingledModeContraled::UpdateSafeAreaMarker() {
@@ -267,7 +268,7 @@ void SingledModeContraled::UpdateSafeAreaMarker() {
     const float rows[][2] = {{9, 0.5f}, {20, 0.7f}, {30, 0.9f}, {40, 1.1f}, {50, 1.5f}};
     for (const auto& row : rows)
         if (aliveCount > row[0] && scale > row[1]) marker = {row[1], row[1], row[1]};
-    safeArea_->transform().SetLocalScale(marker);
+    if (safeArea_->transform().localScale() != marker) safeArea_->transform().SetLocalScale(marker);
 }
 
 bool SingledModeContraled::UpdateCircleStages(float dt) {
