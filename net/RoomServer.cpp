@@ -410,6 +410,7 @@ bool RoomServer::RateAllows(Peer& p, double now, bool mirror) {
     if (mirror) {
         if (p.mirrorCount >= limits_.inboundMirrorsPerSecond) return false;
         ++p.mirrorCount;
+        NotePeerRate(p);
         return true;
     }
     Room* room = p.room;
@@ -422,7 +423,13 @@ bool RoomServer::RateAllows(Peer& p, double now, bool mirror) {
     if (peerOver || roomOver) return false;
     ++p.rateCount;
     if (room) ++room->rateCount;
+    NotePeerRate(p);
     return true;
+}
+
+void RoomServer::NotePeerRate(const Peer& p) {
+    stats_.peakPeerFramesPerSecond =
+        std::max<uint64_t>(stats_.peakPeerFramesPerSecond, uint64_t{p.rateCount} + p.mirrorCount);
 }
 
 void RoomServer::Tick(double now) {

@@ -100,6 +100,8 @@ struct RoomServerStats {
     uint64_t replacedCachedCalls = 0;
     uint64_t addressRefusals = 0;  // connections and rooms refused over the per-address bounds
     uint64_t reusedActors = 0;
+    uint64_t peakPeerFramesPerSecond =
+        0;  // the most frames (reliable and mirrors) one peer had accepted in one second
 };
 
 class RoomServer {
@@ -192,6 +194,8 @@ class RoomServer {
     void SendRoomList(Peer& p);
     void MarkListDirty(const std::string& version);
     bool RateAllows(Peer& p, double now, bool mirror);
+    // Raises the peak of frames one peer got in within one rate window.
+    void NotePeerRate(const Peer& p);
     // Whether `bytes` more from `sender` fit the cache's bounds (refused and logged when not);
     // a replacement frees what it replaces.
     bool CacheAllows(Room& room, Peer& p, int32_t sender, size_t bytes, bool replacing = false,

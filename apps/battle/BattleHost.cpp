@@ -1,5 +1,6 @@
 #include "apps/battle/BattleHost.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <optional>
 
 #include "apps/battle/AccountSetup.h"
+#include "apps/battle/ScriptPlacer.h"
 #include "engine/core/Application.h"
 #include "engine/core/NumberText.h"
 #include "engine/host/Downloads.h"
@@ -16,6 +18,9 @@
 #include "engine/prefs/PrefsStore.h"
 #include "game/GameTypes.h"
 #include "game/flow/LinkManager.h"
+#include "game/flow/MatchOptions.h"
+#include "game/flow/SingledModeContraled.h"
+#include "game/flow/SrealControlSyem.h"
 #include "net/NetworkService.h"
 #include "net/enet/EnetClientTransport.h"
 #include "net/http/CurlDownloadTransport.h"
@@ -46,6 +51,11 @@ bool BattleHost::SetUp(std::string* error) {
     // would otherwise mean the current folder, or a default that is not the one asked for.
     if (options_.profileDir.empty() || options_.keyDir.empty()) {
         *error = "no profile or key folder given";
+        return false;
+    }
+    if (options_.matchSize < game::MatchOptions::kMinMatchSize ||
+        options_.matchSize > game::MatchOptions::kMaxMatchSize || options_.matchSize < options_.clients) {
+        *error = "--match-size takes a number from 2 to 100, at least --clients";
         return false;
     }
     std::optional<std::vector<ShopScript::Action>> shopSteps;
@@ -92,11 +102,54 @@ bool BattleHost::SetUp(std::string* error) {
     }
     account_ = AccountScript(options_.account);
     account_.Resize(clients_.size());
+    if (!options_.script.empty()) {
+        auto steps = MatchScript::Load(options_.script, static_cast<int>(clients_.size()), error);
+        if (!steps) return false;
+        script_ = MatchScript(std::move(*steps));
+    }
+    script_.Resize(clients_.size());
+    script_.SetPlacer(
+        [this](size_t index, engine::Context&, const MatchScript::Step& step, nlohmann::json& fields) {
+            std::vector<engine::Context*> all;
+            for (auto& c : clients_) all.push_back(c.get());
+            return ScriptPlacer::Place(all, index, step, fields);
+        });
+    std::vector<MatchSchedule::Leave> leaves;
+    for (const auto& text : options_.leaves) {
+        auto leave = MatchSchedule::ParseLeave(text, error);
+        if (!leave) return false;
+        if (leave->client >= static_cast<int>(clients_.size())) {
+            *error = "--leave " + text + " names a client the run does not have";
+            return false;
+        }
+        leaves.push_back(*leave);
+    }
+    schedule_ = MatchSchedule(std::move(leaves), options_.matchSeconds);
     if (shopSteps) shop_ = ShopScript(std::move(*shopSteps));
     shop_.Resize(clients_.size());
     promo_ = PromoStep(options_.promo);
     promo_.Resize(clients_.size());
-    lobby_ = LobbyDriver(options_.mode == "online", options_.playerName);
+    if (options_.practice) {
+        if (options_.mode != "offline") {
+            *error = "--practice is for --mode offline";
+            return false;
+        }
+        PracticeSettings practice;
+        if (!options_.practiceAt.empty()) {
+            practice.at = Practice::ParsePoint(options_.practiceAt);
+            if (!practice.at) {
+                *error = "--practice-at takes X,Y,Z: three finite numbers";
+                return false;
+            }
+        }
+        if (!options_.loadout.empty()) {
+            auto loadout = game::Loadout::Parse(options_.loadout, error);
+            if (!loadout) return false;
+            practice.loadout = std::move(*loadout);
+        }
+        practice_ = PracticeDriver(true, std::move(practice));
+    }
+    lobby_ = LobbyDriver(options_.mode == "online", options_.playerName, options_.practice);
     lobby_.Resize(clients_.size());
     for (size_t i = 0; i < clients_.size(); ++i) lobby_.NoteProfile(i, *clients_[i]);
     return true;
@@ -133,7 +186,8 @@ void BattleHost::AddClient(int index) {
     co.content = content_;
     auto ctx = std::make_unique<engine::Context>(registry_, co);
     engine::ContextScope scope(*ctx);
-    ctx->Trace().SetSink([this](const std::string& line) { OnTraceLine(line); });
+    ctx->Trace().SetSink(
+        [this, index](const std::string& line) { OnTraceLine(static_cast<size_t>(index), line); });
     ctx->Log().AddSink([&c = *ctx](engine::LogLevel level, std::string_view text) {
         c.Trace().Emit("log", {{"level", engine::LogLevelName(level)}, {"text", std::string(text)}});
     });
@@ -156,11 +210,25 @@ void BattleHost::AddClient(int index) {
         engine::LogError("cannot open the preferences in " + app.persistentDataPath +
                          "; they stay in memory");
 
+    // What the match controllers read for this client's match.
+    auto& match = game::MatchOptions::Of(*ctx);
+    match.matchSize = options_.matchSize;
+    match.noBots = options_.noBots;
+
     clients_.push_back(std::move(ctx));
 }
 
-void BattleHost::OnTraceLine(const std::string& line) {
+void BattleHost::OnTraceLine(size_t index, const std::string& line) {
     if (trace_.is_open()) trace_ << line << '\n';
+    // The script's clock starts at the character's first landing in a match scene. The line is
+    // emitted while its client runs, so the client's clock and scene are the landing's.
+    if (!script_.Empty() && index < clients_.size() && clients_[index] &&
+        line.find("\"kind\":\"land\"") != std::string::npos) {
+        engine::Context& ctx = *clients_[index];
+        const std::string& scene = ctx.ActiveScene().name;
+        if (scene == "MainScene" || scene == "MainScene_Offline")
+            script_.NoteLanding(index, ctx.Time().clock);
+    }
     if (options_.quiet) return;
     // Only the events a player would notice reach the console.
     if (line.find("\"kind\":\"scene_load\"") == std::string::npos &&
@@ -184,21 +252,26 @@ void BattleHost::PrintForPlayer(const nlohmann::json& e) {
 
 void BattleHost::StepAll() {
     for (size_t i = 0; i < clients_.size(); ++i) {
+        if (!clients_[i]) continue;  // left the match
         account_.Step(i, *clients_[i]);
         if (!account_.Busy(i)) promo_.Step(i, *clients_[i]);
         if (!account_.Busy(i) && !promo_.Busy(i)) shop_.Step(i, *clients_[i]);
         if (!account_.Busy(i) && !promo_.Busy(i) && !shop_.Busy(i)) PlayLobby(i);
+        script_.Advance(i, *clients_[i]);
         clients_[i]->StepFrame();
+        script_.Report(i, *clients_[i]);
+        if (practice_.Enabled()) practice_.Step(*clients_[i]);
     }
     if (hub_) hub_->Step();
     ++frames_;
+    if (schedule_.Active()) FollowSchedule();
     // A run killed part-way still leaves a trace of every completed frame.
     if (trace_.is_open()) trace_.flush();
 }
 
 std::string BattleHost::RunFailure() {
     for (size_t i = 0; i < clients_.size(); ++i)
-        if (!clients_[i]->SceneError().empty())
+        if (clients_[i] && !clients_[i]->SceneError().empty())
             return "client " + std::to_string(i) +
                    ": the content has errors, the run cannot go on: " + clients_[i]->SceneError();
     if (trace_.is_open() && !trace_)
@@ -209,6 +282,7 @@ std::string BattleHost::RunFailure() {
 bool BattleHost::SavePreferences() {
     bool ok = true;
     for (size_t i = 0; i < clients_.size(); ++i) {
+        if (!clients_[i]) continue;
         engine::ContextScope scope(*clients_[i]);
         auto& prefs = clients_[i]->GetSystem<engine::PrefsStore>();
         if (prefs.Save()) continue;
@@ -219,10 +293,79 @@ bool BattleHost::SavePreferences() {
     return ok;
 }
 
+void BattleHost::FollowSchedule() {
+    if (!schedule_.Began()) {
+        for (auto& c : clients_) {
+            if (!c) continue;
+            engine::ContextScope scope(*c);
+            const std::string& scene = c->ActiveScene().name;
+            game::MatchControllerBase* controller = nullptr;
+            if (scene == "MainScene")
+                controller = game::SrealControlSyem::Instance().Get();
+            else if (scene == game::SingledModeContraled::MatchSceneName)
+                controller = game::SingledModeContraled::Instance().Get();
+            if (controller && controller->isBegin) {
+                schedule_.NoteBegin(Now());
+                break;
+            }
+        }
+        if (!schedule_.Began()) return;
+    }
+    for (const MatchSchedule::Leave& leave : schedule_.TakeDueLeaves(Now())) {
+        std::optional<size_t> who;
+        if (leave.client == MatchSchedule::kMaster) {
+            for (size_t i = 0; i < clients_.size() && !who; ++i)
+                if (clients_[i])
+                    if (auto* room = net::NetworkService::Of(*clients_[i]);
+                        room && room->Session().IsMasterClient())
+                        who = i;
+            if (!who) {
+                std::fprintf(stderr, "battle: --leave master@%s: no client is the room's master; skipped\n",
+                             engine::FormatFloat(static_cast<float>(leave.seconds)).c_str());
+                continue;
+            }
+        } else {
+            who = static_cast<size_t>(leave.client);
+            if (!clients_.at(*who)) {
+                std::fprintf(stderr, "battle: --leave %d@%s: that client has left already; skipped\n",
+                             leave.client, engine::FormatFloat(static_cast<float>(leave.seconds)).c_str());
+                continue;
+            }
+        }
+        LeaveClient(*who);
+    }
+}
+
+void BattleHost::LeaveClient(size_t index) {
+    {
+        engine::Context& ctx = *clients_[index];
+        ctx.Trace().Emit("player_view", {{"text", "leaves the match"}});
+    }
+    script_.Drop(index);
+    // Out of the list first: whatever its shutdown traces finds the client gone.
+    std::unique_ptr<engine::Context> leaving = std::move(clients_[index]);
+    leaving.reset();
+}
+
+void BattleHost::TraceRoomStats() {
+    const net::RoomServerStats& stats = hub_->Server().Stats();
+    nlohmann::json line = {{"t", static_cast<double>(static_cast<long long>(Now() * 1000.0 + 0.5)) / 1000.0},
+                           {"client", "host"},
+                           {"kind", "room_stats"},
+                           {"rateLimited", stats.rateLimitedFrames},
+                           {"peakPeerFramesPerSecond", stats.peakPeerFramesPerSecond}};
+    OnTraceLine(clients_.size(), line.dump());
+}
+
 bool BattleHost::Finished() const {
+    if (schedule_.MatchOver(Now())) return true;
+    if (std::none_of(clients_.begin(), clients_.end(), [](const auto& c) { return c != nullptr; }))
+        return true;
     if (options_.frames > 0) return frames_ >= options_.frames;
     if (static_cast<double>(frames_) / 30.0 >= options_.maxSeconds) return true;
+    // Every client still stepped asked to quit (true also when every client left).
     for (auto& c : clients_) {
+        if (!c) continue;
         engine::ContextScope scope(*c);
         if (!engine::Application::State().quitRequested) return false;
     }
@@ -260,11 +403,16 @@ int BattleHost::Run() {
         code = 1;
     }
     for (auto& c : clients_) {
+        if (!c) continue;
         engine::ContextScope scope(*c);
         code = std::max(code, engine::Application::State().exitCode);
     }
     if (shop_.Unfinished()) {
         std::fprintf(stderr, "battle: the run ended before the --shop steps finished\n");
+        code = std::max(code, 1);
+    }
+    if (size_t unrun = script_.Unrun()) {
+        std::fprintf(stderr, "battle: the run ended before %zu --script step(s) ran\n", unrun);
         code = std::max(code, 1);
     }
     if (account_.Unfinished()) {
@@ -275,6 +423,7 @@ int BattleHost::Run() {
         std::printf("battle: %lld frames (%.1f simulated s) on %zu client(s)\n", frames_, frames_ / 30.0,
                     clients_.size());
     if (!SavePreferences()) code = std::max(code, 1);
+    if (hub_) TraceRoomStats();
     clients_.clear();
     hub_.reset();
     if (trace_.is_open()) {

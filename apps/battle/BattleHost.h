@@ -11,6 +11,21 @@
 // (LobbyDriver.h): it enters a name on a first start or with --name, then presses the online
 // or the solo play button by --mode, client k k seconds after reaching its lobby.
 //
+// --practice (offline): the lobby's play step loads the offline match scene directly and, once
+// its controller started, the host runs the jump there (Practice.h), with --practice-at and
+// --loadout.
+//
+// In the match, --script FILE plays timed input steps on each client from the moment its
+// character first landed in a match scene (MatchScript.h); the host learns of the landing from
+// the character's own `land` trace event, which it watches for on every client.
+//
+// --leave and --match-seconds follow the host's match timetable (MatchSchedule.h). A client that
+// leaves is shut down (its context destroyed, as a closing game's process would end) and its
+// slot stays empty; the run ends when no client is left. An online run on the in-process room
+// service ends with `room_stats` {rateLimited: frames the room held or dropped over a rate,
+// peakPeerFramesPerSecond: the most frames one peer sent in one second}, traced as client
+// "host"; against --server the room's counters live in roomd and nothing is traced.
+//
 // Pacing: frames run as fast as they can, except while a client waits on a real socket
 // (--server, --backend) or with --realtime, when simulated time is held to real time
 // (RealTimePacer.h).
@@ -31,6 +46,9 @@
 #include "apps/battle/AccountSetup.h"
 #include "apps/battle/HostOptions.h"
 #include "apps/battle/LobbyDriver.h"
+#include "apps/battle/MatchSchedule.h"
+#include "apps/battle/MatchScript.h"
+#include "apps/battle/Practice.h"
 #include "apps/battle/PromoStep.h"
 #include "apps/battle/RealTimePacer.h"
 #include "apps/battle/ShopScript.h"
@@ -50,7 +68,8 @@ class BattleHost {
     // Runs to the end; returns the process exit code.
     int Run();
 
-    engine::Context& Client(size_t index) { return *clients_.at(index); }
+    // Null once the client left the match (--leave).
+    engine::Context* Client(size_t index) { return clients_.at(index).get(); }
     size_t ClientCount() const { return clients_.size(); }
 
   private:
@@ -59,9 +78,17 @@ class BattleHost {
     bool InstallRoomService(engine::Context& ctx, std::string* error);
     void StepAll();
     void PlayLobby(size_t index);
-    void OnTraceLine(const std::string& line);
+    void OnTraceLine(size_t index, const std::string& line);
     void PrintForPlayer(const nlohmann::json& event);
     bool Finished() const;
+    double Now() const { return static_cast<double>(frames_) / 30.0; }
+    // --leave and --match-seconds: notes the match's start, carries out the leaves due.
+    void FollowSchedule();
+    // Client `index` leaves as a closing game would: its context shuts down and is stepped no
+    // more.
+    void LeaveClient(size_t index);
+    // `room_stats` from the in-process room service, at the end of an online run.
+    void TraceRoomStats();
     // A failure that ends the run (a scene built with content errors, a trace write that
     // failed); empty while the run can go on.
     std::string RunFailure();
@@ -81,6 +108,9 @@ class BattleHost {
     LobbyDriver lobby_{false, {}};  // the player's taps in each client's lobby
     ShopScript shop_;               // --shop: the scripted skin-shop visit, before play
     PromoStep promo_;               // --promo: the promotion list, before the shop and play
+    MatchScript script_;            // --script: the match's input steps, from each landing
+    MatchSchedule schedule_;        // --leave, --match-seconds
+    PracticeDriver practice_;       // --practice: the jump in the offline match
     RealTimePacer pacer_;
     std::ofstream trace_;
     long long frames_ = 0;

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "apps/battle/MatchSchedule.h"
+#include "apps/battle/MatchScript.h"
+#include "apps/battle/Practice.h"
 #include "apps/battle/ShopScript.h"
 #include "engine/core/NumberText.h"
 
@@ -45,6 +48,36 @@ Usage: battle [options]
                           https addresses) as the host application's promotion list, wait until
                           the promotion button shows a picture or refuses one (at most 15 s), tap
                           the picture once, then go on
+  --script FILE           play the match from FILE, a JSON list of steps, each
+                            {"client": K (absent: every client), "at": S, and one action}
+                          run S seconds after that client's character first landed in a match
+                          scene; the actions:
+                            "press": BUTTON            a joystick button for one frame
+                            "key": KEY                 a key for one frame (KeyCode names:
+                                                       "Space", "W", "Alpha1", "Mouse0", ...)
+                            "hold": NAME, "for": S, "value": V
+                                                       axis NAME at V (default 1) and button
+                                                       NAME held, for S seconds
+                            "place": TEMPLATE, "offset": [RIGHT, UP, FORWARD], "yaw": DEG
+                                                       make TEMPLATE beside the character
+                          e.g. [{"at": 5, "hold": "Vertical", "for": 5}, {"at": 12, "press": "Jump"}]
+                          each step is traced as "script" {step, action, ok}
+  --match-size M          online: M combatants in the match, players and bots together, from 2
+                          to 100 and at least --clients (default 100): the alive count starts
+                          at M and at most M - players paratroopers come
+  --no-bots               online: the paratrooper schedule runs but creates no bot
+  --leave WHO@S           online: S simulated seconds after the first client's match began,
+                          client WHO (a number, or "master": the room's master then) disconnects
+                          as a closing game would and is no longer stepped; repeatable
+  --match-seconds S       end the run S simulated seconds after the first client's match began
+  --practice              offline: from the lobby straight into the offline match, where the
+                          character jumps at once from 10 m above the match's first landing point
+  --practice-at X,Y,Z     with --practice: jump from the point X,Y,Z instead
+  --loadout ITEMS         with --practice: the character starts with ITEMS, a comma-separated
+                          list of: NAME (a weapon: firearms fill slots 0 and 1 in order, the
+                          melee weapon slot 2; a full magazine and three in reserve), NAME:L (with
+                          a level-L scope, 0-2, type-5 weapons), vest:L, helmet:L (1-3, full
+                          points), e.g. --loadout Rifle:1,Pistol,Axe,vest:2,helmet:1
   --quiet                 print only errors
   --help                  this text
 )";
@@ -67,6 +100,7 @@ std::string DefaultKeyDir() {
 
 std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* error) {
     HostOptions o;
+    bool matchSizeGiven = false;
     auto fail = [&](std::string why) -> std::optional<HostOptions> {
         if (error) *error = std::move(why);
         return std::nullopt;
@@ -133,6 +167,34 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
             if (!ShopScript::Parse(o.shop, &why)) return fail(why);
         } else if (a == "--promo") {
             if (!value(o.promo) || o.promo.empty()) return fail("--promo takes a message");
+        } else if (a == "--match-size") {
+            auto n = value(v) ? engine::ParseInt(v) : std::nullopt;
+            if (!n || *n < 2 || *n > 100) return fail("--match-size takes a number from 2 to 100");
+            o.matchSize = static_cast<int>(*n);
+            matchSizeGiven = true;
+        } else if (a == "--no-bots") {
+            o.noBots = true;
+        } else if (a == "--leave") {
+            if (!value(v)) return fail("--leave takes WHO@S (see --help)");
+            std::string why;
+            if (!MatchSchedule::ParseLeave(v, &why)) return fail(why + ", not \"" + v + "\"");
+            o.leaves.push_back(v);
+        } else if (a == "--match-seconds") {
+            auto n = value(v) ? engine::ParseDouble(v) : std::nullopt;
+            if (!n || *n <= 0 || *n > MatchSchedule::kMaxSeconds)
+                return fail("--match-seconds takes a positive number of seconds");
+            o.matchSeconds = *n;
+        } else if (a == "--practice") {
+            o.practice = true;
+        } else if (a == "--practice-at") {
+            if (!value(o.practiceAt) || !Practice::ParsePoint(o.practiceAt))
+                return fail("--practice-at takes X,Y,Z: three finite numbers");
+        } else if (a == "--loadout") {
+            if (!value(o.loadout)) return fail("--loadout takes a list of items (see --help)");
+            std::string why;
+            if (!game::Loadout::Parse(o.loadout, &why)) return fail(why);
+        } else if (a == "--script") {
+            if (!value(o.script) || o.script.empty()) return fail("--script takes a file, not an empty name");
         } else if (a == "--account") {
             if (!value(v) || v != "guest") return fail("--account takes guest");
             o.account = v;
@@ -142,7 +204,28 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
     }
     if (o.profileDir.empty()) o.profileDir = DefaultProfileDir();
     if (o.keyDir.empty()) o.keyDir = DefaultKeyDir();
-    if (o.mode == "offline") o.clients = 1;
+    if (o.practice && o.mode != "offline") return fail("--practice is for --mode offline");
+    if (!o.practice && !o.practiceAt.empty()) return fail("--practice-at needs --practice");
+    if (!o.practice && !o.loadout.empty()) return fail("--loadout needs --practice");
+    if (o.mode == "offline") {
+        if (matchSizeGiven) return fail("--match-size is for --mode online");
+        if (o.noBots) return fail("--no-bots is for --mode online");
+        if (!o.leaves.empty()) return fail("--leave is for --mode online");
+        o.clients = 1;
+    }
+    if (o.matchSize < o.clients)
+        return fail("--match-size " + std::to_string(o.matchSize) + " is smaller than --clients " +
+                    std::to_string(o.clients));
+    for (const auto& leave : o.leaves)
+        if (auto l = MatchSchedule::ParseLeave(leave, nullptr); l && l->client >= o.clients)
+            return fail("--leave " + leave + " names client " + std::to_string(l->client) + " of " +
+                        std::to_string(o.clients));
+    // The script's client numbers are checked against the run's clients, whatever the order of
+    // the options.
+    if (!o.script.empty()) {
+        std::string why;
+        if (!MatchScript::Load(o.script, o.clients, &why)) return fail(why);
+    }
     return o;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace battle {
 
@@ -24,6 +25,14 @@ struct HostOptions {
     std::string account;     // scripted account step in the lobby: empty (none) or "guest"
     std::string shop;        // --shop: scripted skin-shop steps in the lobby (ShopScript.h)
     std::string promo;       // --promo: the host application's promotion list (PromoStep.h)
+    std::string script;      // --script: the match's input script file (MatchScript.h)
+    int matchSize = 100;     // --match-size: online combatants, players and bots (2-100)
+    bool noBots = false;     // --no-bots: online, the paratrooper schedule creates nothing
+    std::vector<std::string> leaves;  // --leave WHO@S, each as given (MatchSchedule.h)
+    bool practice = false;            // --practice: offline, straight into the match with a jump (Practice.h)
+    std::string practiceAt;           // --practice-at X,Y,Z: the practice jump point
+    std::string loadout;      // --loadout ITEMS: the practice character's items (game/character/Loadout.h)
+    double matchSeconds = 0;  // --match-seconds: end the run S s after the match began; 0: off
     bool quiet = false;
     bool showHelp = false;
 };

@@ -1,5 +1,6 @@
 #include "apps/battle/LobbyDriver.h"
 
+#include "apps/battle/Practice.h"
 #include "apps/battle/ScenePath.h"
 #include "engine/core/Application.h"
 #include "engine/core/Context.h"
@@ -67,7 +68,12 @@ void LobbyDriver::Step(size_t index, engine::Context& ctx) {
         }
         case Phase::Named:
             if (ctx.Time().clock < c.reachedAt + kStaggerSeconds * static_cast<double>(index)) return;
-            Press(ctx, online_ ? kOnlineButton : kOfflineButton, online_ ? "StartGame" : "SoloMode");
+            if (practice_) {
+                ctx.LoadScene(Practice::kSceneName);
+                Report(ctx, std::string("practice: loading ") + Practice::kSceneName);
+            } else {
+                Press(ctx, online_ ? kOnlineButton : kOfflineButton, online_ ? "StartGame" : "SoloMode");
+            }
             c.phase = Phase::Played;
             c.playedAt = ctx.Time().clock;
             return;

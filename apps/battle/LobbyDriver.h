@@ -9,7 +9,8 @@
 //      client k without --name) into the name field and presses Confirm; the lobby's tip says
 //      whether it was taken, and the host prints it;
 //   2. play: it presses the online play button ("StartGame", which clears the solo flag) for
-//      --mode online and the solo button ("SoloMode") for --mode offline.
+//      --mode online and the solo button ("SoloMode") for --mode offline; with --practice it
+//      loads the offline match scene directly instead (Practice.h).
 // Client k presses play k seconds after reaching its lobby, as players never press it in the
 // same frame (all in one frame would each find no room yet and create their own).
 //
@@ -39,7 +40,8 @@ class LobbyDriver {
     static constexpr const char* kOfflineButton = "LobbyCanvas/MainPanel/SoloModeButton";
 
     // `name`: the name to enter (empty: only on a first start, then "Player<k+1>").
-    LobbyDriver(bool online, std::string name) : online_(online), name_(std::move(name)) {}
+    LobbyDriver(bool online, std::string name, bool practice = false)
+        : online_(online), practice_(practice), name_(std::move(name)) {}
     void Resize(size_t clients) { state_.assign(clients, Client{}); }
     // Notes whether client `index`'s profile holds a name; call before its first scene.
     void NoteProfile(size_t index, engine::Context& ctx);
@@ -63,6 +65,7 @@ class LobbyDriver {
     void Report(engine::Context& ctx, const std::string& text);
 
     bool online_;
+    bool practice_;
     std::string name_;
     std::vector<Client> state_;
 };

@@ -8,8 +8,10 @@
 namespace engine {
 
 namespace {
-// A destination this near the one the current path was searched for reuses that path.
-constexpr float kRetargetDistance = 0.25f;
+// A destination this near the one the current path was searched for reuses that path, its end
+// moved along the mesh: a chaser handing its quarry's position every frame searches again only
+// once the quarry has gone 2 m from where the last search aimed.
+constexpr float kRetargetDistance = 2.0f;
 }  // namespace
 
 NavMeshAgent::NavMeshAgent() = default;

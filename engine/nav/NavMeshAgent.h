@@ -3,8 +3,8 @@
 //
 // Placed on the mesh when enabled (at the nearest point to its object); SetDestination plans
 // at once when the planner is free, else pathPending reads true until the path is ready (the
-// agent keeps to its old path meanwhile). A destination handed again unchanged, or within a
-// quarter metre of the last, costs no new search: the path's end is moved along the mesh.
+// agent keeps to its old path meanwhile). A destination handed again unchanged, or within 2 m
+// of the last searched for, costs no new search: the path's end is moved along the mesh.
 // `destination` reads back exactly as set; remainingDistance is the length of the
 // rest of the path (0 once arrived, infinity with no path); velocity is the agent's current
 // motion. With updatePosition off the agent simulates at nextPosition and leaves its Transform

@@ -29,6 +29,7 @@
 // empty record of bare hands (currentWeapon when every weapon is put away). A slot is empty
 // while its record's weaponName is empty. Content validation refuses another count.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,13 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/character/CharacterBase.h"
+#include "game/character/weapons/EndScore.h"
 
 namespace engine {
 class TypeRegistry;
+}
+namespace net {
+class NetworkView;
 }
 
 namespace game {
@@ -54,6 +59,15 @@ class HandPlacement;
 class RandomFakeImpact;
 class ComPonentControl;
 class WeaponData;
+class SingledModeContraled;
+class GameOnThePadPanel;
+class MatchControllerBase;
+class MapLine;
+class SafeArea;
+class SrealControlSyem;
+class CarControll;
+class BikeControl;
+class HorseControl;
 
 class CharacterControl : public CharacterBase {
   public:
@@ -328,6 +342,150 @@ class CharacterControl : public CharacterBase {
     void UpdateMapLine();             // the map line to the safe area, while grounded
     bool SafeAreaChildShown() const;  // the safe area's first child is shown
     void ShowSafeAreaChild();
+
+    // --- Set-up and frame loop (character) ----------------------------------------------------
+    // The local-copy test (see the module comment).
+    bool IsLocalCopy() const;
+    // Auto-run ends: the saved slot is drawn again (the melee slot as the melee weapon).
+    void AutoRunRedraw();
+    // The door kick on a front (1) or back (2) door panel the forward probe hit.
+    void DoorKick(engine::Transform& panel, int side);
+    bool Landed() const { return landed_; }
+
+  private:
+    // Animator parameter indices, looked up once at set-up (-1: the controller lacks it).
+    struct AnimatorIds {
+        int speed = -1, strafe = -1, aimHeight = -1, bikeSpeed = -1, grounded = -1, jump = -1, glider = -1,
+            shaking = -1, weaponType = -1, aiming = -1, slideToCover = -1, jumpOverObstcle = -1,
+            jumpUpHigh = -1, reloadWeapon = -1, crouch = -1, usingRifle = -1;
+        int jumpFwdLayer = -1;  // the layer whose "JumpFWD" state holds the body still
+    };
+    void StartDrop(SingledModeContraled* offline, SrealControlSyem* online, bool mine);
+    int ParachuteSkin() const;
+    void TakeCameraParts();
+    void ResolveAnimatorParameters();
+    // The view mirrors the owner's animator values to the other copies.
+    void MirrorAnimator();
+    void SetAnimBool(int id, bool on);
+    void SetAnimFloat(int id, float value);
+    // The first ground contact ends the drop (run by isGrounded).
+    void FirstLanding();
+    // Master duty: removes a character whose owner left. True when it acted.
+    bool RemoveOrphan();
+    void TracePose();
+    // The map line to the safe area, and the safe area's marker (its first child).
+    void DrawMapLine();
+    static bool SafeMarkerShown();
+    static void ShowSafeMarker();
+
+    AnimatorIds anim_;
+    // The scene's singletons the owner loop uses each frame, found at set-up.
+    engine::Ref<GameOnThePadPanel> hud_;
+    engine::Ref<MatchControllerBase> seaController_;  // the controller whose seaLevel counts
+    engine::Ref<MapLine> mapLine_;
+    engine::Ref<SafeArea> safeArea_;
+    bool landed_ = false;               // root motion is on: the drop is over
+    bool orphanHandled_ = false;        // the master removed this orphan
+    float dropStartTime_ = 0;           // game time of the set-up or the drop start, seconds
+    float nextPoseTrace_ = 0;           // game time of the next character_pose sample
+    net::NetworkView* view_ = nullptr;  // this character's view, taken at set-up
+
+  public:
+    // --- Weapons (CharacterControlWeapons.cpp) ----------------------------------------------------
+    // What a shot or a melee blow hit.
+    enum class HitKind { None, Bot, Enemy, Player, Bike, Car, World };
+    static constexpr float kMeleeSwingSeconds = 0.5f;  // one blow per swing of the melee clip
+    static constexpr float kSwapSeconds = 0.5f;        // the swap animation's flag stays this long
+    static constexpr float kSoundDirRange = 300.0f;    // gunfire markers for shooters nearer than this
+    // Fills backpack slot `slot` with the WeaponList weapon named `weaponName`, as a pick-up
+    // fills it (the model shown on every copy and put in its holster, the HUD slot icon):
+    // a firearm (slots 0 and 1) gets a full magazine and three magazines in reserve, and with
+    // `scopeLevel` 0-2 (type-5 weapons only; -1 for none) the scope of that level fitted. The
+    // melee slot (2) takes only a melee weapon (type 0), the firearm slots only firearms.
+    // Local copy only; false, with nothing changed, for anything else.
+    bool FillWeaponSlot(int slot, const std::string& weaponName, int scopeLevel = -1);
+    // The ammunition of a slot on this copy (and of the record in the hands when it is that slot).
+    void SetSlotAmmo(int slot, int magazine, int total);
+    // Ends a reload in progress without moving rounds.
+    void CancelReload();
+    // The orbit camera's aiming flag (put away weapons clear it).
+    void SetCameraAiming(bool on);
+    // The gunfire marker for a shot at `shooter` heard by a player at `listener` facing
+    // `forward` (with `right`): 2 ahead, 3 behind, 1 right, 0 left (a side wins a tie), -1 for
+    // none (kSoundDirRange or farther).
+    static int SoundDirFor(engine::Vector3 listener, engine::Vector3 forward, engine::Vector3 right,
+                           engine::Vector3 shooter);
+
+    // --- Damage and death (CharacterControlDamage.cpp) ------------------------------------------
+    static constexpr float kDeathEventDelay = 3.0f;  // seconds from the death to DeathEvent
+    // The loot box a death leaves (a network object owned by the dead player).
+    engine::Template deathBoxPrefab{"GameProps/Props/Box"};
+    // Puts vest (`helmet` false) or helmet of level 1-3 on, with its full points, as a pick-up
+    // does (mirrored to every copy). Local copy only; false for a level without a template.
+    bool FillArmourSlot(bool helmet, int level);
+    // The score of this character's end panel, once it was computed.
+    const std::optional<EndScore>& EndResult() const { return endScore_; }
+
+  private:
+    struct ShotRecord {
+        HitKind hit = HitKind::None;
+        std::string target;
+        int damage = 0;
+        bool head = false;
+        bool melee = false;
+        bool rocket = false;
+    };
+    net::NetworkView* NetView() const;
+    engine::Ray ScreenCentreRay() const;
+    // The closest hit within `reach` that is not one of this character's own colliders.
+    bool CastShot(const engine::Ray& ray, float reach, engine::RaycastHit& hit);
+    // What a shot or blow of `damage` does to what it hit (the dispatch both share).
+    HitKind HitTarget(const engine::RaycastHit& hit, int damage, bool head, bool shot);
+    bool HitOfflineEnemy(engine::GameObject& root, const engine::RaycastHit& hit, int damage, bool head,
+                         bool shot);
+    void TraceShot(bool melee);
+    void DrawWeapon(int slot, bool rifle);
+    static void Holster(WeaponInfo& weapon);
+    static std::string TemplateName(const engine::Template& templ);
+    void FillDeathBox();
+    void ShowEndScore(const EndScore& score, bool offline);
+    void TraceEnd(const EndScore& score, const char* mode);
+
+    std::vector<const engine::GameObject*> shotIgnore_;  // this character's object, for the shot rays
+    float meleeReadyTime_ = 0;                           // game time from which the next blow lands
+    ShotRecord lastShot_;
+    std::optional<EndScore> endScore_;  // computed by the first end panel
+
+  public:
+    // --- Pickup: the one-pickup claim and the drop allowance (CharacterControlPickup.cpp) -----
+    // The item this copy claimed and the master has not answered yet; "Pick" waits for it.
+    engine::Ref<WeaponData> pendingClaim;
+    // Master copy: drops (CreatSceneObject, the view's vest and helmet drops) this player may
+    // still ask for; each granted pickup sets it to 2 (a weapon and its scope).
+    int dropAllowance = 0;
+    static constexpr int kDropsPerPickup = 2;
+    static constexpr float kDropReach = 5.0f;  // a drop is made within this of the character
+    static constexpr int kMaxAmmo = 9999;
+    // True when `item` would stay in the world if picked now (nothing it could go to).
+    bool ItemStays(const WeaponData& item) const;
+    // The taking steps of a granted claim (the item's values are still readable).
+    void TakeClaimedItem(WeaponData& item);
+    // The claim on `item` ended without it (another player took it, or nobody answered).
+    void ClaimEnded(WeaponData& item);
+    // Master copy: one drop of this player's allowance; false when none is left (offline true).
+    bool ConsumeDropAllowance();
+
+  public:
+    // --- Riding (CharacterControlRiding.cpp) ----------------------------------------------------
+    engine::Ref<CarControll> curCarControl;   // the car of currCar
+    engine::Ref<BikeControl> curBikeControl;  // the bike of currBike
+    // Ends any ride at once (the vehicle exploded or was destroyed): off the vehicle and on
+    // foot at once, the boarding routines stopped, the HUD back to the on-foot panels.
+    void EndRide();
+    // The horse's controller, or null when not on (or next to) a horse.
+    HorseControl* CurrentHorseControl() const;
+    // The orbit camera follows `horse` while riding (null: the character again).
+    void SetCameraHorse(HorseControl* horse);
 };
 
 // Registers CharacterControl's configurable fields and the methods called on it by name.

@@ -5,6 +5,8 @@
 #include "game/character/camera/CameraRegistration.h"
 #include "game/character/glider/GliderRegistration.h"
 #include "game/character/ragdoll/RagdollReplace.h"
+#include "game/character/vehicles/VehiclesRegistration.h"
+#include "game/character/weapons/WeaponsRegistration.h"
 
 namespace game {
 
@@ -14,6 +16,8 @@ void RegisterCharacter(engine::TypeRegistry& reg) {
     RegisterCameras(reg);
     RegisterGlider(reg);
     RegisterRagdollReplace(reg);
+    RegisterWeapons(reg);
+    RegisterVehicles(reg);
 }
 
 }  // namespace game

@@ -64,6 +64,10 @@ void PhotonCharacterView::Awake() {
         isMine_ = IsOffline();
 }
 
+void PhotonCharacterView::Start() {
+    if (!_CharCon) _CharCon = GetComponent<CharacterControl>();
+}
+
 // --- Senders -------------------------------------------------------------------------------------
 
 void PhotonCharacterView::PUNInit(const std::string& PlayerName) {
@@ -279,6 +283,18 @@ engine::GameObject* CreateDrop(const engine::Template& templ, engine::Vector3 po
     return made;
 }
 
+// Loot trace of a vest or helmet drop (the loot's `loot_spawn` {source "drop", path, pos, view}).
+void TraceLootDrop(engine::GameObject* made, engine::Vector3 position) {
+    if (!made) return;
+    net::NetworkView* view = made->GetComponent<net::NetworkView>();
+    engine::Context::Current().Trace().Emit(
+        "loot_spawn",
+        {{"source", "drop"},
+         {"path", view && !view->InstantiationPath().empty() ? view->InstantiationPath() : made->name()},
+         {"pos", nlohmann::json::array({position.x, position.y, position.z})},
+         {"view", view ? view->ViewId() : 0}});
+}
+
 }  // namespace
 
 void PhotonCharacterView::UpdateHeartObj(float propHP, int heartLevelNum, engine::Vector3 position,
@@ -288,8 +304,10 @@ void PhotonCharacterView::UpdateHeartObj(float propHP, int heartLevelNum, engine
     std::string why =
         CheckDrop(propHP, heartLevelNum, position, rotation, transform().position(), c->heartPrefabs.size());
     if (!why.empty()) return Refuse("UpdateHeartObj", why);
+    if (!c->ConsumeDropAllowance()) return Refuse("UpdateHeartObj", "no drop left for the last pickup");
     c->heartTempObj =
         CreateDrop(c->heartPrefabs[heartLevelNum - 1], position, rotation, false, propHP, c->heartTempValue);
+    TraceLootDrop(c->heartTempObj.Get(), position);
 }
 
 void PhotonCharacterView::UpdateArmourObj(float propHP, int armourLevelNum, engine::Vector3 position,
@@ -299,8 +317,10 @@ void PhotonCharacterView::UpdateArmourObj(float propHP, int armourLevelNum, engi
     std::string why = CheckDrop(propHP, armourLevelNum, position, rotation, transform().position(),
                                 c->armourPrefabs.size());
     if (!why.empty()) return Refuse("UpdateArmourObj", why);
+    if (!c->ConsumeDropAllowance()) return Refuse("UpdateArmourObj", "no drop left for the last pickup");
     c->armourTempObj = CreateDrop(c->armourPrefabs[armourLevelNum - 1], position, rotation, true, propHP,
                                   c->armourTempValue);
+    TraceLootDrop(c->armourTempObj.Get(), position);
 }
 
 void PhotonCharacterView::UpdateCollider(bool ColStatus) {
@@ -344,7 +364,38 @@ void PhotonCharacterView::SwapRifle(int WeaponIndex) {
 void PhotonCharacterView::SetHurtUI(engine::Vector3 Pos) {
     if (!Pos.IsFinite()) return Refuse("SetHurtUI", "point not finite");
     if (!isMine_) return;
-    // The arrow itself comes with the HUD's feedback operations.
+    lastHurtArrow = HurtArrowFor(transform().forward(), transform().right(), transform().position(), Pos);
+    GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get();
+    if (!hud) return;
+    switch (lastHurtArrow) {
+        case HurtArrow::Up:
+            hud->SetUpHurtOn();
+            break;
+        case HurtArrow::Down:
+            hud->SetDownHurtOn();
+            break;
+        case HurtArrow::Left:
+            hud->SetLeftHurtOn();
+            break;
+        case HurtArrow::Right:
+            hud->SetRightHurtOn();
+            break;
+        case HurtArrow::None:
+            break;
+    }
+}
+
+PhotonCharacterView::HurtArrow PhotonCharacterView::HurtArrowFor(engine::Vector3 forward,
+                                                                 engine::Vector3 right,
+                                                                 engine::Vector3 position,
+                                                                 engine::Vector3 attacker) {
+    engine::Vector3 d = attacker - position;
+    if (d.Magnitude() <= 0) return HurtArrow::None;
+    d = d.Normalized();
+    const float a = engine::Vector3::Dot(forward, d);
+    const float b = engine::Vector3::Dot(right, d);
+    if (std::fabs(a) > std::fabs(b)) return a > 0 ? HurtArrow::Up : HurtArrow::Down;
+    return b > 0 ? HurtArrow::Right : HurtArrow::Left;
 }
 
 void PhotonCharacterView::AddKillCount() {

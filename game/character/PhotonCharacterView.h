@@ -50,6 +50,14 @@ class PhotonCharacterView : public engine::Component {
   public:
     static constexpr size_t kMaxNameBytes = 64;
 
+    // The hurt arrow that points from a character towards its attacker.
+    enum class HurtArrow { None, Up, Down, Left, Right };
+    // Front or back when the attacker lies more ahead or behind than to a side; at exactly
+    // 45 degrees (and any tie) the side wins. None for an attacker at the character itself.
+    static HurtArrow HurtArrowFor(engine::Vector3 forward, engine::Vector3 right, engine::Vector3 position,
+                                  engine::Vector3 attacker);
+    HurtArrow lastHurtArrow = HurtArrow::None;  // the arrow the last "SetHurtUI" asked for
+
     engine::Ref<CharacterControl> _CharCon;     // the character of the same object
     engine::Ref<net::NetworkView> _photonView;  // the network view of the same object
 
@@ -59,6 +67,7 @@ class PhotonCharacterView : public engine::Component {
     static bool IsOffline();
 
     void Awake() override;
+    void Start() override;
 
     // --- Senders ------------------------------------------------------------------------------
     void PUNInit(const std::string& PlayerName);

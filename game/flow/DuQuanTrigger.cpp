@@ -73,7 +73,7 @@ void DuQuanTrigger::OnTriggerExit(engine::Collider& other) {
 }
 
 void DuQuanTrigger::HandOver(CharacterControl& character, float timer) {
-    // The character's SetPosionTimer comes with the character's damage work.
+    character.SetPosionTimer(timer, damage);
     int32_t viewId = 0;
     if (!IsLocalCopy(character.gameObject(), viewId)) return;
     engine::TraceWriter& trace = engine::Context::Current().Trace();

@@ -42,9 +42,9 @@ void LandTrigger::OnTriggerExit(engine::Collider& other) {
     bool jump = false;
     if (!control->isLeave && far) {
         jump = true;
-        // The jump itself (the controller's GiveUptm) comes with the match loop's work.
     }
     TraceDropZone("leave", far, jump);
+    if (jump) control->GiveUptm();
 }
 
 void RegisterLandTrigger(engine::TypeRegistry& reg) {

@@ -8,6 +8,7 @@
 #include "game/flow/Plane.h"
 #include "game/flow/SingledModeContraled.h"
 #include "game/flow/SrealControlSyem.h"
+#include "game/flow/loot/LootRegistration.h"
 
 namespace game {
 
@@ -19,6 +20,7 @@ void RegisterMatchFlow(engine::TypeRegistry& reg) {
     RegisterPlane(reg);
     RegisterIslandWorld(reg);
     RegisterCircle(reg);
+    RegisterLoot(reg);
 }
 
 }  // namespace game

@@ -12,9 +12,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/character/PlayerCamera.h"
+#include "game/flow/DuQuanTrigger.h"
 #include "game/flow/GameControlReceiver.h"
 #include "game/flow/Plane.h"
 #include "game/flow/RPCSender.h"
+#include "game/flow/SafeArea.h"
 #include "game/flow/SendToAndroid.h"
 #include "game/opponents/AIMotor.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
@@ -75,9 +77,14 @@ void SrealControlSyem::Start() {
         service->masterClientSwitched.Subscribe(*this, [this](int32_t master) { OnMasterSwitched(master); });
     if (ctx.ActiveScene().name == "MainScene") {
         isWait = false;
+        matchScene_ = true;
         // References the frame update keeps instead of looking them up.
         circle_ = duQuan ? &duQuan->transform() : nullptr;
-        if (engine::GameObject* marker = ctx.Find("SafeArea")) safeArea_ = &marker->transform();
+        circleTrigger_ = duQuan ? duQuan->GetComponent<DuQuanTrigger>() : nullptr;
+        if (SafeArea* safe = SafeArea::Instance().Get())
+            safeArea_ = &safe->transform();
+        else if (engine::GameObject* marker = ctx.Find("SafeArea"))
+            safeArea_ = &marker->transform();
         // The host's match size: the alive count and the paratrooper limit.
         aliveCount = static_cast<float>(MatchSize());
         planeCreateAILimit = MatchSize();
@@ -154,7 +161,7 @@ void SrealControlSyem::AllowActivation(const char* by) {
 void SrealControlSyem::Update() {
     if (isWait)
         UpdateWaitingRoom();
-    else
+    else if (matchScene_)
         UpdateMatch();
     if (net::RoomClient* room = RoomInRoom())
         PingValue(room->Ping());

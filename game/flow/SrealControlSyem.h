@@ -41,9 +41,13 @@
 //   flag changes when the room's answer arrives).
 // - Waves: no wave runs before the first circle is set (DuQuanWave 0), and one frame's scale
 //   step is clamped to land on the wave's target, so a long frame cannot step past the narrow
-//   windows that stage tracking and the safe-area step look for. A wave heads for the safe area
-//   that stood when it started and its last step lands the centre there, so a safe area that
-//   arrives for the next wave while this client is still a frame behind cannot pull it off.
+//   windows that stage tracking and the safe-area step look for; a started wave goes on until
+//   it lands (the safe-area step restarts the wave timer a few frames before, its window being
+//   wider than a step), so every wave ends exactly on its target scale. A wave heads for the
+//   safe area that stood when it started and its last step lands the centre there, so every
+//   client's circle ends where the master's does, and a safe area that arrives for the next
+//   wave while this client is a frame behind cannot pull it off. A wave whose speeds are not
+//   known yet (0) does not count as shrinking.
 // - Wave 1's speeds on a client that is not the master are measured against the master's safe
 //   area: at the first circle when SetSafeAreaPos came first, else when it arrives.
 // - The jump runs once per match; a player still aboard when its copy of the plane goes jumps
@@ -86,6 +90,7 @@ class TypeRegistry;
 namespace game {
 
 class AIMotor;
+class DuQuanTrigger;
 
 class SrealControlSyem : public MatchControllerBase {
   public:
@@ -267,15 +272,19 @@ class SrealControlSyem : public MatchControllerBase {
     bool planeCreateFailed_ = false;
 
     // Match-scene state of this client.
-    engine::Ref<engine::Transform> circle_;    // the poison circle's transform (duQuan)
-    engine::Ref<engine::Transform> safeArea_;  // the safe-area marker
-    bool safeAreaReceived_ = false;            // a SetSafeAreaPos has arrived
-    bool wave1SpeedsPending_ = false;          // wave 1's speeds wait for the master's safe area
+    bool matchScene_ = false;                   // started in "MainScene": the match update runs
+    engine::Ref<engine::Transform> circle_;     // the poison circle's transform (duQuan)
+    engine::Ref<engine::Transform> safeArea_;   // the safe-area marker
+    engine::Ref<DuQuanTrigger> circleTrigger_;  // the circle's trigger, when the scene has one
+    bool safeAreaReceived_ = false;             // a SetSafeAreaPos has arrived
+    bool wave1SpeedsPending_ = false;           // wave 1's speeds wait for the master's safe area
     int receivedSafeAreas_ = 0;
-    int shrinkingWave_ = 0;     // the wave that shrank last frame (0: none)
-    engine::Vector3 waveGoal_;  // where the shrinking wave heads
-    int waveGoalFor_ = 0;       // the wave waveGoal_ belongs to
-    bool planeSeen_ = false;    // this client had a plane in the match scene
+    struct WaveRun {
+        bool active = false;   // shrinking, not yet landed
+        engine::Vector3 goal;  // the safe area standing when it started
+    };
+    WaveRun waveRuns_[4];
+    bool planeSeen_ = false;  // this client had a plane in the match scene
     bool planeDestroySent_ = false;
     engine::Vector3 lastJumpPoint_;
     bool hasJumpPoint_ = false;

@@ -8,17 +8,20 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/character/CharacterControl.h"
+#include "game/character/camera/MiniMapCamera.h"
+#include "game/character/camera/PlayerConvas.h"
+#include "game/flow/DuQuanTrigger.h"
+#include "game/flow/Plane.h"
+#include "game/flow/RPCSender.h"
+#include "game/flow/SafeArea.h"
 #include "game/flow/SrealControlSyem.h"
+#include "game/flow/WuXiaoControl.h"
 #include "game/opponents/AIMotor.h"
+#include "game/opponents/paratroopers/DownCreat.h"
 #include "game/shared/RemoteTarget.h"
 #include "net/NetworkService.h"
 
 namespace game {
-
-namespace {
-// The circle's radius at scale 1 until the circle reports its own (its edge point).
-constexpr float kCircleRadiusAtScale1 = 100.0f;
-}  // namespace
 
 engine::Transform* SrealControlSyem::Circle() const {
     return circle_.Get();
@@ -29,49 +32,56 @@ engine::Transform* SrealControlSyem::SafeAreaMarker() const {
 }
 
 float SrealControlSyem::CircleRadius() const {
-    const engine::Transform* circle = Circle();
-    return circle ? circle->localScale().x * kCircleRadiusAtScale1 : 0.0f;
+    if (const DuQuanTrigger* trigger = circleTrigger_.Get()) return trigger->duQuanRadius();
+    return 0.0f;
 }
 
 float SrealControlSyem::SafeAreaRadius() const {
-    const engine::Transform* safe = SafeAreaMarker();
-    return safe ? safe->localScale().x * kCircleRadiusAtScale1 : 0.0f;
+    if (const SafeArea* safe = SafeArea::Instance().Get()) return safe->SafeAreaRadius();
+    return 0.0f;
 }
 
 engine::Vector3 SrealControlSyem::CircleRandomPos(int index, int end) const {
-    // Until the circle draws its own candidates: one of the circle centres index..end-1, else
+    if (DuQuanTrigger* trigger = circleTrigger_.Get()) return trigger->RandomPos(index, end);
+    // A scene whose circle has no trigger: one of the first-circle centres index..end-1, else
     // the circle's own position.
     const engine::Transform* circle = Circle();
     const int last = std::min(end, static_cast<int>(duQuanPos.size())) - 1;
-    if (index >= 0 && index <= last) {
-        const engine::Transform* pick =
-            duQuanPos[static_cast<size_t>(engine::Random::Range(index, last))].Get();
-        if (pick) return pick->position();
-    }
+    if (index >= 0 && index <= last)
+        if (const engine::Transform* pick =
+                duQuanPos[static_cast<size_t>(engine::Random::Range(index, last))].Get())
+            return pick->position();
     return circle ? circle->position() : engine::Vector3::zero();
 }
 
-void SrealControlSyem::InitPlane() {}
+void SrealControlSyem::InitPlane() {
+    if (Plane* carried = Plane::Instance().Get()) carried->Init();
+}
 
 void SrealControlSyem::FollowWith(engine::Transform* target) {
-    (void)target;
+    if (WuXiaoControl* fog = WuXiaoControl::Instance().Get()) fog->targetMove = target;
+    if (MiniMapCamera* minimap = MiniMapCamera::Instance().Get()) minimap->SetTarget(target);
+    if (PlayerConvas* marker = PlayerConvas::Instance().Get()) marker->SetTarget(target);
 }
 
 void SrealControlSyem::SetBigMap(bool on) {
-    (void)on;
+    if (MiniMapCamera* minimap = MiniMapCamera::Instance().Get()) minimap->isBigMap = on;
 }
 
 void SrealControlSyem::HitBot(AIMotor& bot, const DamagePackage& package) {
-    (void)bot;
-    (void)package;
+    bot.OnHit(package);
 }
 
 void SrealControlSyem::SetUpParatrooper(engine::GameObject& body, int index, engine::Vector3 moveTo) {
-    net::NetworkService* service = net::NetworkService::Of(engine::Context::Current());
-    net::NetworkView* view = body.GetComponent<net::NetworkView>();
-    if (service && view)
-        service->CallRPC(*view, std::string("GetMoveToAndIndex"), net::RemoteTarget::All,
-                         std::vector<engine::Value>{engine::ToValue(moveTo), engine::ToValue(index)});
+    DownCreat* down = body.GetComponent<DownCreat>();
+    if (!down) {
+        engine::LogError("SrealControlSyem: the paratrooper body has no DownCreat");
+        return;
+    }
+    down->index = index;
+    down->moveTo = moveTo;
+    RPCSender::CallRPC(body.GetComponent<net::NetworkView>(), down, &DownCreat::GetMoveToAndIndex,
+                       RemoteTarget::All, moveTo, index);
 }
 
 void SrealControlSyem::SetAirdropLanding(engine::GameObject& crate, engine::Transform* point) {
@@ -80,12 +90,15 @@ void SrealControlSyem::SetAirdropLanding(engine::GameObject& crate, engine::Tran
 }
 
 void SrealControlSyem::WatchCharacter(CharacterControl& watched) {
-    (void)watched;
+    FollowWith(&watched.transform());
+    // The watched character's camera rig.
+    if (engine::Transform* look = watched.lookAtPos.Get())
+        if (engine::Transform* rig = look->parent(); rig && !rig->gameObject().activeSelf())
+            rig->gameObject().SetActive(true);
 }
 
 std::string SrealControlSyem::CharacterName(const CharacterControl& character) {
-    (void)character;
-    return {};
+    return character.playerName;
 }
 
 bool SrealControlSyem::CharacterAlive(const CharacterControl& character) {
@@ -93,7 +106,7 @@ bool SrealControlSyem::CharacterAlive(const CharacterControl& character) {
 }
 
 void SrealControlSyem::OpenCharacterEndPanel(CharacterControl& character) {
-    (void)character;
+    character.EndPanel();
 }
 
 int SrealControlSyem::MatchSize() {

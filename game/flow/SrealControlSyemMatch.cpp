@@ -182,7 +182,6 @@ void SrealControlSyem::SafeAreaStep() {
         }
         *b.done = true;
         SinceLoadSceneTimer = 0.0f;
-        waveGoalFor_ = 0;  // the next wave heads for the safe area standing when it starts
     }
 }
 
@@ -206,25 +205,32 @@ bool SrealControlSyem::ShrinkWaves() {
         const float target = WaveTargetScale(n);
         const float speed = WaveSpeed(n);
         engine::Vector3 scale = circle->localScale();
-        // A wave whose speeds are not known yet does not shrink (it would only stop the timer).
-        if (SinceLoadSceneTimer < static_cast<float>(times[n - 1]) ||
-            aliveCount > static_cast<float>(alive[n - 1]) || !(scale.x > target) || !(speed > 0.0f))
+        WaveRun& run = waveRuns_[n - 1];
+        // A started wave goes on until it lands, although the safe-area step restarts the wave
+        // timer a few frames before (its window is wider than one frame's step). A wave whose
+        // speeds are not known yet does not shrink (it would only stop the timer).
+        const bool gate = run.active || (SinceLoadSceneTimer >= static_cast<float>(times[n - 1]) &&
+                                         aliveCount <= static_cast<float>(alive[n - 1]));
+        if (!gate || !(scale.x > target) || !(speed > 0.0f)) {
+            run.active = false;
             continue;
+        }
         shrank = true;
-        if (waveGoalFor_ != n) {
+        if (!run.active) {
             engine::Transform* safe = SafeAreaMarker();
-            waveGoal_ = safe ? safe->position() : circle->position();
-            waveGoalFor_ = n;
+            run.goal = safe ? safe->position() : circle->position();
+            run.active = true;
             Emit("circle_wave",
                  {{"wave", n}, {"phase", "start"}, {"centre", Json(circle->position())}, {"scale", scale.x}});
         }
-        // The step is clamped so that the scale lands exactly on the target.
+        // The step is clamped so that the scale lands exactly on the target, and the last step
+        // puts the centre on the safe area the wave heads for.
         float step = dt * speed;
         const bool lands = scale.x - step <= target;
         if (lands) step = scale.x - target;
         engine::Vector3 pos =
-            engine::Vector3::MoveTowards(circle->position(), waveGoal_, dt * WaveMoveSpeed(n));
-        if (lands) pos = waveGoal_;
+            engine::Vector3::MoveTowards(circle->position(), run.goal, dt * WaveMoveSpeed(n));
+        if (lands) pos = run.goal;
         circle->SetPosition(pos);
         paraDistance = CircleRadius();
         if (n == 1)
@@ -237,10 +243,11 @@ bool SrealControlSyem::ShrinkWaves() {
         scale.y = lands && scale.y == old ? target : scale.y - step;
         scale.z = lands && scale.z == old ? target : scale.z - step;
         circle->SetLocalScale(scale);
-        if (lands)
+        if (lands) {
+            run.active = false;
             Emit("circle_wave", {{"wave", n}, {"phase", "end"}, {"centre", Json(pos)}, {"scale", scale.x}});
+        }
     }
-    if (!shrank) waveGoalFor_ = 0;
     return shrank;
 }
 
@@ -273,12 +280,13 @@ void SrealControlSyem::ShrinkWarning(bool shrinking) {
 // --- Plane and jump --------------------------------------------------------------------------------------
 
 void SrealControlSyem::FlyPlane() {
-    if (!plane)
-        if (Plane* carried = Plane::Instance().Get(); carried && !planeSeen_) {
-            plane = &carried->gameObject();
-            planeSeen_ = true;
-            InitPlane();
-        }
+    if (!plane && !planeSeen_)
+        if (Plane* carried = Plane::Instance().Get()) plane = &carried->gameObject();
+    if (plane && !planeSeen_) {
+        // The plane carried over from the waiting room (or made by the scene) starts its run.
+        planeSeen_ = true;
+        InitPlane();
+    }
     engine::GameObject* flying = plane.Get();
     if (!flying) {
         // Its copy of the plane is gone with the player still aboard: out at the last jump point.

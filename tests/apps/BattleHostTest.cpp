@@ -57,6 +57,7 @@ TEST(BattleHostOffline, LoadsTheScenesInOrderAndTellsTheHostAppTheLobbyOpened) {
     ASSERT_GE(scenes.size(), 4u);
     scenes.resize(4);
     EXPECT_THAT(scenes, ElementsAre("Startup", "BeginScene", "LoadingScene", "WaitScene_Offline"));
+    EXPECT_TRUE(run.Of("room_stats").empty());
 
     // Item 0 reaches the host application while the lobby is up.
     const double lobby = run.LoadTime("0", "BeginScene");
@@ -98,7 +99,13 @@ TEST(BattleHostOnline, ThreeClientsAllReachTheWaitingRoom) {
         SCOPED_TRACE("client " + client);
         EXPECT_THAT(run.Scenes(client), Contains("WaitScene"));
         EXPECT_THAT(run.Scenes(client), Not(Contains("WaitScene_Offline")));
-    }
+    }  // The in-process room's counters close the run, once, from the host.
+    auto stats = run.Of("room_stats");
+    ASSERT_EQ(stats.size(), 1u);
+    EXPECT_EQ(stats[0].value("client", ""), "host");
+    EXPECT_EQ(stats[0].value("rateLimited", -1), 0);
+    EXPECT_GT(stats[0].value("peakPeerFramesPerSecond", 0), 0);
+    EXPECT_EQ(run.lines.back(), stats[0].dump());
 }
 
 TEST(BattleHostOnline, FourClientsCloseTheRoomCreateThePlaneAndSwitchTogether) {

@@ -53,6 +53,10 @@ TEST(BattleCommandLine, BadOptionsExitWithCode2AndSayWhy) {
     hosttest::TempFolder folder;
     const std::string profile = folder / "profile";
     const std::string keys = folder / "keys";
+    const std::string twoClientScript = folder / "two-clients.json";
+    std::ofstream(twoClientScript) << R"([{"client": 2, "at": 1, "press": "Jump"}])";
+    const std::string badScript = folder / "bad.json";
+    std::ofstream(badScript) << R"([{"at": 1, "hold": "Vertical", "for": "ever"}])";
     const std::vector<BadCase> cases = {
         {{"--mode", "lan"}, "--mode takes offline or online"},
         {{"--mode"}, "--mode takes offline or online"},
@@ -77,6 +81,32 @@ TEST(BattleCommandLine, BadOptionsExitWithCode2AndSayWhy) {
         {{"--trace", ""}, "--trace takes a file"},
         {{"--content", ""}, "--content takes a folder"},
         {{"--bogus"}, "unknown option --bogus"},
+        {{"--script", folder / "no-such-script.json"}, "--script: cannot read"},
+        {{"--script", badScript}, "--script: step 0: \"for\" must be a number"},
+        // The script's clients are checked against --clients, given before or after it.
+        {{"--script", twoClientScript, "--mode", "online", "--clients", "2"},
+         "--script: step 0: \"client\" must be a client number from 0 to 1"},
+        {{"--script", twoClientScript}, "--script: step 0: \"client\" must be a client number from 0 to 0"},
+        {{"--script", ""}, "--script takes a file"},
+        {{"--mode", "online", "--match-size", "1"}, "--match-size takes a number from 2 to 100"},
+        {{"--mode", "online", "--match-size", "101"}, "--match-size takes a number from 2 to 100"},
+        {{"--mode", "online", "--match-size", "ten"}, "--match-size takes a number from 2 to 100"},
+        {{"--mode", "online", "--clients", "4", "--match-size", "3"},
+         "--match-size 3 is smaller than --clients 4"},
+        {{"--match-size", "12"}, "--match-size is for --mode online"},
+        {{"--no-bots"}, "--no-bots is for --mode online"},
+        {{"--mode", "online", "--leave", "0"}, "--leave takes WHO@S"},
+        {{"--mode", "online", "--leave", "host@5"}, "--leave takes WHO@S"},
+        {{"--mode", "online", "--leave"}, "--leave takes WHO@S"},
+        {{"--mode", "online", "--clients", "2", "--leave", "2@5"}, "--leave 2@5 names client 2 of 2"},
+        {{"--leave", "master@5"}, "--leave is for --mode online"},
+        {{"--match-seconds", "0"}, "--match-seconds takes a positive number"},
+        {{"--match-seconds", "nan"}, "--match-seconds takes a positive number"},
+        {{"--mode", "online", "--practice"}, "--practice is for --mode offline"},
+        {{"--practice-at", "1,2,3"}, "--practice-at needs --practice"},
+        {{"--practice", "--practice-at", "1,2"}, "--practice-at takes X,Y,Z"},
+        {{"--loadout", "Rifle"}, "--loadout needs --practice"},
+        {{"--practice", "--loadout", "vest:9"}, "--loadout: \"vest:9\": vest takes a level from 1 to 3"},
         // Found only when the host sets up.
         {{"--mode", "online", "--server", "127.0.0.1:0"},
          "--server takes HOST:PORT with a port from 1 to 65535"},
@@ -147,6 +177,13 @@ TEST(BattleCommandLine, HelpPrintsTheUsageAndExits0) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_THAT(r.output, HasSubstr("Usage: battle [options]"));
     EXPECT_THAT(r.output, HasSubstr("--shop STEPS"));
+    EXPECT_THAT(r.output, HasSubstr("--script FILE"));
+    EXPECT_THAT(r.output, HasSubstr("--match-size M"));
+    EXPECT_THAT(r.output, HasSubstr("--no-bots"));
+    EXPECT_THAT(r.output, HasSubstr("--leave WHO@S"));
+    EXPECT_THAT(r.output, HasSubstr("--practice-at X,Y,Z"));
+    EXPECT_THAT(r.output, HasSubstr("--loadout ITEMS"));
+    EXPECT_THAT(r.output, HasSubstr("--match-seconds S"));
 }
 
 }  // namespace

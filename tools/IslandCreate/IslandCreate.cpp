@@ -13,8 +13,10 @@
 
 #include "tools/IslandCreate/CircleContent.h"
 #include "tools/IslandCreate/IslandPicture.h"
+#include "tools/IslandCreate/LootSpawners.h"
 #include "tools/IslandCreate/MeshBuilder.h"
 #include "tools/IslandCreate/OfflineZoneParts.h"
+#include "tools/IslandCreate/OpponentZones.h"
 
 namespace tools {
 
@@ -963,6 +965,7 @@ bool IslandCreate::Run(std::string* error) {
     top.push_back(Group("BombPos", w.bombs));
     top.push_back(Group("ParadropPos", w.paradrops));
     top.push_back(Group("LootPos", w.loot));
+    AddLootSpawners(top.back());
     top.push_back(Group("CarPos", w.cars));
     top.push_back(Group("BikePos", w.bikes));
     top.push_back(Group("HorsePos", w.horses));
@@ -978,6 +981,7 @@ bool IslandCreate::Run(std::string* error) {
         json registry{{"name", "AIPath"}, {"children", json::array({Group("Paths0", w.onlineWaypoints)})}};
         top.push_back(registry);
     }
+    AddOpponentZones(top);
     {
         json zones{{"name", "SpawnZonesOffline"}, {"children", json::array()}};
         json paths{{"name", "ZonePathsOffline"}, {"children", json::array()}};
@@ -1133,6 +1137,7 @@ bool IslandCreate::Run(std::string* error) {
                 objects.insert(objects.begin(), routes);
             }
             scene["objects"] = objects;
+            PatchLootScene(scene);
             if (!emit(rel, SceneText(scene))) return false;
         }
     }

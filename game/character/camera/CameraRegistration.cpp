@@ -6,9 +6,11 @@
 #include "game/character/camera/LookAtCam.h"
 #include "game/character/camera/MapLine.h"
 #include "game/character/camera/MiniMapCamera.h"
+#include "game/character/camera/MouseOrbitImproved.h"
 #include "game/character/camera/MouseOrbitSimple.h"
 #include "game/character/camera/PlayerConvas.h"
 #include "game/character/camera/SeeCamera.h"
+#include "game/character/camera/lookAt.h"
 
 namespace game {
 
@@ -22,6 +24,8 @@ void RegisterCameras(engine::TypeRegistry& reg) {
     RegisterLookAtCam(reg);
     RegisterMouseOrbitSimple(reg);
     RegisterSeeCamera(reg);
+    RegisterMouseOrbitImproved(reg);
+    RegisterlookAt(reg);
 }
 
 }  // namespace game

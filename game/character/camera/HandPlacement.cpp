@@ -2,8 +2,15 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/TypeRegistry.h"
+#include "game/character/CharacterControl.h"
 
 namespace game {
+
+void HandPlacement::Awake() {
+    // The character on the same object pins its hands through this component.
+    if (auto* c = GetComponent<CharacterControl>())
+        if (!c->handScrpt) c->handScrpt = this;
+}
 
 void HandPlacement::Start() {
     _anim = GetComponent<engine::Animator>();

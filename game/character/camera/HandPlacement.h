@@ -2,7 +2,8 @@
 // HandPlacement: pins the character's hands to two points (a glider's bar, a bike's grips). On
 // each inverse-kinematics pass of the animator, while `handIk`, each hand goal gets position
 // weight 1 and the position and rotation of its point; the rotation weights are left as they
-// are. The glider and bike code set the two points and the flag.
+// are. The glider and bike code set the two points and the flag. At creation it becomes the
+// handScrpt of the character on its object.
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -23,6 +24,7 @@ class HandPlacement : public engine::Component {
     engine::Ref<engine::Transform> CamLookAt;  // not used
     bool handIk = false;
 
+    void Awake() override;
     void Start() override;
     // Called by the animator's IK pass.
     void OnAnimatorIK(int32_t layerIndex);

@@ -8,14 +8,6 @@
 
 namespace game {
 
-namespace {
-bool RidesHorse(const CharacterControl* character) {
-    // The character's horse flag comes with the riding work; until then nobody rides.
-    (void)character;
-    return false;
-}
-}  // namespace
-
 void MiniMapCamera::Awake() {
     Instance() = this;
 }
@@ -23,12 +15,14 @@ void MiniMapCamera::Awake() {
 void MiniMapCamera::SetTarget(engine::Transform* CurrTarget) {
     target = CurrTarget;
     _targetChar = CurrTarget ? CurrTarget->gameObject().GetComponent<CharacterControl>() : nullptr;
+    // Traced here too: the match may keep this object hidden while it aims it.
+    TraceCameraTarget("minimap", target, tracedTarget_, traced_);
 }
 
 void MiniMapCamera::LateUpdate() {
     TraceCameraTarget("minimap", target, tracedTarget_, traced_);
     if (isBigMap || !target) return;
-    float a = RidesHorse(_targetChar.Get()) ? -180.0f : 90.0f;
+    float a = (_targetChar && _targetChar->_ridingHorse) ? -180.0f : 90.0f;
     y = target->eulerAngles().y + a;
     engine::Vector3 p = target->position();
     transform().SetPosition({p.x, 250.0f, p.z});

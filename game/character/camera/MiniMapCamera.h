@@ -7,7 +7,8 @@
 // Heading: y = the target's world yaw + 90, or - 180 while the target's character rides a
 // horse (the horse model faces another way); the icon takes Euler(0, 0, -y).
 //
-// Trace: `camera_target` {camera: "minimap", target} when its target changes.
+// Trace: `camera_target` {camera: "minimap", target} when its target changes: at
+// SetTarget, and once a frame for a target written directly (while its object is active).
 #include "engine/core/Component.h"
 #include "engine/core/Context.h"
 #include "engine/core/Transform.h"

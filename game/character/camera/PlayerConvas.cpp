@@ -6,14 +6,6 @@
 
 namespace game {
 
-namespace {
-bool RidesHorse(const CharacterControl* character) {
-    // The character's horse flag comes with the riding work; until then nobody rides.
-    (void)character;
-    return false;
-}
-}  // namespace
-
 void PlayerConvas::Awake() {
     Instance() = this;
 }
@@ -21,13 +13,15 @@ void PlayerConvas::Awake() {
 void PlayerConvas::SetTarget(engine::Transform* CurrTarget) {
     target = CurrTarget;
     _targetChar = CurrTarget ? CurrTarget->gameObject().GetComponent<CharacterControl>() : nullptr;
+    // Traced here too: the match may keep this object hidden while it aims it.
+    TraceCameraTarget("marker", target, tracedTarget_, traced_);
 }
 
 void PlayerConvas::LateUpdate() {
     TraceCameraTarget("marker", target, tracedTarget_, traced_);
     if (!target) return;
     y = target->eulerAngles().y;
-    if (RidesHorse(_targetChar.Get())) y += 90.0f;
+    if ((_targetChar && _targetChar->_ridingHorse)) y += 90.0f;
     transform().SetRotation(engine::Quaternion::Euler(90.0f, y, 0.0f));
     transform().SetPosition(target->position());
 }

@@ -3,7 +3,8 @@
 // plane, then the local character) lying flat, turned to the target's heading: rotation =
 // Euler(90, y, 0) with y = the target's world yaw, + 90 while its character rides a horse.
 //
-// Trace: `camera_target` {camera: "marker", target} when its target changes.
+// Trace: `camera_target` {camera: "marker", target} when its target changes: at
+// SetTarget, and once a frame for a target written directly (while its object is active).
 #include "engine/core/Component.h"
 #include "engine/core/Context.h"
 #include "engine/core/Transform.h"

@@ -40,6 +40,17 @@ void AIAnim::SetSGReload() {
     if (engine::Animator* a = animator.Get(); a && sgReloadId_ >= 0) a->SetTrigger(sgReloadId_);
 }
 
+float AIAnim::SpeedValue() {
+    if (!resolved_) Resolve();
+    engine::Animator* a = animator.Get();
+    return a && speedId_ >= 0 ? a->GetFloat(speedId_) : 0.0f;
+}
+
+void AIAnim::SetSpeedValue(float speed) {
+    if (!resolved_) Resolve();
+    if (engine::Animator* a = animator.Get(); a && speedId_ >= 0) a->SetFloat(speedId_, speed);
+}
+
 void RegisterAIAnim(engine::TypeRegistry& reg) {
     reg.Component<AIAnim>("AIAnim");
 }

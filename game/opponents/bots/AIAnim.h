@@ -27,6 +27,9 @@ class AIAnim : public engine::Component {
     void SetRun(bool IsRun);
     void SetReload();
     void SetSGReload();
+    // The run speed parameter as the network mirror carries it.
+    float SpeedValue();
+    void SetSpeedValue(float speed);
 
   private:
     void Resolve();

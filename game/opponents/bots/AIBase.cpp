@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/flow/RPCSender.h"
+#include "game/opponents/AIMotor.h"
 #include "game/opponents/bots/AIAnim.h"
 #include "game/opponents/bots/CharacterTargetList.h"
 
@@ -18,7 +19,10 @@ void AIBase::SetDestination(engine::Vector3 TargetPos) {
     engine::NavMeshAgent* agent = nav.Get();
     if (!agent || !agent->enabled() || !IsMine()) return;
     agent->isStopped = false;
-    if (!agent->hasPath() || !(agent->destination() == TargetPos)) agent->SetDestination(TargetPos);
+    if (!agent->hasPath() || !(agent->destination() == TargetPos)) {
+        ++AIMotor::Stats().destinations;
+        agent->SetDestination(TargetPos);
+    }
     if (AIAnim* anim = aiAnim.Get()) anim->SetRun(true);
 }
 

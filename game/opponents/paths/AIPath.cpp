@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Physics.h"
+#include "game/flow/SafeArea.h"
 #include "game/flow/SrealControlSyem.h"
 #include "game/opponents/paratroopers/EnemyCreatTrigger.h"
 #include "game/opponents/paths/Paths.h"
@@ -45,10 +46,11 @@ Paths* AIPath::Zone(int PathID) const {
 }
 
 bool AIPath::NextSafeArea(engine::Vector3& centre, float& radius) {
-    // Seam: the next safe area comes with the poison circle's SafeArea.
-    (void)centre;
-    (void)radius;
-    return false;
+    SafeArea* area = SafeArea::Instance().Get();
+    if (!area || !area->centerPoint) return false;
+    centre = area->centerPoint->position();
+    radius = area->SafeAreaRadius();
+    return true;
 }
 
 engine::Transform* AIPath::GetRandomPathInCurZone(int PathID) {

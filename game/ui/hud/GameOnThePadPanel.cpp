@@ -29,12 +29,6 @@ constexpr float kBombTextSeconds = 10.0f;
 constexpr float kPoisonTextSeconds = 5.0f;
 constexpr float kParadropTextSeconds = 5.0f;
 
-// The playing character's crosshair spread; 0 until the character reports one.
-float AimOffsetValueOf(const CharacterControl& character) {
-    (void)character;
-    return 0.0f;
-}
-
 std::string Counter(const std::string& number) {
     return "<color=#FFFFFF>" + engine::EscapeRichText(number) + "</color>";
 }
@@ -467,7 +461,7 @@ void GameOnThePadPanel::AimOffset() {
     if (!controller) controller = SingledModeContraled::Instance().Get();
     CharacterControl* character = controller ? controller->playingCharacter.Get() : nullptr;
     if (!character) return;
-    const float value = AimOffsetValueOf(*character);
+    const float value = character->aimOffsetValue;
     auto place = [](const engine::Ref<engine::Image>& arm, engine::Vector3 rest, engine::Vector3 shift,
                     engine::Vector3& stored) {
         stored = rest + shift;

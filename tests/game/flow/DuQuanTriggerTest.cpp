@@ -179,7 +179,7 @@ TEST_F(DuQuanTriggerTest, CharacterCrossingTheEdgeIsToldSafeOrPoisoned) {
     EXPECT_FALSE(told[1]["inside"].get<bool>());
     EXPECT_FLOAT_EQ(told[1]["damage"].get<float>(), 3.0f) << "the damage handed over at leaving";
     EXPECT_TRUE(told[2]["inside"].get<bool>());
-    EXPECT_EQ(told[0]["name"], "Player0");
+    EXPECT_EQ(told[0]["name"], "LocalPlayer0");  // the character names itself at set-up (local copy, view 0)
     EXPECT_EQ(told[0]["view"], 0);
 }
 

@@ -21,6 +21,8 @@
 #include "game/flow/Plane.h"
 #include "game/flow/SrealControlSyem.h"
 #include "game/flow/WuXiaoControl.h"
+#include "tests/game/flow/OnlineMatchFixture.h"
+#include "tests/support/SceneHelpers.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -35,6 +37,8 @@ std::string Scene() {
       {"name": "PlayerConvas", "components": [{"type": "PlayerConvas"}]},
       {"name": "WuXiao", "components": [{"type": "WuXiaoControl"}]},
       {"name": "GameControl", "components": [{"type": "SrealControlSyem", "isWait": false}]},
+      {"name": "Hud", "components": [{"type": "GameOnThePadPanel", "leaveButton": "Hud/Leave"}],
+       "children": [{"name": "Leave", "active": false, "components": [{"type": "Button"}]}]},
       {"name": "DropZone", "position": [0, 800, 0],
        "components": [{"type": "BoxCollider", "isTrigger": true, "size": [100, 50, 100]},
                       {"type": "LandTrigger"}]},
@@ -147,6 +151,8 @@ TEST_F(PlaneTest, LobbyAndLoadingScenesRemoveACarriedPlane) {
 
 TEST_F(PlaneTest, FogFollowerWithoutTargetStaysPut) {
     Load("MainScene", Scene());
+    // The match controller would hand the plane to the follower (the plane's Init).
+    game::SrealControlSyem::Instance()->SetEnabled(false);
     game::WuXiaoControl& fog = *game::WuXiaoControl::Instance().Get();
     EXPECT_FLOAT_EQ(fog.highOffset, 1050.0f);
     fog.transform().SetPosition({5, 6, 7});
@@ -188,6 +194,7 @@ TEST_F(DropZoneTest, EnteringOffersTheJumpAndTheFarSideForcesItOnce) {
         SCOPED_TRACE(c.what);
         Fly(c.from, c.to, c.alreadyJumped);
         EXPECT_TRUE(game::SrealControlSyem::Instance()->canLeave);
+        EXPECT_TRUE(testsupport::ObjectAt(*ctx, "Hud/Leave")->activeSelf()) << "the leave button was shown";
         auto zone = Events("drop_zone");
         ASSERT_EQ(zone.size(), 2u);
         EXPECT_EQ(zone[0]["event"], "enter");
@@ -195,7 +202,44 @@ TEST_F(DropZoneTest, EnteringOffersTheJumpAndTheFarSideForcesItOnce) {
         EXPECT_EQ(zone[1]["event"], "leave");
         EXPECT_EQ(zone[1]["side"], c.leaveSide);
         EXPECT_EQ(zone[1]["forcedJump"].get<bool>(), c.forced);
+        // The forced jump goes to the controller (which here has no character to create).
+        bool asked = false;
+        for (auto& line : ctx->Log().Captured()) asked |= line.text.find("GiveUptm") != std::string::npos;
+        EXPECT_EQ(asked, c.forced);
+        ctx->Log().ClearCaptured();
     }
+}
+
+// A client that joins after the plane was made gets the buffered flight line, and Init then puts
+// its copy of the plane at the start of that line.
+class PlaneOnlineTest : public matchtest::OnlineMatchFixture {};
+
+TEST_F(PlaneOnlineTest, LateJoinerGetsTheFlightLineAndInitPlacesThePlane) {
+    EnterAll(2);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(StepUntil([&] { return !Events(0, "plane_create").empty(); }, 35 * 30));
+    // The countdown has closed the room; hold the master's controller and reopen it.
+    Controller(0)->SetEnabled(false);
+    In(0, [&] { return Session(0).SetRoomOpen(true); });
+    Step(3);
+    size_t late = AddClient();
+    Enter(late, false);
+    ASSERT_FALSE(HasFatalFailure());
+    Step(3);
+    ASSERT_EQ(PlaneCount(late), 1u);
+    In(late, [&] {
+        Plane& plane = *Plane::Instance().Get();
+        EXPECT_NE(plane.transform().position(), plane.left) << "stands where it was created until Init";
+        plane.Init();
+        EXPECT_EQ(plane.transform().position(), plane.left);
+        EXPECT_NE(plane.left, plane.right);
+        return 0;
+    });
+    auto created = Events(0, "plane_create");
+    auto init = Events(late, "plane_init");
+    ASSERT_EQ(init.size(), 1u);
+    EXPECT_EQ(init[0]["left"], created.front()["left"]);
+    EXPECT_EQ(init[0]["right"], created.front()["right"]);
 }
 
 }  // namespace

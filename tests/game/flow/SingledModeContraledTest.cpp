@@ -173,7 +173,7 @@ TEST_F(OfflineMatchTest, TheWaitingRoomShowsItsCountersCharacterAndEnemiesAndTel
 
     auto characters = ctx->FindObjectsOfType<game::CharacterControl>();
     ASSERT_EQ(characters.size(), 1u);
-    EXPECT_EQ(characters[0]->gameObject().name(), "Player0");
+    EXPECT_EQ(characters[0]->gameObject().name(), "LocalPlayer0");  // the local copy, offline view id 0
     EXPECT_EQ(characters[0]->transform().position(), PositionOf("WaitEnemyCreatPos/Pos3"));
 
     // One enemy at every spawn point, 3 s after the start (scripted template choices, each

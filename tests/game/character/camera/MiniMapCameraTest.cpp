@@ -5,6 +5,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "game/GameTypes.h"
+#include "game/character/CharacterControl.h"
 #include "game/character/camera/MiniMapCamera.h"
 #include "game/character/camera/PlayerConvas.h"
 #include "tests/support/TestWorld.h"
@@ -65,6 +66,27 @@ TEST_F(MiniMapCameraTest, BigMapStopsTheFollowAndNoTargetMovesNothing) {
     EXPECT_EQ(map->transform().position(), (Vector3{12, 250, -7}));
     EXPECT_EQ(marker->transform().position(), (Vector3{500, 0, 500}))
         << "the marker follows under the big map";
+}
+
+// On a horse the minimap icon turns by -180 instead of 90 and the marker by +90.
+TEST_F(MiniMapCameraTest, OnAHorseTheHeadingsTakeTheHorsesOffsets) {
+    auto& rider = target->AddComponent<game::CharacterControl>();
+    rider.SetEnabled(false);
+    map->SetTarget(&target->transform());
+    marker->SetTarget(&target->transform());
+    ASSERT_EQ(map->_targetChar.Get(), &rider);
+    struct Case {
+        bool horse;
+        float icon, mark;
+    };
+    for (Case c : {Case{false, 120, 30}, Case{true, -150, 120}}) {
+        rider._ridingHorse = c.horse;
+        ctx->StepFrame();
+        EXPECT_NEAR(map->y, c.icon, 1e-3f) << "horse " << c.horse;
+        EXPECT_NEAR(marker->y, c.mark, 1e-3f) << "horse " << c.horse;
+        EXPECT_TRUE(Same(icon->transform().rotation(), Quaternion::Euler(0, 0, -c.icon)));
+        EXPECT_TRUE(Same(marker->transform().rotation(), Quaternion::Euler(90, c.mark, 0)));
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "game/GameTypes.h"
 #include "game/flow/PrefKeys.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
+#include "game/ui/hud/SoundDirHide.h"
 #include "game/ui/hud/UiController.h"
 #include "tests/game/ui/hud/HudOnlyContent.h"
 #include "tests/support/TestWorld.h"
@@ -439,6 +440,137 @@ TEST(GameOnThePadPanel, KillFeedLineAndBombNoticeHideOnTheirTimers) {
     w.world.Step(160);    // 10.3 s after the first call
     EXPECT_FALSE(Shown(hud.bombText));
     EXPECT_FALSE(ParentShown(hud.bombText));
+}
+
+// Timed notices, arrows and the head-shot notice go at their earliest pending hide; each
+// appearance and disappearance is traced once.
+TEST(GameOnThePadPanel, TimedFeedbackHidesAtTheEarliestPendingTime) {
+    HudWorld w;
+    GameOnThePadPanel& hud = *w.hud;
+    auto seconds = [&](double s) { w.world.Step(static_cast<int>(std::lround(s * 30))); };
+    auto traced = [&](const std::string& widget) {
+        std::vector<bool> shown;
+        for (const auto& e : w.HudEvents())
+            if (e["widget"] == widget && e.contains("shown")) shown.push_back(e["shown"].get<bool>());
+        return shown;
+    };
+
+    hud.SetPoisonTextOn();
+    seconds(3);
+    hud.SetPoisonTextOn();
+    EXPECT_TRUE(Shown(hud.poisonText));
+    seconds(1.9);
+    EXPECT_TRUE(Shown(hud.poisonText));
+    seconds(0.2);  // 5.1 s after the first call
+    EXPECT_FALSE(Shown(hud.poisonText));
+    EXPECT_FALSE(ParentShown(hud.poisonText));
+    EXPECT_EQ(traced("poisonText"), (std::vector<bool>{true, false}));
+
+    // The second kill line is cleared by the first line's timer, 0.5 s after it appeared.
+    hud.SetKillReport("A", "B", 0);
+    seconds(1.5);
+    hud.SetKillReport("C", "D", 0);
+    seconds(0.4);
+    EXPECT_EQ(hud.killReport->VisibleText(), "C killed D ");
+    seconds(0.2);
+    EXPECT_EQ(hud.killReport->text, "");
+    EXPECT_EQ(traced("killReport"), (std::vector<bool>{true, false}));
+
+    // An arrow stays 0.5 s after the first hit of a burst; a later hit shows it again.
+    hud.SetLeftHurtOn();
+    seconds(0.3);
+    hud.SetLeftHurtOn();
+    seconds(0.3);
+    EXPECT_FALSE(Shown(hud.leftHurt));
+    hud.SetLeftHurtOn();
+    EXPECT_TRUE(Shown(hud.leftHurt));
+    EXPECT_FALSE(Shown(hud.rightHurt));
+    EXPECT_EQ(traced("leftHurt"), (std::vector<bool>{true, false, true}));
+
+    hud.SetHeadShotText();
+    seconds(1);
+    hud.SetHeadShotText();
+    seconds(1.1);
+    EXPECT_FALSE(Shown(hud.headShot));
+    EXPECT_EQ(traced("headShot"), (std::vector<bool>{true, false}));
+
+    hud.SetParadropTextOn();
+    seconds(5.1);
+    EXPECT_FALSE(Shown(hud.paradropText));
+}
+
+TEST(GameOnThePadPanel, ScopeOverlayAndMagnificationLabels) {
+    HudWorld w;
+    GameOnThePadPanel& hud = *w.hud;
+    engine::Text& second = *hud.aimLevel.at(1);
+    hud.SetAimLevelText(1, 3, true);
+    EXPECT_EQ(second.text, "x8");
+    EXPECT_TRUE(second.transform().parent()->gameObject().activeSelf());
+    hud.SetAimLevelText(1, 0, false);
+    EXPECT_EQ(second.text, "x2");
+    EXPECT_FALSE(second.transform().parent()->gameObject().activeSelf());
+    // Outside the labels or the table: nothing changes.
+    for (auto [slot, level] : {std::pair{2, 1}, {-1, 1}, {1, 4}, {1, -1}}) {
+        hud.SetAimLevelText(slot, level, true);
+        EXPECT_EQ(second.text, "x2") << slot << " " << level;
+        EXPECT_FALSE(second.transform().parent()->gameObject().activeSelf());
+    }
+
+    engine::Image* overlay = hud.aimPanel->GetComponent<engine::Image>();
+    ASSERT_NE(overlay, nullptr);
+    hud.SetAimPanelOn(9);
+    EXPECT_FALSE(hud.aimPanel->activeSelf());
+    hud.SetAimPanelOn(2);
+    EXPECT_TRUE(hud.aimPanel->activeSelf());
+    EXPECT_EQ(overlay->sprite, hud.aimPanelImg[2]);
+    hud.SetAimPanelOn(3);  // already shown: the picture stays
+    EXPECT_EQ(overlay->sprite, hud.aimPanelImg[2]);
+    hud.SetAimPanelOff();
+    EXPECT_FALSE(hud.aimPanel->activeSelf());
+
+    // Without a controller the spread stays where it was; the colour follows the aim.
+    const engine::Vector3 upAt = hud.up->transform().position();
+    hud.AimOffset();
+    EXPECT_EQ(hud.up->transform().position(), upAt);
+    hud.AimColorChange(true);
+    EXPECT_EQ(hud.mid->color, hud.aimEnemy);
+    hud.AimColorChange(false);
+    EXPECT_EQ(hud.left->color, hud.notAimEnemy);
+}
+
+TEST(GameOnThePadPanel, SoundMarkersFadeReturnToTheirPoolAndAreReused) {
+    HudWorld w;
+    GameOnThePadPanel& hud = *w.hud;
+    auto markers = [&] { return w.ctx.FindObjectsOfType<game::SoundDirHide>(true).size(); };
+    const size_t templates = markers();  // the four direction templates carry it too
+
+    hud.SetSoundDirShow(0);
+    ASSERT_EQ(markers(), templates + 1);
+    game::SoundDirHide* first = nullptr;
+    for (auto* m : w.ctx.FindObjectsOfType<game::SoundDirHide>(true))
+        if (m->gameObject().activeSelf()) first = m;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->dir, 0);
+    EXPECT_EQ(first->transform().parent(), hud.SoundDir[0]->transform().parent()->parent());
+    EXPECT_EQ(first->transform().position(), hud.SoundDir[0]->transform().position());
+    w.world.Step(20);
+    EXPECT_LT(first->GetComponent<engine::Image>()->color.a, 0.5f);
+    w.world.Step(15);  // faded after 1 s: hidden and back in the left pool
+    EXPECT_FALSE(first->gameObject().activeSelf());
+    ASSERT_EQ(hud.L_SoundDirObj.size(), 1u);
+
+    hud.SetSoundDirShow(0);
+    EXPECT_EQ(markers(), templates + 1);  // reused
+    EXPECT_TRUE(first->gameObject().activeSelf());
+    EXPECT_EQ(first->GetComponent<engine::Image>()->color.a, 1.0f);
+    EXPECT_TRUE(hud.L_SoundDirObj.empty());
+
+    hud.SetSoundDirShow(1);  // another direction has its own pool
+    EXPECT_EQ(markers(), templates + 2);
+    hud.SetSoundDirShow(4);
+    hud.SetSoundDirShow(-1);
+    EXPECT_EQ(markers(), templates + 2);
+    EXPECT_EQ(hud.SoundDirInstantiate(&first->gameObject(), 7), nullptr);
 }
 
 TEST(GameOnThePadPanel, ResultPanelTexts) {

@@ -255,6 +255,7 @@ TEST(GameOnThePadPanelAutoFire, TheOnlineControllerIsAskedFirst) {
 TEST(GameOnThePadPanelAutoFire, WithoutAControllerOrACharacterNothingChanges) {
     AutoFireWorld w;
     CharacterControl& bystander = w.AddCharacter();
+    w.world.Step();  // the bystander starts before any controller exists, so it registers with none
 
     w.hud->autoFire->SetIsOn(false);  // no controller at all
     EXPECT_TRUE(bystander.autoFire);

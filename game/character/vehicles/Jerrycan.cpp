@@ -1,0 +1,11 @@
+#include "game/character/vehicles/Jerrycan.h"
+
+#include "engine/core/TypeRegistry.h"
+
+namespace game {
+
+void RegisterJerrycan(engine::TypeRegistry& reg) {
+    reg.Component<Jerrycan>("Jerrycan").Field("hasGas", &Jerrycan::hasGas);
+}
+
+}  // namespace game
