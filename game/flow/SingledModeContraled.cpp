@@ -22,6 +22,7 @@
 #include "game/flow/PrefKeys.h"
 #include "game/flow/SendToAndroid.h"
 #include "game/flow/WuXiaoControl.h"
+#include "game/flow/loot/Paradrop.h"
 #include "game/opponents/enemies/DownCreatOffline.h"
 #include "game/opponents/enemies/Enemy.h"
 #include "game/opponents/enemies/EnemyCreatTriggerOffline.h"
@@ -48,9 +49,6 @@ nlohmann::json Json(engine::Vector3 v) {
 void PlayClick() {
     if (AudioClipManager* bank = AudioClipManager::Instance().Get()) bank->PlayClick();
 }
-
-// Seam: the crate's landing point (Paradrop.moveTo), once the airdrop exists.
-void SetParadropTarget(engine::GameObject&, engine::Transform&) {}
 
 }  // namespace
 
@@ -456,7 +454,7 @@ void SingledModeContraled::UpdateAirdrop() {
         if (!paradropPre.empty()) {
             engine::GameObject* crate = engine::Context::Current().Instantiate(
                 paradropPre, at + engine::Vector3{0, 200, 0}, engine::Quaternion::identity());
-            if (crate) SetParadropTarget(*crate, *point);
+            if (Paradrop* drop = crate ? crate->GetComponent<Paradrop>() : nullptr) drop->moveTo = point;
         } else {
             engine::LogWarning("SingledModeContraled: no airdrop template; no crate");
         }

@@ -69,6 +69,7 @@ class TypeRegistry;
 
 namespace game {
 
+class ComPonentControl;
 class EnemyAudio;
 class EnemyCreatTriggerOffline;
 class PlayerLocked;
@@ -81,7 +82,7 @@ class Enemy : public EnemyBase, public EnemyGunHolder {
     engine::Ref<EnemyWeapon> currWeapon;                 // gun model in hand
     std::vector<engine::Ref<EnemyWeapon>> enemyWeapons;  // template: gun models
     engine::Ref<EnemyCreatTriggerOffline> enemyCreate;   // the zone that placed it
-    engine::Ref<engine::Component> currCom;              // shot effect of the gun in hand
+    engine::Ref<ComPonentControl> currCom;               // shot effect of the gun in hand
     float hurtTime = 2.0f;                               // interval before the next shot, s
     float nextFire = 0.0f;                               // game time after which it may fire
     int randomWeapon = 0;

@@ -7,6 +7,9 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 #include "game/character/CharacterControl.h"
+#include "game/character/glider/FlightScript.h"
+#include "game/character/vehicles/HorseControl.h"
+#include "game/character/vehicles/TransportationBase.h"
 #include "game/flow/SingledModeContraled.h"
 #include "game/opponents/enemies/DownCreatOffline.h"
 #include "game/opponents/enemies/Enemy.h"
@@ -20,19 +23,22 @@ SingledModeContraled* Controller() {
     return SingledModeContraled::Instance().Get();
 }
 
-// --- Seams: what other parts of the match provide ------------------------------------------------
+// --- What other parts of the match provide ------------------------------------------------------
 // Under a parachute: the character's parachute model is shown.
 bool UnderParachute(CharacterControl& character) {
     return character.parachuteTemp && character.parachuteTemp->activeInHierarchy();
 }
-// Seam: a ridden glider (FlightScript.objPlayer), a driven car or bike (TransportationBase.m_Player)
-// or a ridden horse (HorseControl.canControll) among the entrant's components, once the glider and
-// riding work brings them.
-bool IsRiddenGlider(engine::GameObject&) {
-    return false;
+// A ridden glider, a driven car or bike, or a ridden horse.
+bool IsRiddenGlider(engine::GameObject& o) {
+    FlightScript* glider = o.GetComponentInParent<FlightScript>();
+    return glider && glider->objPlayer;
 }
-bool IsDrivenVehicleOrHorse(engine::GameObject&) {
-    return false;
+bool IsDrivenVehicleOrHorse(engine::GameObject& o) {
+    if (TransportationBase* vehicle = o.GetComponentInParent<TransportationBase>();
+        vehicle && vehicle->m_Player)
+        return true;
+    HorseControl* horse = o.GetComponentInParent<HorseControl>();
+    return horse && horse->canControll;
 }
 
 std::vector<engine::Ref<engine::GameObject>> WaypointsOf(engine::GameObject& group) {

@@ -82,9 +82,9 @@ class OfflineEnemyTest : public ::testing::Test {
         c = SingledModeContraled::Instance().Get();
         player = testsupport::ObjectAt(*ctx, "Player")->GetComponent<game::CharacterControl>();
         c->playingCharacter = player;
-        player->playerName = "Hero";
         lock = PlayerLocked::_instance().Get();
         ctx->StepFrame();
+        player->playerName = "Hero";  // after the character's own start
     }
     ~OfflineEnemyTest() override {
         scope.reset();
