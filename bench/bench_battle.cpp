@@ -52,11 +52,16 @@ void RunHost(benchmark::State& state, const std::string& mode, int clients, doub
 void BM_BattleOffline60s(benchmark::State& state) {
     RunHost(state, "offline", 1, 60);
 }
+// Through the offline match's plane, jump, paratroopers and spawn zones.
+void BM_BattleOffline300s(benchmark::State& state) {
+    RunHost(state, "offline", 1, 300);
+}
 void BM_BattleOnline40s(benchmark::State& state) {
     RunHost(state, "online", static_cast<int>(state.range(0)), 40);
 }
 
 BENCHMARK(BM_BattleOffline60s)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BattleOffline300s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_BattleOnline40s)->Arg(4)->Arg(16)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

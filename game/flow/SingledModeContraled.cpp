@@ -22,6 +22,7 @@
 #include "game/flow/PrefKeys.h"
 #include "game/flow/SendToAndroid.h"
 #include "game/flow/WuXiaoControl.h"
+#include "game/flow/loot/Paradrop.h"
 #include "game/opponents/enemies/DownCreatOffline.h"
 #include "game/opponents/enemies/Enemy.h"
 #include "game/opponents/enemies/EnemyCreatTriggerOffline.h"
@@ -48,9 +49,6 @@ nlohmann::json Json(engine::Vector3 v) {
 void PlayClick() {
     if (AudioClipManager* bank = AudioClipManager::Instance().Get()) bank->PlayClick();
 }
-
-// Seam: the crate's landing point (Paradrop.moveTo), once the airdrop exists.
-void SetParadropTarget(engine::GameObject&, engine::Transform&) {}
 
 }  // namespace
 
@@ -148,6 +146,10 @@ void SingledModeContraled::StartMatchScene() {
             engine::LogWarning("SingledModeContraled: the chosen circle centre has no offline spawn zone");
     }
     safeArea_ = engine::Context::Current().Find("SafeArea");
+    if (downMovePos.size() < static_cast<size_t>(LandingPoints))
+        engine::LogError("SingledModeContraled: the scene has " + std::to_string(downMovePos.size()) +
+                         " paratrooper landing points, " + std::to_string(LandingPoints) +
+                         " needed; the paratroopers without one are skipped");
     if (duQuan) duQuan->SetActive(false);  // shown once the match has begun
     if (bgmAudio) bgmAudio->Stop();
 }
@@ -247,11 +249,12 @@ void SingledModeContraled::UpdateBegunTimers(float dt) {
     reportTimer += dt;
     bombTimer += dt;
     const engine::Vector3 centre = CircleCentre();
+    // Written only when they differ: a moved transform is synced into the physics world.
     if (duQuan) {
         if (!duQuan->activeSelf()) duQuan->SetActive(true);
-        duQuan->transform().SetPosition(centre);
+        if (duQuan->transform().position() != centre) duQuan->transform().SetPosition(centre);
     }
-    if (safeArea_) safeArea_->transform().SetPosition(centre);
+    if (safeArea_ && safeArea_->transform().position() != centre) safeArea_->transform().SetPosition(centre);
 }
 
 void SingledModeContraled::UpdateSafeAreaMarker() {
@@ -263,7 +266,7 @@ void SingledModeContraled::UpdateSafeAreaMarker() {
     const float rows[][2] = {{9, 0.5f}, {20, 0.7f}, {30, 0.9f}, {40, 1.1f}, {50, 1.5f}};
     for (const auto& row : rows)
         if (aliveCount > row[0] && scale > row[1]) marker = {row[1], row[1], row[1]};
-    safeArea_->transform().SetLocalScale(marker);
+    if (safeArea_->transform().localScale() != marker) safeArea_->transform().SetLocalScale(marker);
 }
 
 bool SingledModeContraled::UpdateCircleStages(float dt) {
@@ -451,7 +454,7 @@ void SingledModeContraled::UpdateAirdrop() {
         if (!paradropPre.empty()) {
             engine::GameObject* crate = engine::Context::Current().Instantiate(
                 paradropPre, at + engine::Vector3{0, 200, 0}, engine::Quaternion::identity());
-            if (crate) SetParadropTarget(*crate, *point);
+            if (Paradrop* drop = crate ? crate->GetComponent<Paradrop>() : nullptr) drop->moveTo = point;
         } else {
             engine::LogWarning("SingledModeContraled: no airdrop template; no crate");
         }

@@ -35,6 +35,8 @@
 // the end routine (once, 2 s after one is left with the player alive) and the K key.
 //
 // More choices and safe forms:
+// - The final zone (triggerID) is the offline spawn zone that the drawn centre's DuQuanPos
+//   links; a centre without one keeps 0 (logged).
 // - The jump (GiwedUpeds) runs once per match: a second call (button and drop zone in the same
 //   frame, or the host's practice start after a jump) is logged and ignored, so there is never
 //   a second player character. When the plane reaches its end point with the player still

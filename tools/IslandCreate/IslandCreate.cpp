@@ -49,10 +49,14 @@ constexpr int kOfflineLandings = 45;
 constexpr int kSpawnPointsPerZone = 10;
 constexpr int kWaypointsPerZone = 12;
 
-// The plane routes of the match scenes: each pair crosses the island through the origin.
-const double kRoutes[3][2][3] = {{{-3000, 800, -2200}, {3000, 800, 2200}},
+// The plane routes of the match scenes: three start points in the west and three end points in
+// the east, 1600 m apart across the drop zone's middle. Online a route pairs a start with the end
+// of the same index; offline the two are drawn independently, so every start-end pair crosses the
+// drop zone (1700 m square around the origin): none leaves the line more than 800 m from the
+// middle where it passes the island.
+const double kRoutes[3][2][3] = {{{-3000, 800, -800}, {3000, 800, 800}},
                                  {{-3000, 800, 0}, {3000, 800, 0}},
-                                 {{-2200, 800, 3000}, {2200, 800, -3000}}};
+                                 {{-3000, 800, 800}, {3000, 800, -800}}};
 const double kDropZoneCentre[3] = {0, 800, 0};
 const double kDropZoneSize[3] = {1700, 300, 1700};
 

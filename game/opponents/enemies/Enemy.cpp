@@ -10,9 +10,14 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Physics.h"
 #include "game/character/CharacterControl.h"
+#include "game/character/vehicles/BikeControl.h"
+#include "game/character/vehicles/CarControll.h"
+#include "game/character/weapons/ComPonentControl.h"
+#include "game/character/weapons/RandomFakeImpact.h"
 #include "game/flow/DuQuanTrigger.h"
 #include "game/flow/NameLibrarySystem.h"
 #include "game/flow/SingledModeContraled.h"
+#include "game/flow/loot/Box.h"
 #include "game/opponents/enemies/EnemyCreatTriggerOffline.h"
 #include "game/opponents/enemies/PlayerLocked.h"
 #include "game/opponents/guns/EnemyAudio.h"
@@ -61,20 +66,10 @@ const char* StateName(EnemyState s) {
 engine::Transform* AimPointOf(CharacterControl& character) {
     return character.playerTarget ? character.playerTarget.Get() : &character.transform();
 }
-// Seam: near-miss marks around a character (its RandomFakeImpact.GetFakePos()), once they exist.
-void FakeImpactsAround(CharacterControl&) {}
-// Seam: a bike's and a car's damage (BikeControl.TakeDamage, CarControll.TakeDamage), once the
-// riding work brings them.
-void DamageBike(engine::GameObject&, float) {}
-void DamageCar(engine::GameObject&, float) {}
-// Seam: the gun's shot effect (ComPonentControl in the model or its children, SetIE()), once
-// the effects exist.
-engine::Component* ShotEffectOf(engine::GameObject&) {
-    return nullptr;
+// Near-miss marks around a character.
+void FakeImpactsAround(CharacterControl& character) {
+    if (RandomFakeImpact* marks = character.RandomFakeImpact.Get()) marks->GetFakePos();
 }
-void PlayShotEffect(engine::Component&) {}
-// Seam: the loot box's contents (Box.SetAIDropItemToBox), once the box exists.
-void FillBox(engine::GameObject&, const engine::Template&) {}
 
 engine::Transform* CircleTransform() {
     DuQuanTrigger* circle = DuQuanTrigger::Instance().Get();
@@ -239,7 +234,7 @@ void Enemy::OnRandomWeapon() {
     }
     gun->gameObject().SetActive(true);
     currWeapon = gun;
-    currCom = ShotEffectOf(gun->gameObject());
+    currCom = gun->gameObject().GetComponentInChildren<ComPonentControl>(true);
     m_weaponIndex = gun->weaponType;
     SetWeaponType(m_weaponIndex);
     SetRun(false);
@@ -319,7 +314,9 @@ void Enemy::SetState(EnemyState next) {
 void Enemy::SetDestination(engine::Vector3 target) {
     engine::NavMeshAgent* agent = m_NavMeshAgent.Get();
     if (!agent || !agent->enabled()) return;
-    if (agent->destination() == target && agent->hasPath()) return;
+    // A target that has moved less than ReplanDistance keeps the path planned to it.
+    if (agent->hasPath() && (agent->destination() - target).SqrMagnitude() < ReplanDistance * ReplanDistance)
+        return;
     agent->SetDestination(target);
 }
 
@@ -569,7 +566,7 @@ void Enemy::ShotRay(engine::Vector3 target) {
             if (GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get()) hud->SetSoundDirShow(index);
         }
     }
-    if (currCom) PlayShotEffect(*currCom);
+    if (currCom) currCom->SetIE();
 
     const engine::Vector3 origin = m_RayPoint ? m_RayPoint->position() : transform().position();
     engine::RaycastHit hit;
@@ -600,7 +597,8 @@ void Enemy::ShotRay(engine::Vector3 target) {
         if (engine::Random::Range(1, 10) > 7) {
             hitTarget = true;
             damage = 30.0f;
-            if (struck) DamageBike(*struck, damage);
+            if (BikeControl* bike = struck ? struck->GetComponentInParent<BikeControl>() : nullptr)
+                bike->TakeDamage(damage);
         } else if (player) {
             FakeImpactsAround(*player);
         }
@@ -609,7 +607,8 @@ void Enemy::ShotRay(engine::Vector3 target) {
         if (engine::Random::Range(1, 10) > 7) {
             hitTarget = true;
             damage = 40.0f;
-            if (struck) DamageCar(*struck, damage);
+            if (CarControll* car = struck ? struck->GetComponentInParent<CarControll>() : nullptr)
+                car->TakeDamage(damage);
         } else if (player) {
             FakeImpactsAround(*player);
         }
@@ -657,7 +656,8 @@ void Enemy::Death() {
     if (byCircle) {
         Localization* local =
             hud && hud->killReport ? hud->killReport->GetComponent<Localization>() : nullptr;
-        killer = local ? local->GetText("Smog") : std::string("Smog");
+        killer = local ? local->GetText("Smog") : std::string();
+        if (killer.empty()) killer = "Smog";  // no language table: the key itself
         if (hud) hud->SetKillReport(killer, enemyName, 0);
     } else {
         CharacterControl* player = c ? c->playingCharacter.Get() : nullptr;
@@ -699,7 +699,13 @@ void Enemy::DropItem() {
         ctx.Instantiate("GameProps/Props/Box", transform().position(), engine::Quaternion::identity());
     if (!box) return;
     boxDropped_ = true;
-    FillBox(*box, engine::Template{"GameProps/Weapons/" + currWeapon->gameObject().name()});
+    // The gun model's name is the weapon template's; an unknown one fills nothing.
+    const std::string weapon = "GameProps/Weapons/" + currWeapon->gameObject().name();
+    if (!ctx.Content().Template(weapon)) {
+        engine::LogWarning("Enemy: no weapon template " + weapon + " for " + name() + "'s box");
+        return;
+    }
+    if (Box* loot = box->GetComponent<Box>()) loot->SetAIDropItemToBox(engine::Template{weapon});
 }
 
 void Enemy::Reload() {

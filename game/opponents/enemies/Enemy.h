@@ -42,8 +42,9 @@
 //   (EnemyAudio), which the body's animator does not reach.
 // - The lock messages go straight to the target's PlayerLocked (resolved once per target),
 //   which is what the engine messages of the same names do.
-// - The agent's destination is set again only when it changes, so a standing target costs no
-//   new path search per frame.
+// - The agent's destination is planned again only once its target has moved ReplanDistance
+//   (0.5 m) from the planned one, so a chase costs a path search every few frames, not every
+//   frame.
 // Trace: "enemy_spawn" {enemy, name, zone (-1: none), pos, scene: "wait"|"match", reused,
 //   paratrooper, present (the controller's enemyList size after), alive} (sent by whoever
 //   places the enemy, through TraceSpawn); "enemy_state" {enemy, from, to}; "enemy_shot"
@@ -68,6 +69,7 @@ class TypeRegistry;
 
 namespace game {
 
+class ComPonentControl;
 class EnemyAudio;
 class EnemyCreatTriggerOffline;
 class PlayerLocked;
@@ -80,7 +82,7 @@ class Enemy : public EnemyBase, public EnemyGunHolder {
     engine::Ref<EnemyWeapon> currWeapon;                 // gun model in hand
     std::vector<engine::Ref<EnemyWeapon>> enemyWeapons;  // template: gun models
     engine::Ref<EnemyCreatTriggerOffline> enemyCreate;   // the zone that placed it
-    engine::Ref<engine::Component> currCom;              // shot effect of the gun in hand
+    engine::Ref<ComPonentControl> currCom;               // shot effect of the gun in hand
     float hurtTime = 2.0f;                               // interval before the next shot, s
     float nextFire = 0.0f;                               // game time after which it may fire
     int randomWeapon = 0;
@@ -177,6 +179,8 @@ class Enemy : public EnemyBase, public EnemyGunHolder {
     static constexpr float ParatrooperArmDelay = 8.0f;
     // How far outside its stopping distance an agent counts as arrived, metres.
     static constexpr float ArrivalSlack = 0.5f;
+    // How far a chased target moves before the path to it is planned again, metres.
+    static constexpr float ReplanDistance = 0.5f;
 
   private:
     void SetState(EnemyState next);

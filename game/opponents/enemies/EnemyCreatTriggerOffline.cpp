@@ -7,6 +7,9 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 #include "game/character/CharacterControl.h"
+#include "game/character/glider/FlightScript.h"
+#include "game/character/vehicles/HorseControl.h"
+#include "game/character/vehicles/TransportationBase.h"
 #include "game/flow/SingledModeContraled.h"
 #include "game/opponents/enemies/DownCreatOffline.h"
 #include "game/opponents/enemies/Enemy.h"
@@ -20,19 +23,22 @@ SingledModeContraled* Controller() {
     return SingledModeContraled::Instance().Get();
 }
 
-// --- Seams: what other parts of the match provide ------------------------------------------------
+// --- What other parts of the match provide ------------------------------------------------------
 // Under a parachute: the character's parachute model is shown.
 bool UnderParachute(CharacterControl& character) {
     return character.parachuteTemp && character.parachuteTemp->activeInHierarchy();
 }
-// Seam: a ridden glider (FlightScript.objPlayer), a driven car or bike (TransportationBase.m_Player)
-// or a ridden horse (HorseControl.canControll) among the entrant's components, once the glider and
-// riding work brings them.
-bool IsRiddenGlider(engine::GameObject&) {
-    return false;
+// A ridden glider, a driven car or bike, or a ridden horse.
+bool IsRiddenGlider(engine::GameObject& o) {
+    FlightScript* glider = o.GetComponentInParent<FlightScript>();
+    return glider && glider->objPlayer;
 }
-bool IsDrivenVehicleOrHorse(engine::GameObject&) {
-    return false;
+bool IsDrivenVehicleOrHorse(engine::GameObject& o) {
+    if (TransportationBase* vehicle = o.GetComponentInParent<TransportationBase>();
+        vehicle && vehicle->m_Player)
+        return true;
+    HorseControl* horse = o.GetComponentInParent<HorseControl>();
+    return horse && horse->canControll;
 }
 
 std::vector<engine::Ref<engine::GameObject>> WaypointsOf(engine::GameObject& group) {
@@ -246,10 +252,15 @@ void EnemyCreatTriggerOffline::Update() {
 }
 
 engine::Routine EnemyCreatTriggerOffline::DownCreat() {
-    engine::Ref<DownCreatOffline> body = downCreat;
-    if (body) body->downCreated = true;
-    // A body that is gone has landed: it is removed only after landing.
-    co_await engine::Wait::Until([body] { return !body || body->isDestory; });
+    if (DownCreatOffline* body = downCreat.Get()) body->downCreated = true;
+    // A body that is gone has landed: it is removed only after landing. The wait is a named
+    // local (a temporary holding a handle inside the co_await expression is not safe with
+    // every compiler), and it reads the held body through this zone.
+    auto landed = engine::Wait::Until([this] {
+        DownCreatOffline* held = downCreat.Get();
+        return !held || held->isDestory;
+    });
+    co_await landed;
     SingledModeContraled* c = Controller();
     hasCreated = false;
     if (!c) co_return;

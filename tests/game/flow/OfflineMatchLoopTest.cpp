@@ -409,11 +409,14 @@ TEST_F(OfflineMatchLoopTest, TheEndRoutineRunsOnceAndOpensThePanels2SecondsAfter
 TEST_F(OfflineMatchLoopTest, NoEndRoutineWhenThePlayerIsDeadOrMissing) {
     ASSERT_NE(c, nullptr);
     c->aliveCount = 1;
-    StepSeconds(1.0f);
+    StepSeconds(1.0f);  // no character yet
+    EXPECT_TRUE(Events("end_routine").empty());
+    c->aliveCount = 2;
     c->GiwedUpeds();
     ctx->StepFrame();
     c->playingCharacter = ctx->FindObjectsOfType<game::CharacterControl>()[0];
     c->playingCharacter->health = 0;
+    c->aliveCount = 1;
     StepSeconds(3.0f);
     EXPECT_TRUE(Events("end_routine").empty());
     EXPECT_FALSE(Hud()->deathPanel->activeSelf());

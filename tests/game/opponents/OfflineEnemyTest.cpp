@@ -21,6 +21,7 @@
 #include "game/opponents/enemies/Enemy.h"
 #include "game/opponents/enemies/PlayerLocked.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
+#include "game/ui/language/Localization.h"
 #include "tests/support/SceneHelpers.h"
 
 namespace {
@@ -81,9 +82,9 @@ class OfflineEnemyTest : public ::testing::Test {
         c = SingledModeContraled::Instance().Get();
         player = testsupport::ObjectAt(*ctx, "Player")->GetComponent<game::CharacterControl>();
         c->playingCharacter = player;
-        player->playerName = "Hero";
         lock = PlayerLocked::_instance().Get();
         ctx->StepFrame();
+        player->playerName = "Hero";  // after the character's own start
     }
     ~OfflineEnemyTest() override {
         scope.reset();
@@ -440,6 +441,35 @@ TEST_F(OfflineEnemyTest, AReusedEnemyFiresAgainAndReleasesItsLockOnDeath) {
     e->TakeDamage(100);
     ctx->StepFrame();
     EXPECT_TRUE(lock->LockedEnemys.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OfflineEnemyTest, OutsideTheCircleAnEnemyLoses5ASecondAndTheCircleIsNamedForItsDeath) {
+    testsupport::ObjectAt(*ctx, "DuQuan/Edge")->transform().SetPosition({30, 0, 0});  // radius 30
+    lock->maxLockByEnemy = 0;
+    Enemy* outside = Spawn({0, 0, 60}, 0);
+    Enemy* waiting = Spawn({60, 0, 0}, 0);
+    waiting->isWait = true;
+    Enemy* inside = Spawn({0, 0, 20}, 0);
+    StepSeconds(4.1f);
+    EXPECT_TRUE(outside->IsPoisoning);
+    EXPECT_EQ(outside->HP(), 80.0f);
+    EXPECT_EQ(waiting->HP(), 100.0f);  // the waiting mode takes no poison
+    EXPECT_EQ(inside->HP(), 100.0f);
+    StepSeconds(16.5f);
+    EXPECT_FALSE(outside->gameObject().activeSelf());
+    auto deaths = Events("enemy_death");
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_EQ(deaths[0]["cause"], "circle");
+    EXPECT_EQ(deaths[0]["credited"], false);
+    // The kill line names the circle by the localised "Smog" (the key itself without a table).
+    auto* local = game::GameOnThePadPanel::Instance()->killReport->GetComponent<game::Localization>();
+    ASSERT_NE(local, nullptr);
+    std::string smog = local->GetText("Smog");
+    EXPECT_EQ(deaths[0]["killer"], smog.empty() ? "Smog" : smog);
 }
 
 }  // namespace
