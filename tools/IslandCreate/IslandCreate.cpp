@@ -50,15 +50,16 @@ constexpr int kSpawnPointsPerZone = 10;
 constexpr int kWaypointsPerZone = 12;
 
 // The plane routes of the match scenes: three start points in the west and three end points in
-// the east, 1600 m apart across the drop zone's middle. Online a route pairs a start with the end
+// the east, 900 m apart across the drop zone's middle. Online a route pairs a start with the end
 // of the same index; offline the two are drawn independently, so every start-end pair crosses the
-// drop zone (1700 m square around the origin): none leaves the line more than 800 m from the
-// middle where it passes the island.
-const double kRoutes[3][2][3] = {{{-3000, 800, -800}, {3000, 800, 800}},
+// drop zone (1000 m square around the origin): no line leaves the middle by more than 450 m.
+// The zone lies inside the coast (at least 715 m out), so even a jump forced at its far edge,
+// at most hypot(500, 450) = 673 m from the centre, comes down over land.
+const double kRoutes[3][2][3] = {{{-3000, 800, -450}, {3000, 800, 450}},
                                  {{-3000, 800, 0}, {3000, 800, 0}},
-                                 {{-3000, 800, 800}, {3000, 800, -800}}};
+                                 {{-3000, 800, 450}, {3000, 800, -450}}};
 const double kDropZoneCentre[3] = {0, 800, 0};
-const double kDropZoneSize[3] = {1700, 300, 1700};
+const double kDropZoneSize[3] = {1000, 300, 1000};
 
 // --- Deterministic randomness ------------------------------------------------------------------
 
