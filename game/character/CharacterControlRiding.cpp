@@ -43,18 +43,9 @@ namespace {
 constexpr float kCarWait = 4.5f;
 constexpr float kMountWait = 1.6f;
 
-// A named point anywhere below the vehicle's root (depth first), or null.
+// A named child point of the vehicle (the templates put them right below its root), or null.
 engine::Transform* ChildPoint(engine::GameObject* vehicle, std::string_view name) {
-    if (!vehicle) return nullptr;
-    std::vector<engine::Transform*> stack(vehicle->transform().children().rbegin(),
-                                          vehicle->transform().children().rend());
-    while (!stack.empty()) {
-        engine::Transform* at = stack.back();
-        stack.pop_back();
-        if (at->gameObject().name() == name) return at;
-        for (auto it = at->children().rbegin(); it != at->children().rend(); ++it) stack.push_back(*it);
-    }
-    return nullptr;
+    return vehicle ? vehicle->transform().Find(name) : nullptr;
 }
 
 void TakePose(engine::Transform& who, const engine::Transform& point) {

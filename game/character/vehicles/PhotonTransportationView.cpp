@@ -48,7 +48,9 @@ bool PhotonTransportationView::FromRider(const CharacterControl* rider) {
     const net::NetworkService::CallSender* call = service ? service->CurrentCall() : nullptr;
     if (!call) return true;  // offline, or the sender's own run
     if (!rider) return false;
-    const net::NetworkView* riderView = rider->GetComponent<net::NetworkView>();
+    // The rider's view was found at its set-up: no component search on this per-frame path.
+    const PhotonCharacterView* riderCalls = rider->_photonChar.Get();
+    const net::NetworkView* riderView = riderCalls ? riderCalls->_photonView.Get() : nullptr;
     return riderView && riderView->OwnerId() == call->actor;
 }
 
