@@ -12,6 +12,7 @@
 #include "game/flow/FlowStartupRegistration.h"
 #include "game/flow/MatchFlowRegistration.h"
 #include "game/flow/props/PropsRegistration.h"
+#include "game/legacy/LegacyPlayer.h"
 #include "game/opponents/OpponentsRegistration.h"
 #include "game/ui/account/AccountRegistration.h"
 #include "game/ui/hud/HudRegistration.h"
@@ -43,6 +44,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterHud(registry);
     RegisterLobby(registry);
     RegisterShops(registry);
+    RegisterLegacy(registry);
 }
 
 }  // namespace game

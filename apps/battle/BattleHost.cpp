@@ -62,7 +62,9 @@ bool BattleHost::SetUp(std::string* error) {
     if (!options_.shop.empty() && !(shopSteps = ShopScript::Parse(options_.shop, error))) return false;
     game::RegisterGameTypes(registry_);
     std::string folder = options_.contentDir.empty() ? std::string(BR_CONTENT_DIR) : options_.contentDir;
-    content_ = engine::ContentLibrary::LoadFolder(folder, error);
+    // --legacy: the overlay's files shadow the base files of the same resource paths.
+    content_ = options_.legacy ? engine::ContentLibrary::LoadRoots({folder + "/legacy", folder}, error)
+                               : engine::ContentLibrary::LoadFolder(folder, error);
     if (!content_) return false;
     if (content_->BuildOrder().empty()) {
         *error = "content folder " + folder + " has no scenes";
@@ -223,7 +225,8 @@ void BattleHost::OnTraceLine(size_t index, const std::string& line) {
     // The script's clock starts at the character's first landing in a match scene. The line is
     // emitted while its client runs, so the client's clock and scene are the landing's.
     if (!script_.Empty() && index < clients_.size() && clients_[index] &&
-        line.find("\"kind\":\"land\"") != std::string::npos) {
+        (line.find("\"kind\":\"land\"") != std::string::npos ||
+         line.find("\"kind\":\"legacy_land\"") != std::string::npos)) {
         engine::Context& ctx = *clients_[index];
         const std::string& scene = ctx.ActiveScene().name;
         if (scene == "MainScene" || scene == "MainScene_Offline")

@@ -70,6 +70,8 @@ Usage: battle [options]
                           client WHO (a number, or "master": the room's master then) disconnects
                           as a closing game would and is no longer stepped; repeatable
   --match-seconds S       end the run S simulated seconds after the first client's match began
+  --legacy                play the legacy player controllers: the content overlay
+                          content/legacy/ in front of the base content
   --practice              offline: from the lobby straight into the offline match, where the
                           character jumps at once from 10 m above the match's first landing point
   --practice-at X,Y,Z     with --practice: jump from the point X,Y,Z instead
@@ -184,6 +186,8 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
             if (!n || *n <= 0 || *n > MatchSchedule::kMaxSeconds)
                 return fail("--match-seconds takes a positive number of seconds");
             o.matchSeconds = *n;
+        } else if (a == "--legacy") {
+            o.legacy = true;
         } else if (a == "--practice") {
             o.practice = true;
         } else if (a == "--practice-at") {

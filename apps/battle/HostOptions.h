@@ -33,6 +33,7 @@ struct HostOptions {
     std::string practiceAt;           // --practice-at X,Y,Z: the practice jump point
     std::string loadout;      // --loadout ITEMS: the practice character's items (game/character/Loadout.h)
     double matchSeconds = 0;  // --match-seconds: end the run S s after the match began; 0: off
+    bool legacy = false;      // --legacy: the legacy player controllers (content/legacy/ in front)
     bool quiet = false;
     bool showHelp = false;
 };
