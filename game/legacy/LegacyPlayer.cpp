@@ -173,7 +173,6 @@ void PlayerMoveControlOffline::Awake() {
 }
 
 void LegacyPlayer::Start() {
-    engine::Context& ctx = GetContext();
     damage = {};
     weaponIDs = {};
     realUseBullet = {};
@@ -189,9 +188,14 @@ void LegacyPlayer::Start() {
     if (mode_ == LegacyMode::Online) MirrorAnimator();
     hud_ = GameOnThePadPanel::Instance();
     if (!sceneCamera_) sceneCamera_ = PlayerCamera::Instance();
+    for (engine::Transform* t : gameObject().GetComponentsInChildren<engine::Transform>(true))
+        if (t->gameObject().name() == "LookPos") {
+            lookPos = t;
+            break;
+        }
     if (PlayerCamera* camera = sceneCamera_.Get()) {
         // The match's jump put the scene camera away for the character's own; the legacy
-        // player looks through the scene camera.
+        // player looks through the scene camera, which follows its LookPos.
         if (IsMine()) {
             camera->gameObject().SetActive(true);
             camera->target = lookPos ? lookPos.Get() : &transform();
@@ -199,13 +203,6 @@ void LegacyPlayer::Start() {
         if (!playerCamera) playerCamera = camera->GetComponent<engine::Camera>();
     }
     if (!playerCamera) playerCamera = engine::Camera::main();
-    for (engine::Transform* t : gameObject().GetComponentsInChildren<engine::Transform>(true))
-        if (t->gameObject().name() == "LookPos") {
-            lookPos = t;
-            break;
-        }
-    if (PlayerCamera* camera = sceneCamera_.Get(); camera && IsMine())
-        camera->target = lookPos ? lookPos.Get() : &transform();
     for (auto& w : weapons)
         if (w) w->SetActive(false);
 
@@ -223,16 +220,13 @@ void LegacyPlayer::Start() {
         playerName = engine::PlayerPrefs::GetString(PrefKeys::PlayerName, "");
         SetHp(maxHp);
     }
-    if (MatchControllerBase* c = Controller(); c && IsMine()) {
-        engine::Transform* t = &transform();
-        if (WuXiaoControl* fog = WuXiaoControl::Instance().Get()) fog->targetMove = t;
-    }
+    if (IsMine())
+        if (WuXiaoControl* fog = WuXiaoControl::Instance().Get()) fog->targetMove = &transform();
     Trace("legacy_spawn", {{"player", ViewId()},
                            {"name", playerName},
                            {"object", gameObject().name()},
                            {"mine", IsMine()},
                            {"mode", mode_ == LegacyMode::Online ? "online" : "offline"}});
-    (void)ctx;
 }
 
 // The owner's animator values reach the other copies with the mirrored pose; a sample that is

@@ -37,6 +37,11 @@
 // - A slot change ends zoom and scope completely (field of view 60, turn speed restored).
 // - The crosshair takes the spread through GameOnThePadPanel::AimOffset(value).
 // - An offline enemy whose hurtTarget is this player credits its KillCount (Enemy's death).
+// - A hit on an object tagged "Tank" reaches the tank as the engine message
+//   "takeTankDamage"(10); an object without a receiver of that name ignores it.
+// - The Axe, the one melee weapon, carries legacy id 9 (0 means an empty slot).
+// - Online pick-ups go through the loot's one-pickup claim (WeaponData::Claim): the item is
+//   taken when the master's ItemTaken names this client; offline the item is taken at once.
 //
 // Trace: legacy_spawn {player (view id, 0 offline), name, object, mine, mode}; legacy_land
 // {player, pos}; legacy_pick {player, tag, slot, weaponId}; legacy_shot {player, weaponId,
@@ -285,6 +290,8 @@ class LegacyPlayer : public engine::Component {
     bool parachuteAsked_ = false;
     bool orphanHandled_ = false;
     bool endShown_ = false;
+    // What the ammunition texts show per gun slot: id, magazine, reserve (-1: not shown yet).
+    std::array<std::array<int, 3>, 2> bulletTextShown_{{{-1, -1, -1}, {-1, -1, -1}}};
 };
 
 // Registers the legacy classes (both controllers, PlayerAudioPlay, DuQuanTriggerOffline,

@@ -270,13 +270,20 @@ void LegacyPlayer::ReloadAniEvent() {
 void LegacyPlayer::SetBulletText() {
     GameOnThePadPanel* hud = Hud();
     if (!hud) return;
-    auto text = [&](size_t s) {
-        if (weaponIDs[s] == 0) return std::string();
-        return engine::FormatInt(static_cast<long long>(realUseBullet[s])) + "/" +
-               engine::FormatInt(static_cast<long long>(weaponBulletCount[s]));
-    };
-    hud->SetBulletText01(text(0));
-    hud->SetBulletText02(text(1));
+    // The texts are rebuilt only when a count changed.
+    for (size_t s = 0; s < 2; ++s) {
+        const std::array<int, 3> shown{weaponIDs[s], static_cast<int>(realUseBullet[s]),
+                                       static_cast<int>(weaponBulletCount[s])};
+        if (bulletTextShown_[s] == shown) continue;
+        bulletTextShown_[s] = shown;
+        const std::string text = weaponIDs[s] == 0
+                                     ? std::string()
+                                     : engine::FormatInt(shown[1]) + "/" + engine::FormatInt(shown[2]);
+        if (s == 0)
+            hud->SetBulletText01(text);
+        else
+            hud->SetBulletText02(text);
+    }
 }
 
 void LegacyPlayer::SetAim() {
@@ -388,8 +395,10 @@ void LegacyPlayer::Fire() {
         }
         isShoot = true;
         if (ani) ani->SetBool("Shoot_b", true);
-        Trace("legacy_shot",
-              {{"player", ViewId()}, {"weaponId", id}, {"magazine", realUseBullet[s]}, {"hit", hitTag}});
+        Trace("legacy_shot", {{"player", ViewId()},
+                              {"weaponId", id},
+                              {"magazine", static_cast<int>(realUseBullet[s])},
+                              {"hit", hitTag}});
         return true;
     };
     if (gunDrawn && id != 0 && now > nextFire && canShoot) {

@@ -424,3 +424,67 @@ TEST_F(LegacyFixture, RemoteValuesOutsideTheirRangesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two online-mode players in one context outside a room (every remote call runs at once): a
+// shooter at the origin facing +z and a victim ahead, hit on the body or the head.
+class LegacyHitTest : public LegacyFixture {
+  protected:
+    game::PlayerMoveControl& Online(const std::string& name, Vector3 at) {
+        engine::GameObject& go = ctx_->CreateGameObject(name);
+        go.transform().SetPosition(at);
+        auto& p = go.AddComponent<game::PlayerMoveControl>();
+        return p;
+    }
+    // The shooter with `weaponId` drawn fires once.
+    void FireOnce(game::PlayerMoveControl& shooter, int weaponId, float slotDamage) {
+        shooter.weaponIDs[0] = weaponId;
+        shooter.weapon01IsUse = true;
+        shooter.useWeaponID = 0;
+        shooter.useBullet[0] = 5;
+        shooter.realUseBullet[0] = 5;
+        shooter.damage[0] = slotDamage;
+        shooter.canShoot = true;
+        shooter.ifAutoFire = false;  // one press, one shot (the target is under the crosshair)
+        Input().Tap("Fire", NextFrame());
+        ctx_->StepFrames(2);
+    }
+};
+
+TEST_F(LegacyHitTest, APlayerHitArrivesAsAWholeNumberAndHeadsTakeTheirTableDamage) {
+    game::PlayerMoveControl& shooter = Online("Shooter", {0, 0, 0});
+    shooter.gameObject().AddComponent<engine::SphereCollider>().radius = 0.3f;  // its own: skipped
+    game::PlayerMoveControl& victim = Online("Victim", {0, 0, 6});
+    victim.gameObject().SetTag("Player");
+    victim.gameObject().AddComponent<engine::SphereCollider>().radius = 0.5f;
+    ctx_->StepFrame();
+    FireOnce(shooter, 1, 24.9f);
+    EXPECT_FLOAT_EQ(victim.Hp, 100 - 24);
+    EXPECT_EQ(victim.lastHitEnemy.Get(), &shooter);
+
+    struct Case {
+        int weaponId;
+        int low, high;
+    };
+    for (const Case& c : {Case{5, 100, 100}, Case{6, 100, 100}, Case{1, 80, 110}, Case{2, 80, 110}}) {
+        SCOPED_TRACE(c.weaponId);
+        engine::GameObject& target = ctx_->CreateGameObject("HeadOwner");
+        target.transform().SetPosition({0, 0, 6});
+        auto& owner = target.AddComponent<game::PlayerMoveControl>();
+        owner.maxHp = 1000;
+        engine::GameObject& head = ctx_->CreateGameObject("PlayerHead", &target.transform());
+        head.AddComponent<engine::SphereCollider>().radius = 0.3f;
+        victim.gameObject().SetActive(false);
+        ctx_->StepFrame();
+        FireOnce(shooter, c.weaponId, 30);
+        const float taken = 1000 - owner.Hp;
+        EXPECT_GE(taken, c.low);
+        EXPECT_LE(taken, c.high);
+        EXPECT_EQ(taken, std::floor(taken));
+        ctx_->Destroy(target);
+        ctx_->StepFrame();
+    }
+}
+
+}  // namespace
