@@ -1,6 +1,7 @@
 // The legacy offline player in the legacy variant of the offline match scene: the jump makes it,
 // it sinks under one parachute and the landing sets the camera, the fog follower and the match
-// controller, and the poison circle's trigger reports it inside.
+// controller, the poison circle's trigger reports it inside, and its end panel scores by the
+// controller's alive count.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,7 +23,7 @@ namespace {
 
 using game::PlayerMoveControlOffline;
 
-TEST(LegacyOfflineMatch, TheJumpMakesTheLegacyPlayerAndItsLandingSetsCameraFogAndController) {
+TEST(LegacyOfflineMatch, JumpLandingAndEndPanelInTheLegacyScene) {
     std::string error;
     std::shared_ptr<engine::ContentLibrary> content = engine::ContentLibrary::LoadRoots(
         {std::string(BR_CONTENT_DIR) + "/legacy", std::string(BR_CONTENT_DIR)}, &error);
@@ -73,6 +74,25 @@ TEST(LegacyOfflineMatch, TheJumpMakesTheLegacyPlayerAndItsLandingSetsCameraFogAn
     // Created high above the island, it starts inside the safe zone.
     EXPECT_FALSE(player->inPoison);
     EXPECT_EQ(count("legacy_damage"), 0u);
+
+    // The end panel scores by the alive count: 30 alive and 4 kills give place 30, score and
+    // reward 90, and the count falls by one after the panel.
+    controller->AliveCount(30);
+    player->KillCount(4);
+    player->TakeDamage(250, "Other");
+    ASSERT_TRUE(player->isDeath);
+    ctx.StepFrames(2 * 30 + 2);
+    nlohmann::json end;
+    for (auto& e : trace)
+        if (e.value("kind", std::string()) == "match_end") end = e;
+    ASSERT_TRUE(end.is_object());
+    EXPECT_EQ(end["rank"], 30);
+    EXPECT_EQ(end["score"], 90);
+    EXPECT_EQ(end["reward"], 90);
+    EXPECT_EQ(end["caption"], "Other");
+    EXPECT_EQ(controller->getMoney, 90);
+    EXPECT_FALSE(controller->isFirst);
+    EXPECT_EQ(controller->AliveCount(), 29);
 }
 
 }  // namespace
