@@ -15,6 +15,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/GameTypes.h"
 #include "game/flow/PrefKeys.h"
+#include "game/flow/SrealControlSyem.h"
 #include "game/legacy/PlayerMoveControl.h"
 #include "net/NetworkService.h"
 #include "net/NetworkView.h"
@@ -35,7 +36,13 @@ class LegacyOnlineTest : public ::testing::Test {
             {std::string(BR_CONTENT_DIR) + "/legacy", std::string(BR_CONTENT_DIR)}, &error);
         EXPECT_TRUE(content) << error;
         if (!content) content = std::make_shared<engine::ContentLibrary>();
-        content->AddScene("LegacyTestRoom", nlohmann::json::parse(R"({"objects": []})"), false);
+        // The online match controller, out of the match scene: it keeps the alive count and
+        // relays the kill feed, and runs no match loop.
+        content->AddScene("LegacyTestRoom", nlohmann::json::parse(R"({"objects": [
+              {"name": "GameControl", "components": [
+                  {"type": "NetworkView", "viewID": 2},
+                  {"type": "SrealControlSyem", "isWait": false, "aliveCount": 10}]}]})"),
+                          false);
     }
     ~LegacyOnlineTest() override { clients.clear(); }
 
@@ -107,12 +114,15 @@ class LegacyOnlineTest : public ::testing::Test {
             if (e.value("kind", std::string()) == kind) out.push_back(e);
         return out;
     }
-    size_t Received(size_t i, const std::string& method) const {
+    size_t Sent(size_t i, const std::string& method) const {
         size_t n = 0;
         for (auto& e : traces.at(i))
-            if (e.value("kind", std::string()) == "rpc_receive" && e.value("method", std::string()) == method)
+            if (e.value("kind", std::string()) == "rpc_send" && e.value("method", std::string()) == method)
                 ++n;
         return n;
+    }
+    float Alive(size_t i) {
+        return In(i, [] { return game::SrealControlSyem::Instance()->AliveCount(); });
     }
 
     net::RoomHub hub;
@@ -223,6 +233,46 @@ TEST_F(LegacyOnlineTest, ReceiversDropWhatTheirSenderMayNotSendOrValuesOutOfRang
     // SetInPoison and AddKillCount are no receivers: they cannot be sent at all.
     EXPECT_EQ(registry.FindByPointer(&LegacyPlayer::SetInPoison), nullptr);
     EXPECT_EQ(registry.FindByPointer(&LegacyPlayer::AddKillCount), nullptr);
+}
+
+TEST_F(LegacyOnlineTest, DeathsNameTheKillerOnlyFromTheVictimsCopyAndOnlyTheMasterCounts) {
+    AddClient("Ann");
+    AddClient("Bob");
+    Join(0, true);  // master
+    Join(1, false);
+    const std::vector<std::string> killers = {"Bob", "Other", ""};
+    std::vector<int> views;
+    for (size_t k = 0; k < killers.size(); ++k) views.push_back(Spawn(0));
+    ASSERT_TRUE(StepUntil([&] { return CopyOn(1, views.back()) != nullptr; }, 60));
+    Step(3);
+    // Bob's client hits each of Ann's players hard enough (any sender may).
+    for (size_t k = 0; k < killers.size(); ++k) {
+        PlayerMoveControl* copy = CopyOn(1, views[k]);
+        ASSERT_NE(copy, nullptr);
+        In(1, [&] {
+            return Service(1).CallRPC(
+                *copy->GetComponent<net::NetworkView>(),
+                static_cast<void (LegacyPlayer::*)(float, const std::string&)>(&LegacyPlayer::TakeDamage),
+                net::RemoteTarget::All, 150.0f, killers[k]);
+        });
+    }
+    Step(6);
+    for (int view : views) {
+        EXPECT_TRUE(CopyOn(0, view)->isDeath);
+        EXPECT_TRUE(CopyOn(1, view)->isDeath);
+    }
+    // One kill line, from Ann's own copy, for the named killer only.
+    EXPECT_EQ(Sent(0, "ReportDeathInfo"), 1u);
+    EXPECT_EQ(Sent(1, "ReportDeathInfo"), 0u);
+    // The master lowers the count at each death and broadcasts it; Bob's client takes it from
+    // there and never lowers its own.
+    std::vector<float> master, other;
+    for (auto& e : Events(0, "legacy_death")) master.push_back(e["alive"]);
+    for (auto& e : Events(1, "legacy_death")) other.push_back(e["alive"]);
+    EXPECT_EQ(master, (std::vector<float>{9, 8, 7}));
+    EXPECT_EQ(other, (std::vector<float>{10, 9, 8}));
+    EXPECT_EQ(Alive(0), 7);
+    EXPECT_EQ(Alive(1), 7);
 }
 
 }  // namespace
