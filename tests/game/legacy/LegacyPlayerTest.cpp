@@ -303,6 +303,43 @@ TEST_F(LegacyFixture, FireModesSpendOneRoundPerShotAndTheScopeEndsAtAShot) {
     }
 }
 
+TEST_F(LegacyFixture, AnAutomaticThatEmptiesReloadsItselfAndTheRocketRefillsAfterItsInterval) {
+    PlayerMoveControlOffline& p = Player();
+    auto draw = [&](int id, float magazine, float reserve, float interval) {
+        p.weaponIDs[0] = id;
+        p.weapon01IsUse = true;
+        p.useWeaponID = 0;
+        p.useBullet[0] = id == 8 ? 1 : 30;
+        p.realUseBullet[0] = magazine;
+        p.weaponBulletCount[0] = reserve;
+        p.fireTime[0] = interval;
+        p.canShoot = true;
+    };
+    draw(3, 3, 10, 0.01f);
+    Input().Press("Fire");
+    ctx_->StepFrames(6);
+    Input().Release("Fire");
+    ctx_->StepFrame();
+    EXPECT_EQ(Events("legacy_shot").size(), 3u);
+    EXPECT_EQ(p.realUseBullet[0], 0);
+    EXPECT_TRUE(p.isReload) << "reserve left: the reload starts by itself";
+    EXPECT_FALSE(p.canShoot);
+
+    trace_.clear();
+    draw(8, 1, 2, 0.5f);
+    Input().Tap("Fire", NextFrame());
+    ctx_->StepFrames(2);
+    ASSERT_EQ(Events("legacy_shot").size(), 1u);
+    EXPECT_EQ(p.realUseBullet[0], 0);
+    EXPECT_TRUE(p.isRPGShoot);
+    ctx_->StepFrames(10);  // within the interval: still empty
+    EXPECT_EQ(p.realUseBullet[0], 0);
+    ctx_->StepFrames(10);
+    EXPECT_EQ(p.realUseBullet[0], 1);
+    EXPECT_EQ(p.weaponBulletCount[0], 1);
+    EXPECT_FALSE(p.isRPGShoot);
+}
+
 // --- Damage and death -----------------------------------------------------------------------------
 
 TEST(LegacySplit, ThePieceThatTakesTheHitAbsorbsWhatItCanAndOnlyTheRestReachesHealth) {
