@@ -185,6 +185,7 @@ void LegacyPlayer::Start() {
     playerAni = GetComponent<engine::Animator>();
     if (!photonView) photonView = GetComponent<net::NetworkView>();
     rayIgnore_.assign(1, &gameObject());
+    ResolveAnimator();
     if (mode_ == LegacyMode::Online) MirrorAnimator();
     hud_ = GameOnThePadPanel::Instance();
     if (!sceneCamera_) sceneCamera_ = PlayerCamera::Instance();
@@ -239,26 +240,52 @@ void LegacyPlayer::MirrorAnimator() {
         LegacyPlayer* p = self.Get();
         engine::Animator* ani = p ? p->playerAni.Get() : nullptr;
         if (!ani) return;
-        auto b = [ani](const char* name) { return ani->GetBool(name) ? 1.0f : 0.0f; };
-        out.insert(out.end(), {ani->GetFloat("Speed"), b("IsGround"), b("Jump"),
-                               static_cast<float>(ani->GetInteger("WeaponType_int")), b("Shoot_b"),
-                               b("FullAuto_b"), b("Reload_b"), b("Death")});
+        const AnimIds& id = p->anim_;
+        auto f = [ani](int i) { return i >= 0 ? ani->GetFloat(i) : 0.0f; };
+        auto b = [ani](int i) { return i >= 0 && ani->GetBool(i) ? 1.0f : 0.0f; };
+        out.insert(out.end(),
+                   {f(id.Speed), b(id.IsGround), b(id.Jump),
+                    id.WeaponType_int >= 0 ? static_cast<float>(ani->GetInteger(id.WeaponType_int)) : -1.0f,
+                    b(id.Shoot_b), b(id.FullAuto_b), b(id.Reload_b), b(id.Death)});
     };
     view->applyValues = [self](const std::vector<float>& in) {
         LegacyPlayer* p = self.Get();
-        engine::Animator* ani = p ? p->playerAni.Get() : nullptr;
-        if (!ani || in.size() != 8) return;
+        if (!p || in.size() != 8) return;
         for (float v : in)
             if (!std::isfinite(v)) return;
-        ani->SetFloat("Speed", engine::Mathf::Clamp(in[0], 0.0f, 1.0f));
-        ani->SetBool("IsGround", in[1] != 0);
-        ani->SetBool("Jump", in[2] != 0);
-        ani->SetInteger("WeaponType_int", static_cast<int>(engine::Mathf::Clamp(in[3], -1.0f, 10.0f)));
-        ani->SetBool("Shoot_b", in[4] != 0);
-        ani->SetBool("FullAuto_b", in[5] != 0);
-        ani->SetBool("Reload_b", in[6] != 0);
-        ani->SetBool("Death", in[7] != 0);
+        const AnimIds& id = p->anim_;
+        p->AnimFloat(id.Speed, engine::Mathf::Clamp(in[0], 0.0f, 1.0f));
+        p->AnimBool(id.IsGround, in[1] != 0);
+        p->AnimBool(id.Jump, in[2] != 0);
+        p->AnimInt(id.WeaponType_int, static_cast<int>(engine::Mathf::Clamp(in[3], -1.0f, 10.0f)));
+        p->AnimBool(id.Shoot_b, in[4] != 0);
+        p->AnimBool(id.FullAuto_b, in[5] != 0);
+        p->AnimBool(id.Reload_b, in[6] != 0);
+        p->AnimBool(id.Death, in[7] != 0);
     };
+}
+
+void LegacyPlayer::ResolveAnimator() {
+    engine::Animator* ani = playerAni.Get();
+    if (!ani) return;
+    anim_.Speed = ani->GetParameterIndex("Speed");
+    anim_.IsGround = ani->GetParameterIndex("IsGround");
+    anim_.Jump = ani->GetParameterIndex("Jump");
+    anim_.WeaponType_int = ani->GetParameterIndex("WeaponType_int");
+    anim_.Shoot_b = ani->GetParameterIndex("Shoot_b");
+    anim_.FullAuto_b = ani->GetParameterIndex("FullAuto_b");
+    anim_.Reload_b = ani->GetParameterIndex("Reload_b");
+    anim_.Death = ani->GetParameterIndex("Death");
+}
+
+void LegacyPlayer::AnimBool(int id, bool value) {
+    if (id >= 0 && playerAni) playerAni->SetBool(id, value);
+}
+void LegacyPlayer::AnimFloat(int id, float value) {
+    if (id >= 0 && playerAni) playerAni->SetFloat(id, value);
+}
+void LegacyPlayer::AnimInt(int id, int value) {
+    if (id >= 0 && playerAni) playerAni->SetInteger(id, value);
 }
 
 void LegacyPlayer::OnDestroy() {
@@ -431,7 +458,7 @@ void LegacyPlayer::Walk(float dt) {
         horizontal = 0;
         vertical = 1;
         if (engine::GameObject* model = Model(useWeaponID)) model->SetActive(false);
-        if (ani) ani->SetInteger("WeaponType_int", -1);
+        AnimInt(anim_.WeaponType_int, -1);
         canShoot = false;
     }
     if (engine::Input::GetButtonUp("Fast")) {
@@ -439,14 +466,14 @@ void LegacyPlayer::Walk(float dt) {
         StartChangeGun();
         if (ani) {
             if (weapon01IsUse || weapon02IsUse)
-                ani->SetInteger("WeaponType_int", weaponIDs[static_cast<size_t>(useWeaponID)]);
+                AnimInt(anim_.WeaponType_int, weaponIDs[static_cast<size_t>(useWeaponID)]);
             else if (weapon03IsUse)
-                ani->SetInteger("WeaponType_int", 10);
+                AnimInt(anim_.WeaponType_int, 10);
         }
     }
     moveDirection = transform().TransformDirection({horizontal, 0, vertical});
-    if (ani) ani->SetFloat("Speed", std::max(std::fabs(horizontal), std::fabs(vertical)));
-    if (engine::Input::GetButtonDown("Jump") && !isJump && ani) ani->SetBool("Jump", true);
+    AnimFloat(anim_.Speed, std::max(std::fabs(horizontal), std::fabs(vertical)));
+    if (engine::Input::GetButtonDown("Jump") && !isJump && ani) AnimBool(anim_.Jump, true);
     engine::Vector3 step;
     if (isJump) step = step + engine::Vector3::up() * jumpSpeed;
     if (isStandJump) step = step + (engine::Vector3::up() + moveDirection.Normalized()) * jumpSpeed;
@@ -454,7 +481,7 @@ void LegacyPlayer::Walk(float dt) {
         if (step != engine::Vector3::zero()) player->Move(step);
         player->SimpleMove(moveDirection * moveSpeed);
     }
-    if (ani) ani->SetBool("IsGround", isGround);
+    AnimBool(anim_.IsGround, isGround);
     (void)dt;
 }
 
@@ -490,7 +517,7 @@ void LegacyPlayer::SetJumpDown() {
         player->stepOffset = 0.3f;
         player->slopeLimit = 45;
     }
-    if (playerAni) playerAni->SetBool("Jump", false);
+    AnimBool(anim_.Jump, false);
 }
 
 void LegacyPlayer::SetStandJumpDown() {
@@ -499,7 +526,7 @@ void LegacyPlayer::SetStandJumpDown() {
         player->stepOffset = 0.3f;
         player->slopeLimit = 45;
     }
-    if (playerAni) playerAni->SetBool("Jump", false);
+    AnimBool(anim_.Jump, false);
 }
 
 // --- Receivers -----------------------------------------------------------------------------------
@@ -546,7 +573,7 @@ void LegacyPlayer::SetDriveOn(bool IsInTank) {
     isDrive = true;
     inTank = IsInTank;
     transform().SetLocalScale({0.1f, 0.1f, 0.1f});
-    if (playerAni) playerAni->SetFloat("Speed", 0);
+    AnimFloat(anim_.Speed, 0);
     if (player) player->detectCollisions = false;
 }
 

@@ -278,6 +278,16 @@ class LegacyPlayer : public engine::Component {
     void StartChangeGun();
     void RemoveOrphan();
     void MirrorAnimator();
+    // Animator parameters by index, looked up once at start (-1: the controller lacks it).
+    struct AnimIds {
+        int Speed = -1, IsGround = -1, Jump = -1, WeaponType_int = -1, Shoot_b = -1, FullAuto_b = -1,
+            Reload_b = -1, Death = -1;
+    };
+    void ResolveAnimator();
+    void AnimBool(int id, bool value);
+    void AnimFloat(int id, float value);
+    void AnimInt(int id, int value);
+    AnimIds anim_;
     int ViewId() const;
     void Trace(const char* kind, nlohmann::json fields) const;
 

@@ -185,8 +185,8 @@ void LegacyPlayer::Die(const std::string& killer) {
         }
         SetHp(0);
         if (ani) {
-            ani->SetBool("Death", true);
-            ani->SetInteger("WeaponType_int", -1);
+            AnimBool(anim_.Death, true);
+            AnimInt(anim_.WeaponType_int, -1);
         }
         HideModel(useWeaponID);
         isDeath = true;
@@ -209,7 +209,7 @@ void LegacyPlayer::Die(const std::string& killer) {
     // 3. The death itself.
     Hp = 0;
     HideModel(useWeaponID);
-    if (ani) ani->SetInteger("WeaponType_int", -1);
+    AnimInt(anim_.WeaponType_int, -1);
     isDeath = true;
     canShoot = false;
     StartRoutine(DeathWait(), "DeathWait");
@@ -331,7 +331,7 @@ void LegacyPlayer::EndPanel() {
                         {"caption", s.caption},
                         {"winner", s.caption == "Winner"},
                         {"legacy", true}});
-    if (playerAni) playerAni->SetFloat("Speed", 0);
+    AnimFloat(anim_.Speed, 0);
     if (mode_ == LegacyMode::Online) {
         if (net::NetworkService* service = net::NetworkService::Of(GetContext());
             service && RPCSender::InRoom())

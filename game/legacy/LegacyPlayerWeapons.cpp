@@ -96,7 +96,6 @@ void LegacyPlayer::TakeItem(engine::GameObject& item) {
     WeaponData* data = item.GetComponent<WeaponData>();
     if (!data) return;
     GameOnThePadPanel* hud = Hud();
-    engine::Animator* ani = playerAni.Get();
     int slot = -1;
     const int id = data->weaponID;
     auto fill = [&](int s, bool emptyMagazine) {
@@ -132,7 +131,7 @@ void LegacyPlayer::TakeItem(engine::GameObject& item) {
             canShoot = false;
             HideModel(slot);
             fill(slot, true);
-            if (ani) ani->SetInteger("WeaponType_int", id);
+            AnimInt(anim_.WeaponType_int, id);
             if (hud) {
                 if (slot == 1)
                     hud->SetWeapon02Image(weaponIDs[1]);
@@ -149,7 +148,7 @@ void LegacyPlayer::TakeItem(engine::GameObject& item) {
         if (weapon03IsUse) {
             canShoot = false;
             HideModel(2);
-            if (ani) ani->SetInteger("WeaponType_int", kMeleeType);
+            AnimInt(anim_.WeaponType_int, kMeleeType);
             StartChangeGun();
         }
         slot = 2;
@@ -196,7 +195,6 @@ void LegacyPlayer::EndScope() {
 }
 
 void LegacyPlayer::SetUseWeaponID() {
-    engine::Animator* ani = playerAni.Get();
     bool* flags[3] = {&weapon01IsUse, &weapon02IsUse, &weapon03IsUse};
     static constexpr const char* kButtons[3] = {"Weapon01", "Weapon02", "Weapon03"};
     for (int s = 0; s < 3; ++s) {
@@ -207,7 +205,7 @@ void LegacyPlayer::SetUseWeaponID() {
             if (isAim) EndScope();
             canShoot = false;
             HideModel(s);
-            if (ani) ani->SetInteger("WeaponType_int", -1);
+            AnimInt(anim_.WeaponType_int, -1);
             drawn = false;
             if (s == 2) isMeleeAttack = false;
             return;
@@ -222,7 +220,7 @@ void LegacyPlayer::SetUseWeaponID() {
         useWeaponID = s;
         isMeleeAttack = s == 2;
         StartChangeGun();
-        if (ani) ani->SetInteger("WeaponType_int", s == 2 ? kMeleeType : weaponIDs[static_cast<size_t>(s)]);
+        AnimInt(anim_.WeaponType_int, s == 2 ? kMeleeType : weaponIDs[static_cast<size_t>(s)]);
         return;
     }
 }
@@ -230,28 +228,27 @@ void LegacyPlayer::SetUseWeaponID() {
 // --- Reload and texts --------------------------------------------------------------------------
 
 void LegacyPlayer::SetReload() {
-    engine::Animator* ani = playerAni.Get();
     const size_t s = static_cast<size_t>(std::clamp(useWeaponID, 0, 2));
     const bool gunDrawn = weapon01IsUse || weapon02IsUse;
     const bool rocket = weaponIDs[s] == kRocketId;
     if (!rocket) {
         if (engine::Input::GetButtonDown("Reload")) {
             isReload = true;
-            if (ani) ani->SetBool("Reload_b", true);
+            AnimBool(anim_.Reload_b, true);
             canShoot = false;
         }
         if (engine::Input::GetButtonUp("Reload")) {
             isReload = false;
-            if (ani) ani->SetBool("Reload_b", false);
+            AnimBool(anim_.Reload_b, false);
         }
     }
     if (gunDrawn && !rocket && realUseBullet[s] <= 0) {
         canShoot = false;
         if (weaponBulletCount[s] > 0) {
             isReload = true;
-            if (ani) ani->SetBool("Reload_b", true);
-        } else if (ani) {
-            ani->SetBool("Reload_b", isReload);
+            AnimBool(anim_.Reload_b, true);
+        } else {
+            AnimBool(anim_.Reload_b, isReload);
         }
     }
     if (gunDrawn && rocket && realUseBullet[s] <= 0 && weaponBulletCount[s] <= 0) canShoot = false;
@@ -264,7 +261,7 @@ void LegacyPlayer::ReloadAniEvent() {
     weaponBulletCount[s] -= moved;
     canShoot = true;
     isReload = false;
-    if (playerAni) playerAni->SetBool("Reload_b", false);
+    AnimBool(anim_.Reload_b, false);
 }
 
 void LegacyPlayer::SetBulletText() {
@@ -394,7 +391,7 @@ void LegacyPlayer::Fire() {
             }
         }
         isShoot = true;
-        if (ani) ani->SetBool("Shoot_b", true);
+        AnimBool(anim_.Shoot_b, true);
         Trace("legacy_shot", {{"player", ViewId()},
                               {"weaponId", id},
                               {"magazine", static_cast<int>(realUseBullet[s])},
@@ -410,7 +407,7 @@ void LegacyPlayer::Fire() {
             }
         } else if (IsAutomatic(id)) {
             if ((held || autoFire) && shoot()) {
-                if (ani) ani->SetBool("FullAuto_b", true);
+                AnimBool(anim_.FullAuto_b, true);
                 if (realUseBullet[s] <= 0) isShoot = false;
             }
         }
@@ -418,7 +415,7 @@ void LegacyPlayer::Fire() {
     if (weapon03IsUse && pressed && now > nextFire && canShoot) {
         nextFire = now + fireTime[2];
         isShoot = true;
-        if (ani) ani->SetBool("Shoot_b", true);
+        AnimBool(anim_.Shoot_b, true);
     }
     if (gunDrawn && id == kRocketId) {
         if (isRPGShoot) {
@@ -443,8 +440,8 @@ void LegacyPlayer::Fire() {
     if (engine::Input::GetButtonUp("Fire")) {
         isShoot = false;
         if (ani) {
-            ani->SetBool("Shoot_b", false);
-            ani->SetBool("FullAuto_b", false);
+            AnimBool(anim_.Shoot_b, false);
+            AnimBool(anim_.FullAuto_b, false);
         }
     }
 }
@@ -452,8 +449,8 @@ void LegacyPlayer::Fire() {
 void LegacyPlayer::SetSingleShoot() {
     isShoot = false;
     if (playerAni) {
-        playerAni->SetBool("Shoot_b", false);
-        playerAni->SetBool("FullAuto_b", false);
+        AnimBool(anim_.Shoot_b, false);
+        AnimBool(anim_.FullAuto_b, false);
     }
 }
 
