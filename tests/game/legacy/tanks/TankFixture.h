@@ -4,6 +4,7 @@
 // turret as first child, a boarding trigger reaching 4 m beyond the hull, seat, exit point and
 // camera point) and a scripted player standing beside it. The legacy player is reached through
 // a FakeRider, so the tank's own rules are tested apart from the player controllers.
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -75,6 +76,8 @@ class OnlineTank : public game::TankControl {
     FakeRider* fake = nullptr;
     game::MatchControllerBase* match = nullptr;
     std::vector<std::string> runOver;
+    // Actors owning a legacy player, and its name.
+    std::map<int, std::string> legacyPlayers;
 
   protected:
     game::TankRider* FindRider(engine::GameObject& o) override {
@@ -83,6 +86,12 @@ class OnlineTank : public game::TankControl {
     game::MatchControllerBase* Controller() const override { return match; }
     bool RunOverPlayer(engine::GameObject& o) override {
         runOver.push_back(o.name());
+        return true;
+    }
+    bool LegacyPlayerOf(int actor, std::string& name) const override {
+        auto it = legacyPlayers.find(actor);
+        if (it == legacyPlayers.end()) return false;
+        name = it->second;
         return true;
     }
 };

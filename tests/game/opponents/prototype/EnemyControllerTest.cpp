@@ -13,7 +13,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/GameTypes.h"
+#include "game/character/ragdoll/RagdollReplace.h"
+#include "game/flow/SrealControlSyem.h"
 #include "game/opponents/prototype/EnemyController.h"
 #include "tests/support/SceneHelpers.h"
 #include "tests/support/TestWorld.h"
@@ -223,3 +226,65 @@ TEST_F(PrototypeWorld, DamageKillsOnceAndTheEnemyIsRemovedWithoutAnOnlineControl
 }
 
 }  // namespace
+
+namespace {
+
+// A death body whose two pushed bones sit at child paths 0/10/0 and 0/10/0/0/0/0.
+json DeathBody() {
+    auto bone = [](const std::string& name, bool body, json children = json::array()) {
+        json b{{"name", name}, {"children", std::move(children)}};
+        if (body) b["components"] = {{{"type", "Rigidbody"}, {"useGravity", false}}};
+        return b;
+    };
+    json deep = bone("Spine", true, {bone("T", false, {bone("U", false, {bone("Head", true)})})});
+    json level = json::array();
+    for (int i = 0; i < 10; ++i) level.push_back(bone("B" + std::to_string(i), false));
+    level.push_back(bone("B10", false, {deep}));
+    return {{"object",
+             {{"name", "ProtoBody"},
+              {"components", {{{"type", "RagdollReplace"}, {"DisableDelay", 2}}}},
+              {"children", {bone("Hips", false, level)}}}}};
+}
+
+}  // namespace
+
+TEST_F(PrototypeWorld, DeathWithAnOnlineControllerLowersTheCountAndPushesTheBodyAwayFromTheHurter) {
+    world.Content().AddTemplate("Test/ProtoBody", DeathBody());
+    auto& online = ctx.CreateGameObject("GameControl").AddComponent<game::SrealControlSyem>();
+    online.enemyDeathPrefabs = {engine::Template{"Test/ProtoBody"}};
+    online.AliveCount(50);
+    world.Step();
+    struct Row {
+        int enemyID;
+        bool hurter;
+        bool body;
+    };
+    for (const Row& r : {Row{0, true, true}, Row{0, false, true}, Row{3, true, false}}) {
+        SCOPED_TRACE(std::to_string(r.enemyID) + (r.hurter ? " with a hurter" : " without"));
+        EnemyController& e = Spawn();
+        e.enemyID = r.enemyID;
+        engine::GameObject& hurter = ctx.CreateGameObject("Hurter");
+        hurter.transform().SetPosition({0, 0, -10});  // behind the enemy
+        if (r.hurter) e.hurtTarget = engine::Ref<engine::Transform>(&hurter.transform());
+        float before = online.AliveCount();
+        e.TakeDamage(1000);
+        EXPECT_EQ(online.AliveCount(), before - 1);
+        engine::GameObject* body = testsupport::ObjectAt(ctx, "ProtoBody");
+        ASSERT_EQ(body != nullptr, r.body);
+        if (body) {
+            engine::Transform* hips = body->transform().GetChild(0);
+            auto* spine = hips->GetChild(10)->GetChild(0)->gameObject().GetComponent<engine::Rigidbody>();
+            auto* head = testsupport::ObjectAt(ctx, "ProtoBody/Hips/B10/Spine/T/U/Head")
+                             ->GetComponent<engine::Rigidbody>();
+            engine::Vector3 push = r.hurter ? engine::Vector3{0, 25, 25} : engine::Vector3{};
+            for (auto* rb : {spine, head})
+                EXPECT_TRUE(engine::Vector3::Approximately(rb->velocity(), push, 1e-3));
+            EXPECT_TRUE(body->GetComponent<game::RagdollReplace>()->enabled());
+            engine::Ref<engine::GameObject> held(body);
+            world.Step(123);  // gone within the body's 4 s
+            EXPECT_FALSE(held);
+        }
+        ctx.Destroy(hurter);
+        world.Step();
+    }
+}
