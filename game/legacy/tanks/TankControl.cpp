@@ -58,8 +58,19 @@ TankRider* TankControl::FindRider(engine::GameObject&) {
     return nullptr;
 }
 
-bool TankControl::LegacyPlayerOf(int, std::string&) const {
+bool TankControl::LegacyPlayerOf(int, std::string&, engine::Ref<engine::GameObject>&) const {
     return false;
+}
+
+void TankControl::Update() {
+    // A driver destroyed while driving (its owner left) frees the tank on every copy.
+    if (drived && driverKnown_ && !driverObject_) {
+        driverKnown_ = false;
+        driverActor_ = 0;
+        driverName_.clear();
+        SetDriveState(false);
+    }
+    TankControlBase::Update();
 }
 
 bool TankControl::RunOverPlayer(engine::GameObject&) {
@@ -117,18 +128,25 @@ void TankControl::SetDrive(bool IsDrive) {
             TankRider* rider = Rider();
             driverActor_ = rider ? rider->Actor() : 0;
             driverName_ = rider ? rider->Name() : std::string();
+            driverObject_ = engine::Ref<engine::GameObject>(rider ? &rider->Object() : nullptr);
+            driverKnown_ = static_cast<bool>(driverObject_);
         } else {
             std::string name;
-            if (!LegacyPlayerOf(sender->actor, name))
+            engine::Ref<engine::GameObject> object;
+            if (!LegacyPlayerOf(sender->actor, name, object))
                 return Refuse("SetDrive", "sender has no legacy player");
             driverActor_ = sender->actor;
             driverName_ = std::move(name);
+            driverObject_ = object;
+            driverKnown_ = static_cast<bool>(driverObject_);
         }
     } else {
         if (sender && sender->actor != driverActor_ && !sender->wasMaster)
             return Refuse("SetDrive", "not from the driver or the master");
         driverActor_ = 0;
         driverName_.clear();
+        driverObject_ = {};
+        driverKnown_ = false;
     }
     SetDriveState(IsDrive);
 }

@@ -19,8 +19,9 @@
 // Mends: the blast of CreateBullet is named after the recorded driver (empty when none), not
 // after whoever stands in this client's trigger; the destruction (removal by the view's
 // controller, BombObj on every client, the driver ejected with 100 damage on its own client)
-// runs once, from the first UpdateHP at 0 or below. Kept: two clients boarding at once can both
-// end up driving (each drops the other's SetDrive(true)).
+// runs once, from the first UpdateHP at 0 or below; a tank whose recorded driver was destroyed
+// (its owner left the room) is free again on every copy, so it can be boarded again. Kept: two clients
+// boarding at once can both end up driving (each drops the other's SetDrive(true)).
 #include <string>
 
 #include "engine/core/Math.h"
@@ -41,6 +42,7 @@ class TankControl : public TankControlBase {
     engine::Ref<net::NetworkView> photonView;
 
     void Awake() override;
+    void Update() override;
 
     // --- Remote-call receivers ------------------------------------------------------------
     void SetPosAndRota(engine::Vector3 Pos, engine::Quaternion Rota);
@@ -68,8 +70,8 @@ class TankControl : public TankControlBase {
 
     // The legacy player's rider on an object; null when it carries none.
     virtual TankRider* FindRider(engine::GameObject& object);
-    // Whether `actor` owns a legacy player, and that player's name.
-    virtual bool LegacyPlayerOf(int actor, std::string& name) const;
+    // Whether `actor` owns a legacy player, with that player's name and object.
+    virtual bool LegacyPlayerOf(int actor, std::string& name, engine::Ref<engine::GameObject>& object) const;
 
   private:
     // True for the sender's own run and offline; otherwise the stamp's actor must be the driver.
@@ -77,6 +79,8 @@ class TankControl : public TankControlBase {
     TankRider* candidate_ = nullptr;
     int driverActor_ = 0;
     std::string driverName_;
+    engine::Ref<engine::GameObject> driverObject_;  // reads null once the driver is destroyed
+    bool driverKnown_ = false;
 };
 
 void RegisterTankControl(engine::TypeRegistry& reg);

@@ -304,3 +304,28 @@ TEST_F(TankTest, OfflineTankDoesNothingWithoutTheLegacyPlayer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TankTest, ATankWhoseDriverWasDestroyedCanBeBoardedAgain) {
+    OnlineTank& tank = Tank<OnlineTank>();
+    Board(tank);
+    ctx.Destroy(*player);
+    Step(2);
+    EXPECT_FALSE(tank.drived);
+    EXPECT_EQ(tank.Rider(), nullptr);
+    engine::GameObject& next = ctx.CreateGameObject("Next");
+    next.SetTag("Player");
+    next.transform().SetPosition({-3.5f, 0, 0});
+    next.AddComponent<engine::CapsuleCollider>().center = {0, 0.9f, 0};
+    FakeRider second(next);
+    second.name = "Next";
+    tank.fake = &second;
+    Step(2);
+    Tap("Drive");
+    Step();
+    EXPECT_TRUE(tank.drived);
+    EXPECT_EQ(tank.DriverName(), "Next");
+}
+
+}  // namespace

@@ -88,10 +88,12 @@ class OnlineTank : public game::TankControl {
         runOver.push_back(o.name());
         return true;
     }
-    bool LegacyPlayerOf(int actor, std::string& name) const override {
+    bool LegacyPlayerOf(int actor, std::string& name,
+                        engine::Ref<engine::GameObject>& object) const override {
         auto it = legacyPlayers.find(actor);
         if (it == legacyPlayers.end()) return false;
         name = it->second;
+        object = engine::Ref<engine::GameObject>(&gameObject());  // stands in for the remote player
         return true;
     }
 };
