@@ -13,6 +13,7 @@
 #include "game/flow/MatchFlowRegistration.h"
 #include "game/flow/props/PropsRegistration.h"
 #include "game/legacy/LegacyPlayer.h"
+#include "game/legacy/tanks/TanksRegistration.h"
 #include "game/opponents/OpponentsRegistration.h"
 #include "game/ui/account/AccountRegistration.h"
 #include "game/ui/hud/HudRegistration.h"
@@ -39,6 +40,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterProps(registry);
     RegisterCharacter(registry);
     RegisterOpponents(registry);
+    RegisterTanks(registry);
     RegisterLanguage(registry);
     RegisterAccount(registry);
     RegisterHud(registry);
