@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "apps/battle/AccountSetup.h"
@@ -165,8 +166,13 @@ bool BattleHost::InstallRoomService(engine::Context& ctx, std::string* error) {
         net::EnetClientSettings settings;
         settings.host = serverHost_;
         settings.port = serverPort_;
-        factory =
-            pacer_.WatchRoom([settings] { return std::make_unique<net::EnetClientTransport>(settings); });
+        settings.dropPercent = options_.dropPercent;
+        // Each client, and each of its connections, loses its own datagrams.
+        settings.dropSeed = options_.seed * 1000003ull + std::hash<std::string>{}(ctx.Label());
+        factory = pacer_.WatchRoom([settings]() mutable {
+            ++settings.dropSeed;
+            return std::make_unique<net::EnetClientTransport>(settings);
+        });
     }
     if (!factory) {
         *error = "no room transport";
@@ -207,6 +213,11 @@ void BattleHost::AddClient(int index) {
     // Navigation meshes are baked once and shared by every client.
     if (!navCache_) navCache_ = std::make_shared<engine::NavMeshCache>();
     ctx->GetSystem<engine::NavSystem>().SetCache(navCache_);
+    // ... and kept on disk, so each island's mesh is baked once per machine, not at every start
+    // (a stored mesh whose geometry or settings differ from the scene's is baked again).
+    auto& nav = ctx->GetSystem<engine::NavSystem>();
+    nav.meshFolder = options_.navCacheDir.empty() ? DefaultNavCacheDir() : options_.navCacheDir;
+    nav.storeBakedMeshes = true;
     // Preferences live in the profile folder, bound before the first scene reads them.
     if (!ctx->GetSystem<engine::PrefsStore>().OpenFolder(app.persistentDataPath))
         engine::LogError("cannot open the preferences in " + app.persistentDataPath +

@@ -17,6 +17,8 @@ Usage: battle [options]
   --mode offline|online   offline match against computer enemies (default), or an online room
   --clients N             online: N simulated clients in this process (default 1)
   --server HOST:PORT      online: reach a running roomd instead of the in-process room service
+  --drop-percent P        with --server, a test of the loss paths: each client's transport loses
+                          P % (0-50) of the UDP datagrams it receives and of the mirrors it sends
   --seed N                random seed (default 1); the same seed gives the same trace
   --frames N              run N frames of 1/30 s; 0 (default) runs until the game ends
   --max-seconds S         with --frames 0, stop after S simulated seconds (default 1800)
@@ -100,6 +102,11 @@ std::string DefaultKeyDir() {
     return EnvOr("XDG_CONFIG_HOME", home + "/.config") + "/battleroyale/keys";
 }
 
+std::string DefaultNavCacheDir() {
+    std::string home = EnvOr("HOME", "/tmp");
+    return EnvOr("XDG_CACHE_HOME", home + "/.cache") + "/battleroyale/navmesh";
+}
+
 std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* error) {
     HostOptions o;
     bool matchSizeGiven = false;
@@ -131,6 +138,10 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
         } else if (a == "--server") {
             if (!value(v) || v.find(':') == std::string::npos) return fail("--server takes HOST:PORT");
             o.server = v;
+        } else if (a == "--drop-percent") {
+            auto n = value(v) ? engine::ParseDouble(v) : std::nullopt;
+            if (!n || *n < 0 || *n > 50) return fail("--drop-percent takes a number from 0 to 50");
+            o.dropPercent = *n;
         } else if (a == "--seed") {
             auto n = value(v) ? engine::ParseInt(v) : std::nullopt;
             if (!n || *n < 0) return fail("--seed takes a non-negative number");
@@ -217,6 +228,7 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
         if (!o.leaves.empty()) return fail("--leave is for --mode online");
         o.clients = 1;
     }
+    if (o.dropPercent > 0 && o.server.empty()) return fail("--drop-percent needs --server");
     if (o.matchSize < o.clients)
         return fail("--match-size " + std::to_string(o.matchSize) + " is smaller than --clients " +
                     std::to_string(o.clients));

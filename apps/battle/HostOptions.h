@@ -11,12 +11,14 @@ struct HostOptions {
     std::string mode = "offline";  // offline | online
     int clients = 1;               // online: simulated clients in this process
     std::string server;            // online: HOST:PORT of a running roomd; empty: in-process rooms
+    double dropPercent = 0;        // --drop-percent: with --server, UDP datagrams the client transport loses
     uint64_t seed = 1;
     int frames = 0;            // 0: until the game quits or maxSeconds pass
     double maxSeconds = 1800;  // simulated-time guard for runs without --frames
     bool realtime = false;
-    std::string profileDir;  // default: per-user data folder
-    std::string keyDir;      // default: per-user key folder
+    std::string profileDir;   // default: per-user data folder
+    std::string keyDir;       // default: per-user key folder
+    std::string navCacheDir;  // baked navigation meshes kept between runs; empty: the per-user cache folder
     std::string traceFile;
     std::string contentDir;  // default: the built-in content folder
     std::string playerName;  // --name: the name the host enters in the lobby
@@ -44,5 +46,6 @@ std::string HostUsage();
 // The per-user folders used when none is given.
 std::string DefaultProfileDir();
 std::string DefaultKeyDir();
+std::string DefaultNavCacheDir();
 
 }  // namespace battle
