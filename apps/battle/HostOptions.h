@@ -18,6 +18,7 @@ struct HostOptions {
     std::string profileDir;  // default: per-user data folder
     std::string keyDir;      // default: per-user key folder
     std::string traceFile;
+    std::string mapFile;     // --map: the match's picture, written at the end (MatchMap.h)
     std::string contentDir;  // default: the built-in content folder
     std::string playerName;  // --name: the name the host enters in the lobby
     std::string backend;     // address of a running backendd (ParseBackendAddress); empty: embedded
