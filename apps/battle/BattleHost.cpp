@@ -78,6 +78,16 @@ bool BattleHost::SetUp(std::string* error) {
             return false;
         }
     }
+    if (!options_.mapFile.empty()) {
+        if (!std::ofstream(options_.mapFile, std::ios::binary | std::ios::trunc)) {
+            *error = "cannot write the match map " + options_.mapFile;
+            return false;
+        }
+        map_ = std::make_unique<MatchMap>();
+        std::string why;
+        if (!map_->LoadBackground(folder + "/island/Island.png", &why))
+            std::fprintf(stderr, "battle: %s; the match map is drawn on grey\n", why.c_str());
+    }
     std::error_code ec;
     fs::create_directories(options_.profileDir, ec);
     if (ec) {
@@ -233,6 +243,7 @@ void BattleHost::AddClient(int index) {
 
 void BattleHost::OnTraceLine(size_t index, const std::string& line) {
     if (trace_.is_open()) trace_ << line << '\n';
+    if (map_) map_->OnTraceLine(index, line);
     // The script's clock starts at the character's first landing in a match scene. The line is
     // emitted while its client runs, so the client's clock and scene are the landing's.
     if (!script_.Empty() && index < clients_.size() && clients_[index] &&
@@ -440,6 +451,13 @@ int BattleHost::Run() {
     if (hub_) TraceRoomStats();
     clients_.clear();
     hub_.reset();
+    if (map_) {
+        std::string why;
+        if (!map_->Write(options_.mapFile, &why)) {
+            std::fprintf(stderr, "battle: %s\n", why.c_str());
+            code = std::max(code, 1);
+        }
+    }
     if (trace_.is_open()) {
         trace_.flush();
         // The shutdown's own lines (saves, disconnects) are the last chance to find it full.

@@ -26,6 +26,9 @@
 // peakPeerFramesPerSecond: the most frames one peer sent in one second}, traced as client
 // "host"; against --server the room's counters live in roomd and nothing is traced.
 //
+// --map FILE: every trace line also goes to the match's picture (MatchMap.h), written at the
+// end of the run over the island's picture; a map that cannot be written is a failed run (1).
+//
 // Pacing: frames run as fast as they can, except while a client waits on a real socket
 // (--server, --backend) or with --realtime, when simulated time is held to real time
 // (RealTimePacer.h).
@@ -46,6 +49,7 @@
 #include "apps/battle/AccountSetup.h"
 #include "apps/battle/HostOptions.h"
 #include "apps/battle/LobbyDriver.h"
+#include "apps/battle/MatchMap.h"
 #include "apps/battle/MatchSchedule.h"
 #include "apps/battle/MatchScript.h"
 #include "apps/battle/Practice.h"
@@ -114,6 +118,9 @@ class BattleHost {
     RealTimePacer pacer_;
     std::ofstream trace_;
     long long frames_ = 0;
+
+    // --map: the match's picture, from the trace lines.
+    std::unique_ptr<MatchMap> map_;
 };
 
 }  // namespace battle

@@ -31,6 +31,9 @@ Usage: battle [options]
   --key-dir DIR           the credential key folder, kept apart from the profile
                           (default: $XDG_CONFIG_HOME/battleroyale/keys or ~/.config/battleroyale/keys)
   --trace FILE            write the event trace as JSON lines to FILE
+  --map FILE              at the end, write FILE (PNG): the island seen from above with the
+                          circle waves, the plane, each player's path, the deaths by cause,
+                          airdrops, bombing zones and the winner
   --content DIR           content folder (default: the one built in)
   --backend ADDRESS       reach a running backendd instead of the embedded backend:
                           https://HOST:PORT (certificate verified), or HOST:PORT / http://HOST:PORT
@@ -163,6 +166,8 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
         } else if (a == "--trace") {
             if (!value(o.traceFile) || o.traceFile.empty())
                 return fail("--trace takes a file, not an empty name");
+        } else if (a == "--map") {
+            if (!value(o.mapFile) || o.mapFile.empty()) return fail("--map takes a file, not an empty name");
         } else if (a == "--content") {
             if (!value(o.contentDir) || o.contentDir.empty())
                 return fail("--content takes a folder, not an empty name");

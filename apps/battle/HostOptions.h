@@ -20,6 +20,7 @@ struct HostOptions {
     std::string keyDir;       // default: per-user key folder
     std::string navCacheDir;  // baked navigation meshes kept between runs; empty: the per-user cache folder
     std::string traceFile;
+    std::string mapFile;     // --map: the match's picture, written at the end (MatchMap.h)
     std::string contentDir;  // default: the built-in content folder
     std::string playerName;  // --name: the name the host enters in the lobby
     std::string backend;     // address of a running backendd (ParseBackendAddress); empty: embedded
