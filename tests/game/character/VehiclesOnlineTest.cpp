@@ -342,6 +342,107 @@ TEST_F(VehiclesOnlineTest, OnlyTheRidersClientMovesARoomCar) {
         EXPECT_LT(engine::Vector3::Distance(PosOn(i, car), PosOn(1, car)), 0.1f) << "client " << i;
 }
 
+// B boards a car and leaves it, seen on B's own client and on A's copy: the door opens and B
+// sits at "sitPoint" with its collider off 0.1 s into the get-in routine (weapons hidden once),
+// drives at "seat" 4.5 s later with the engine started; it may get off only at realSpeed 1 or
+// less, and 4.5 s into the get-out routine it stands at the sit point, collider and root
+// motion back on.
+TEST_F(VehiclesOnlineTest, BoardingAndLeavingACarTakeTheirTimes) {
+    EnterNamed(2);
+    ASSERT_FALSE(HasFatalFailure());
+    const int b = OwnView(1);
+    const int car = SpawnRoomObject("CarPrefabs/Car0", Beside(1, 4));
+    ASSERT_FALSE(HasFatalFailure());
+    Step(30);  // settled on the ground
+    auto rider = [&](size_t i) { return CopyOf<CharacterControl>(i, b); };
+    auto control = [&](size_t i) { return CopyOf<game::CarControll>(i, car); };
+    auto point = [&](size_t i, const char* name) { return Copy(i, car)->transform().Find(name); };
+
+    CallFrom(1, b, &PhotonCharacterView::SetCurrCar, Copy(0, car)->name());
+    // The get-in animation starts the routine: the movement collider goes off at its start.
+    ASSERT_TRUE(StepUntil([&] { return !rider(1)->_charCtrl->enabled(); }, 10));
+    Step(4);  // 0.1 s and a frame
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE("client " + std::to_string(i));
+        EXPECT_EQ(rider(i)->transform().parent(), point(i, "sitPoint"));
+        EXPECT_FALSE(rider(i)->driving);
+    }
+    EXPECT_LT(engine::Vector3::Distance(rider(1)->transform().position(), point(1, "sitPoint")->position()),
+              1e-3f);
+    EXPECT_EQ(Sent(1, "HideAllWeapon"), 1u);
+    EXPECT_EQ(Sent(0, "UpdateCarDoorAnim"), 1u) << "the door opens, told by the car's controller";
+    EXPECT_EQ(Sent(1, "UpdateCarDoorAnim"), 0u);
+    Step(static_cast<int>(4.5f * 30) + 1);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE("client " + std::to_string(i));
+        EXPECT_TRUE(rider(i)->driving);
+        EXPECT_EQ(rider(i)->transform().parent(), point(i, "seat"));
+        EXPECT_TRUE(control(i)->getInCarComplete) << "engine started";
+    }
+    EXPECT_EQ(Sent(0, "UpdateCarDoorAnim"), 2u) << "and closes";
+    EXPECT_EQ(Sent(1, "HideAllWeapon"), 1u);
+
+    // The gate of getting off.
+    struct Gate {
+        float speed;
+        bool off;
+    };
+    for (Gate g : {Gate{0, true}, Gate{1.0f, true}, Gate{1.01f, false}, Gate{20, false}}) {
+        control(1)->realSpeed = g.speed;
+        EXPECT_EQ(rider(1)->CanGetOffCar(), g.off) << g.speed;
+    }
+
+    const engine::Vector3 exitSpot = point(1, "sitPoint")->position();
+    CallFrom(1, b, &PhotonCharacterView::GetOffCar);
+    ASSERT_TRUE(StepUntil([&] { return rider(1)->transform().parent() == nullptr; }, 10));
+    EXPECT_FALSE(rider(1)->_charCtrl->enabled()) << "still getting out";
+    Step(static_cast<int>(4.5f * 30) + 1);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE("client " + std::to_string(i));
+        EXPECT_FALSE(rider(i)->driving);
+        EXPECT_EQ(rider(i)->transform().parent(), nullptr);
+        EXPECT_FALSE(control(i)->m_Player);
+        EXPECT_FALSE(rider(i)->currCar || rider(i)->curCarControl);
+    }
+    EXPECT_TRUE(rider(1)->_charCtrl->enabled());
+    EXPECT_TRUE(rider(1)->_animator->applyRootMotion);
+    EXPECT_LT(engine::Vector3::Distance(rider(1)->transform().position(), exitSpot), 0.3f);
+}
+
+// The car explodes while B waits to get out: B is no longer its rider, so it is not hurt, and
+// at the wait's end it stands at the exit spot remembered from the car, collider back on.
+TEST_F(VehiclesOnlineTest, ACarDestroyedDuringTheGetOutWaitLeavesTheCharacterOnFootAtTheExit) {
+    EnterNamed(2);
+    ASSERT_FALSE(HasFatalFailure());
+    const int b = OwnView(1);
+    const int car = SpawnRoomObject("CarPrefabs/Car0", Beside(1, 4));
+    ASSERT_FALSE(HasFatalFailure());
+    Step(30);
+    CallFrom(1, b, &PhotonCharacterView::SetCurrCar, Copy(0, car)->name());
+    Step(5 * 30);
+    engine::Ref<CharacterControl> rider(CopyOf<CharacterControl>(1, b));
+    ASSERT_TRUE(rider->driving);
+    const engine::Vector3 exitSpot = Copy(1, car)->transform().Find("sitPoint")->position();
+    CallFrom(1, b, &PhotonCharacterView::GetOffCar);
+    Step(30);  // in the 4.5 s wait
+    ASSERT_FALSE(rider->_charCtrl->enabled());
+    In(0, [&] {
+        CopyOf<game::CarControll>(0, car)->TakeDamage(1000);
+        return 0;
+    });
+    Step(10);
+    EXPECT_EQ(Copy(1, car), nullptr);
+    ASSERT_TRUE(rider);
+    EXPECT_FLOAT_EQ(rider->health, 100.0f);
+    EXPECT_EQ(Events(1, "vehicle_destroyed").at(0)["rider"], "");
+    Step(5 * 30);
+    EXPECT_EQ(rider->transform().parent(), nullptr);
+    EXPECT_TRUE(rider->_charCtrl->enabled());
+    EXPECT_TRUE(rider->canRotate);
+    EXPECT_FALSE(rider->driving || rider->currCar || rider->curCarControl);
+    EXPECT_LT(engine::Vector3::Distance(rider->transform().position(), exitSpot), 0.3f);
+}
+
 // The horse's four calls under the same rule; its animator takes only sane values.
 TEST_F(VehiclesOnlineTest, OnlyTheRidersClientMovesAndAnimatesAHorse) {
     EnterNamed(3);
