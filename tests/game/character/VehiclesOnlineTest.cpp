@@ -34,6 +34,7 @@
 #include "game/character/vehicles/PhotonTransportationView.h"
 #include "game/flow/PrefKeys.h"
 #include "game/flow/SrealControlSyem.h"
+#include "game/ui/hud/GameOnThePadPanel.h"
 #include "net/NetworkService.h"
 #include "net/NetworkView.h"
 #include "net/RoomHub.h"
@@ -580,13 +581,76 @@ TEST_P(VehiclesExplosionTest, EveryCopyReachingZeroExplodesOnceAndKillsTheRiderO
     // The damage is the rider's client's alone.
     for (size_t i : {0u, 2u})
         for (auto& d : Events(i, "damage")) EXPECT_NE(d["view"], b) << "client " << i;
-    size_t riderDamage = 0;
-    for (auto& d : Events(1, "damage")) riderDamage += d["view"] == b;
-    EXPECT_GE(riderDamage, 1u);
+    std::vector<double> riderDamage;
+    for (auto& d : Events(1, "damage"))
+        if (d["view"] == b) riderDamage.push_back(d["amount"]);
+    ASSERT_FALSE(riderDamage.empty());
+    // A bike kills its rider outright before it explodes; a car's explosion takes healthMax.
+    EXPECT_EQ(riderDamage[0], bike ? 9999999.0 : 100.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(CarAndBike, VehiclesExplosionTest,
                          ::testing::Values("CarPrefabs/Car0", "CarPrefabs/Bike0"));
+
+// Hit points: B's own hit lowers B's copy and shows B's danger sign; the car's controller (the
+// master) tells every copy its value, clamped; nobody else may; a rider below -110 takes
+// 100000 on its own client only.
+TEST_F(VehiclesOnlineTest, VehicleHitPointsComeFromTheControllerAndTheFallKillsOnTheRidersClient) {
+    EnterNamed(2);
+    ASSERT_FALSE(HasFatalFailure());
+    const int b = OwnView(1);
+    const int bike = SpawnRoomObject("CarPrefabs/Bike0", Beside(1, 4));
+    ASSERT_FALSE(HasFatalFailure());
+    CallFrom(1, b, &PhotonCharacterView::GetOnBike, Copy(0, bike)->name());
+    Step(3);
+    auto hp = [&](size_t i) { return CopyOf<game::BikeControl>(i, bike)->HP; };
+    auto hud = [&](size_t i) { return In(i, [] { return game::GameOnThePadPanel::Instance().Get(); }); };
+    In(1, [&] {
+        CopyOf<game::BikeControl>(1, bike)->TakeDamage(60);
+        return 0;
+    });
+    Step(3);
+    EXPECT_FLOAT_EQ(hp(1), 40.0f);
+    EXPECT_FLOAT_EQ(hp(0), 100.0f) << "the rider's hit is not the controller's value";
+    EXPECT_TRUE(hud(1)->dangerous->gameObject().activeSelf());
+    EXPECT_FALSE(hud(0)->dangerous->gameObject().activeSelf());
+    EXPECT_EQ(Sent(1, "UpdateHP"), 0u);
+
+    using V = game::PhotonTransportationView;
+    struct Told {
+        size_t from;
+        float value;
+        float expected;  // on both copies afterwards
+    };
+    const Told told[] = {
+        {0, 70.0f, 70.0f},  // the controller's value reaches the rider's copy
+        {1, 5.0f, 70.0f},   // the rider may not tell it
+        {0, 1e9f, 100.0f},  // clamped to HPMax
+        {0, kNaN, 100.0f},  // refused
+        {0, -3.0f, 0.0f},   // clamped to 0
+    };
+    for (const Told& t : told) {
+        CallFrom(t.from, bike, &V::UpdateHP, t.value);
+        Step(3);
+        for (size_t i = 0; i < 2; ++i) EXPECT_FLOAT_EQ(hp(i), t.expected) << t.value << " on client " << i;
+    }
+    EXPECT_FLOAT_EQ(hud(1)->carHP->fillAmount(), 0.0f);
+
+    // Far below the island: the rider's client kills its rider; the other copy applies nothing.
+    In(1, [&] {
+        CopyOf<game::BikeControl>(1, bike)->transform().SetPosition({6, -120, 4});
+        return 0;
+    });
+    Step(3);
+    auto hits = [&](size_t i) {
+        size_t n = 0;
+        for (auto& d : Events(i, "damage")) n += d["view"] == b && d["amount"] == 100000.0;
+        return n;
+    };
+    EXPECT_GE(hits(1), 1u);
+    EXPECT_EQ(hits(0), 0u);
+    EXPECT_EQ(Events(1, "death").size(), 1u);
+}
 
 // A rider who got off before the explosion is not hurt, and the explosion names no rider.
 TEST_F(VehiclesOnlineTest, ARiderWhoGotOffIsNotHurtByTheExplosion) {
