@@ -119,6 +119,24 @@ TEST_F(VehicleWorld, ASecondRiderIsRefusedAndTheRequesterKeepsNothing) {
     EXPECT_EQ(car->GetComponent<game::CarControll>()->m_Player.Get(), &b);
     EXPECT_FALSE(c.currCar);
     EXPECT_FALSE(c.curCarControl);
+
+    // A horse: C mounts it, D is refused and keeps no horse; from horseback C's car door
+    // changes nothing.
+    engine::GameObject* horse = Spawn("CarPrefabs/Horse0", {40, 0, 0});
+    auto& d = Rider("D");
+    world.Step();
+    c.OnHorseAction(horse->name());
+    auto* horseControl = horse->GetComponent<game::HorseControl>();
+    EXPECT_EQ(horseControl->_charCon.Get(), &c);
+    d.OnHorseAction(horse->name());
+    EXPECT_EQ(horseControl->_charCon.Get(), &c);
+    EXPECT_FALSE(d.currentHorse);
+    EXPECT_FALSE(d._getOnHorse);
+    engine::GameObject* car2 = Spawn("CarPrefabs/Car0", {60, 0, 0});
+    world.Step();
+    c.InCarAction(car2->name());
+    EXPECT_FALSE(car2->GetComponent<game::CarControll>()->m_Player);
+    EXPECT_FALSE(c.currCar);
 }
 
 TEST_F(VehicleWorld, DamageAndTheExplosionEndTheRideOnce) {
