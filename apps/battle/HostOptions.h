@@ -12,8 +12,8 @@ struct HostOptions {
     int clients = 1;               // online: simulated clients in this process
     std::string server;            // online: HOST:PORT of a running roomd; empty: in-process rooms
     uint64_t seed = 1;
-    int frames = 0;            // 0: until the game quits or maxSeconds pass
-    double maxSeconds = 1800;  // simulated-time guard for runs without --frames
+    int frames = 0;         // 0: until the game quits or maxSeconds pass
+    double maxSeconds = 0;  // simulated-time guard for runs without --frames; 0: 3600 per match
     bool realtime = false;
     std::string profileDir;  // default: per-user data folder
     std::string keyDir;      // default: per-user key folder
@@ -33,6 +33,10 @@ struct HostOptions {
     std::string practiceAt;           // --practice-at X,Y,Z: the practice jump point
     std::string loadout;      // --loadout ITEMS: the practice character's items (game/character/Loadout.h)
     double matchSeconds = 0;  // --match-seconds: end the run S s after the match began; 0: off
+    // --autopilot on|off: the autopilot plays every local player (Autopilot.h); unset: on unless
+    // --script or --practice drives the input.
+    std::optional<bool> autopilot;
+    int matches = 1;  // --matches K: K matches in a row on one profile
     bool quiet = false;
     bool showHelp = false;
 };
