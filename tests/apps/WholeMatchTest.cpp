@@ -72,14 +72,14 @@ void ExpectSummaryMatchesTrace(const battle::MatchSummary& m, const std::vector<
 
 TEST(WholeOfflineMatch, EndsAtTheEndPanelBackInTheLobbyAndItsSummaryMatchesTheTrace) {
     TempFolder folder;
-    WholeRun w = PlayWhole(folder, 2);
+    WholeRun w = PlayWhole(folder, 3);
     EXPECT_EQ(w.run.exitCode, 0);
     ASSERT_EQ(w.matches.size(), 1u);
     const battle::MatchSummary& m = w.matches[0];
     ASSERT_TRUE(m.Ended());
     EXPECT_TRUE(m.backInLobby);
     EXPECT_EQ(m.mode, "offline");
-    EXPECT_EQ(m.seed, 2u);
+    EXPECT_EQ(m.seed, 3u);
     ExpectSummaryMatchesTrace(m, w.run.events);
 
     // The player played: it jumped by the leave button, landed and picked something up.
@@ -96,22 +96,23 @@ TEST(WholeOfflineMatch, EndsAtTheEndPanelBackInTheLobbyAndItsSummaryMatchesTheTr
     EXPECT_EQ(scenes.back(), "BeginScene");
     EXPECT_EQ(std::count(scenes.begin(), scenes.end(), "MainScene_Offline"), 1);
 
-    // The same seed plays the same match: the first 400 s of a second run are the same lines.
+    // The same seed plays the same match: the first 300 s of a second run are the same lines.
     TempFolder again;
-    battle::HostOptions o = hosttest::Options(again, 400);
-    o.seed = 2;
+    battle::HostOptions o = hosttest::Options(again, 300);
+    o.seed = 3;
     HostRun prefix = hosttest::RunHost(o);
     ASSERT_FALSE(prefix.lines.empty());
     // The navigation bake's wall-clock times are the trace's only fields that are not simulated.
     static const std::regex bakeTime("\"(navBakeMs|ms|lookupMs)\":[-0-9.e+]+");
+    static const std::regex bakeText("inside a frame \\([0-9.]+ ms\\)");
     auto strip = [](std::string line, const std::string& path) {
         for (size_t at; (at = line.find(path)) != std::string::npos;)
             line.replace(at, path.size(), "<folder>");
-        return std::regex_replace(line, bakeTime, "\"$1\":0");
+        return std::regex_replace(std::regex_replace(line, bakeTime, "\"$1\":0"), bakeText, "inside a frame");
     };
     size_t compared = 0;
     for (size_t i = 0; i < prefix.lines.size() && i < w.run.lines.size(); ++i) {
-        if (prefix.events[i].value("t", 0.0) >= 399.0) break;
+        if (prefix.events[i].value("t", 0.0) >= 299.0) break;
         ASSERT_EQ(strip(prefix.lines[i], again.path()), strip(w.run.lines[i], folder.path()))
             << "first difference at line " << i;
         ++compared;

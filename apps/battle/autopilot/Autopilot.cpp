@@ -152,6 +152,7 @@ void Autopilot::StartMatch(engine::Context& ctx) {
     rodeOnce_ = false;
     hasLanding_ = false;
     reachedAt_ = -1;
+    turnUntil_ = -1;
     leaveAt_ = -1;
     stuckCount_ = 0;
     unstickUntil_ = -1;
@@ -434,10 +435,28 @@ void Autopilot::PlayFoot(engine::Context& ctx, game::CharacterControl& me) {
             c.buttons[Fire] = true;
         }
         // Close in on a melee target, otherwise keep moving toward the goal while shooting.
-        if (!me.usingRifle && dist < 15.0f) {
+        if (!me.usingRifle && dist < 6.0f) {
             goal = target->transform().position();
             go = true;
         }
+        if (go) Walk(me, goal);
+        return;
+    }
+    // Hit from out of sight: turn toward the side the HUD's hit arrow points to, where the
+    // next scan may find the shooter.
+    if (hud && now >= turnUntil_) {
+        float turn = 0;
+        if (hud->leftHurt && HudShows(&hud->leftHurt->gameObject())) turn = -90;
+        if (hud->rightHurt && HudShows(&hud->rightHurt->gameObject())) turn = 90;
+        if (hud->downHurt && HudShows(&hud->downHurt->gameObject())) turn = 180;
+        if (turn != 0 && camera_) {
+            float yaw = (camera_->x + turn) * engine::Mathf::Deg2Rad;
+            turnTo_ = at + Vector3(std::sin(yaw), 0, std::cos(yaw)) * 20.0f;
+            turnUntil_ = now + 1.0;
+        }
+    }
+    if (now < turnUntil_) {
+        Look(at, turnTo_, false);
         if (go) Walk(me, goal);
         return;
     }
@@ -452,22 +471,26 @@ void Autopilot::PlayFoot(engine::Context& ctx, game::CharacterControl& me) {
     }
     Walk(me, goal);
 
-    // Stuck: jump and sidestep for a moment; a spot that keeps blocking is given up.
+    // Stuck (a wall between it and the goal): it jumps and walks off in a drawn direction for a
+    // moment, away from the wall; a spot that keeps blocking is given up.
     if (now >= unstickUntil_) {
         if (now - lastPosAt_ >= 2.0) {
             bool stuck = Flat(lastPos_, at) < 1.0f;
             lastPos_ = at;
             lastPosAt_ = now;
             if (stuck) {
-                unstickUntil_ = now + 1.0;
-                unstickSide_ = Draw(0, 1) < 0.5f ? -1.0f : 1.0f;
-                if (++stuckCount_ >= 4 && spot_) spot_->visited = true;
+                unstickUntil_ = now + Draw(1.5f, 3.0f);
+                float away = YawTo(at, goal) + Draw(100.0f, 260.0f);
+                unstickTo_ = at + Vector3(std::sin(away * engine::Mathf::Deg2Rad), 0,
+                                          std::cos(away * engine::Mathf::Deg2Rad)) *
+                                      30.0f;
+                Tap(Jump);
+                if (++stuckCount_ >= 2 && spot_) spot_->visited = true;
             }
         }
     } else {
-        c.axes[Horizontal] = unstickSide_;
-        c.axes[Vertical] = 0.3f;
-        Tap(Jump);
+        Look(at, unstickTo_, false);
+        Walk(me, unstickTo_);
     }
 }
 

@@ -29,10 +29,12 @@
 //     never a swap, whose dropped item would come straight back); it draws a firearm once it carries one and
 //     reloads an empty magazine; it heals below kHealBelow health when it has a kit; once the circle's edge
 //     is within kCircleNear and it stands outside the next safe area (or in the poison at any time), it walks
-//     to the safe area's centre first; when stuck it jumps and sidesteps, and gives up a spot after a while;
+//     to the safe area's centre first; when stuck it jumps and walks off in a drawn direction for a moment,
+//     and gives up a spot that blocks it twice;
 //   - fighting: it turns the camera to the nearest visible opponent (with a small aiming error
 //     drawn per target, so it does not always hit) and holds "Fire" once the aim is close; with
-//     nothing but the melee weapon it fights only what is within reach;
+//     nothing but the melee weapon it fights only what is within reach; hit by someone it
+//     cannot see, it turns for a second toward the side the HUD's hit arrow shows;
 //   - vehicles: in a third of matches (drawn at the match start) it walks to a vehicle spot
 //     within kVehicleDetour once, taps "Action" when the drive button shows, drives toward its goal by the
 //     camera's yaw and leaves the vehicle near the goal or when an opponent is in sight.
@@ -150,9 +152,11 @@ class Autopilot {
     engine::Vector3 lastPos_;
     double lastPosAt_ = 0;
     double unstickUntil_ = -1;
-    float unstickSide_ = 1;
+    engine::Vector3 unstickTo_;
     int stuckCount_ = 0;
     double nextPickAt_ = 0;
+    engine::Vector3 turnTo_;  // where a hit from out of sight came from
+    double turnUntil_ = -1;
 };
 
 }  // namespace battle
