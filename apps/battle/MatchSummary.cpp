@@ -55,7 +55,11 @@ void MatchRecorder::OnEvent(const nlohmann::json& e, double t) {
     if (kind == "alive") {
         alive_ = Whole(e.value("count", nlohmann::json()));
     } else if (kind == "death") {
-        if (e.value("local", false) && m.cause == "-") m.cause = e.value("killer", std::string("?"));
+        if (e.value("local", false) && m.cause == "-") {
+            m.cause = e.value("killer", std::string());
+            // Online, another player's shot is applied on the shooter's client and names no one.
+            if (m.cause.empty()) m.cause = "an unnamed player";
+        }
     } else if (kind == "match_end") {
         if (m.Ended()) return;  // one end panel per match
         m.end = t;

@@ -10,7 +10,8 @@
 //   - rank, kills, reward: the `match_end` event's;
 //   - cause: "Winner" when `match_end` says winner, else the killer of the client's own
 //     character from its local `death` event ("posion" for the poison, "Other" for falls,
-//     water and bombs, or the killer's name); "-" while alive;
+//     water and bombs, the killer's name, or "an unnamed player" when the death names no one,
+//     as online another player's shot does); "-" while alive;
 //   - waves: the circle waves reached, each with the combatants alive when it began. Offline
 //     a wave is a circle stage (`circle_stage`: the highest applying stage, with its `alive`);
 //     online a `circle_wave` with phase "start" (the alive count is the last `alive` event of

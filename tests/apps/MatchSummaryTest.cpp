@@ -71,6 +71,8 @@ TEST(MatchRecorder, OnlineWavesTakeTheLastAliveCountAndAWinnerSaysSo) {
                 {201, Event("match_end", {{"rank", 4}, {"kills", 0}, {"reward", 1}, {"winner", false}})},
                 {210, Event("scene_load", {{"scene", "BeginScene"}})},
                 {220, Event("scene_load", {{"scene", "MainScene"}})},
+                // Another player's shot names no killer.
+                {300, Event("death", {{"local", true}, {"killer", ""}})},
             });
     ASSERT_EQ(r.Matches().size(), 2u);
     const battle::MatchSummary& m = r.Matches()[0];
@@ -85,7 +87,10 @@ TEST(MatchRecorder, OnlineWavesTakeTheLastAliveCountAndAWinnerSaysSo) {
     EXPECT_EQ(r.Matches()[1].match, 2);
     EXPECT_FALSE(r.Matches()[1].Ended());
     EXPECT_EQ(r.Finished(), 1);
-    EXPECT_NE(r.Matches()[1].Line().find("unfinished"), std::string::npos);
+    EXPECT_EQ(r.Matches()[1].cause, "an unnamed player");
+    EXPECT_NE(r.Matches()[1].Line().find("unfinished (start 220.0 s), killed by an unnamed player"),
+              std::string::npos)
+        << r.Matches()[1].Line();
 }
 
 TEST(MatchRecorder, WantsOnlyTheKindsItReads) {

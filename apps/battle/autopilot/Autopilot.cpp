@@ -351,7 +351,10 @@ void Autopilot::PlayFoot(engine::Context& ctx, game::CharacterControl& me) {
             slot = 1 - slot;
         Tap(slot == 0 ? Weapon01 : Weapon02);
     }
-    if (me.usingRifle && me.currentWeapon.magazine <= 0 && me.currentWeapon.totalAmmo > 0 && !me.reloading)
+    // Reload an empty magazine, and a low one while nothing is in sight.
+    const auto& w = me.currentWeapon;
+    if (me.usingRifle && w.totalAmmo > 0 && !me.reloading &&
+        (w.magazine <= 0 || (!target && w.magazine * 3 < w.clipSize)))
         c.buttons[Reload] = true;
     if (hud && hud->pickButton && HudShows(&hud->pickButton->gameObject()) && now >= nextPickAt_ &&
         !me.pickItemList.empty()) {

@@ -20,24 +20,25 @@
 //
 // How it plays, per match:
 //   - plane: once the leave button shows (the drop zone), it waits a drawn 1-10 s and taps it;
-//   - drop: it picks a loot spot near the jump point as its landing spot (beside the building
-//     when a roof is above the spot) and steers there
-//     (camera yaw toward it, stick forward; on a glider the glider's stick);
-//   - on foot: it walks to the nearest loot spot it has not visited, stays a moment, and
-//     presses "Pick" while the pick-up button shows an item that adds to what it carries (an
-//     empty slot, rounds for a carried weapon, a better vest or helmet, kits, scopes, boxes;
-//     never a swap, whose dropped item would come straight back); it draws a firearm once it carries one and
-//     reloads an empty magazine; it heals below kHealBelow health when it has a kit; once the circle's edge
-//     is within kCircleNear and it stands outside the next safe area (or in the poison at any time), it walks
-//     to the safe area's centre first; when stuck it jumps and walks off in a drawn direction for a moment,
+//   - drop: it picks a loot spot near the jump point as its landing spot (beside the building when
+//     a roof is above the spot) and steers there (camera yaw toward it, stick forward; on a glider
+//     the glider's stick);
+//   - on foot: it walks to the nearest loot spot it has not visited, stays a moment, and presses
+//     "Pick" while the pick-up button shows an item that adds to what it carries (an empty slot,
+//     rounds for a carried weapon, a better vest or helmet, kits, scopes, boxes; never a swap,
+//     whose dropped item would come straight back); it draws a firearm once it carries one and
+//     reloads an empty magazine (a low one too while nothing is in sight); it heals below
+//     kHealBelow health when it has a kit; once the circle's edge is within kCircleNear and it
+//     stands outside the next safe area (or in the poison at any time), it walks to the safe
+//     area's centre first; when stuck it jumps and walks off in a drawn direction for a moment,
 //     and gives up a spot that blocks it twice;
 //   - fighting: it turns the camera to the nearest visible opponent (with a small aiming error
 //     drawn per target, so it does not always hit) and holds "Fire" once the aim is close; with
-//     nothing but the melee weapon it fights only what is within reach; hit by someone it
-//     cannot see, it turns for a second toward the side the HUD's hit arrow shows;
-//   - vehicles: in a third of matches (drawn at the match start) it walks to a vehicle spot
-//     within kVehicleDetour once, taps "Action" when the drive button shows, drives toward its goal by the
-//     camera's yaw and leaves the vehicle near the goal or when an opponent is in sight.
+//     nothing but the melee weapon it fights only what is within reach; hit by someone it cannot
+//     see, it turns for a second toward the side the HUD's hit arrow shows;
+//   - vehicles: in a third of matches (drawn at the match start) it walks to a vehicle spot within
+//     kVehicleDetour once, taps "Action" when the drive button shows, drives toward its goal by
+//     the camera's yaw and leaves the vehicle near the goal or when an opponent is in sight.
 //
 // Determinism: its own generator, seeded by the host from the run's seed and the client, so
 // it never draws from the game's random stream; the same seed plays the same match.

@@ -121,3 +121,48 @@ TEST(WholeOfflineMatch, EndsAtTheEndPanelBackInTheLobbyAndItsSummaryMatchesTheTr
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WholeOnlineMatch, EveryClientOfASmallRoomSeesItsEndPanelAndIsBackInTheLobby) {
+    TempFolder folder;
+    battle::HostOptions o = hosttest::Options(folder, 0);
+    o.frames = 0;
+    o.mode = "online";
+    o.clients = 2;
+    o.matchSize = 4;  // two bots
+    o.seed = 5;
+    std::vector<std::vector<battle::MatchSummary>> summaries;
+    int code = -1;
+    {
+        battle::BattleHost host(o);
+        code = host.Run();
+        for (size_t i = 0; i < 2; ++i) summaries.push_back(host.Summaries(i));
+    }
+    std::vector<nlohmann::json> events;
+    std::ifstream in(o.traceFile);
+    for (std::string line; std::getline(in, line);)
+        events.push_back(nlohmann::json::parse(line, nullptr, false));
+    EXPECT_EQ(code, 0);
+    int winners = 0;
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE("client " + std::to_string(i));
+        ASSERT_EQ(summaries[i].size(), 1u);
+        const battle::MatchSummary& m = summaries[i][0];
+        EXPECT_TRUE(m.Ended());
+        EXPECT_TRUE(m.backInLobby);
+        EXPECT_EQ(m.mode, "online");
+        winners += m.winner ? 1 : 0;
+        std::vector<nlohmann::json> ends;
+        for (const auto& e : events)
+            if (e.value("kind", "") == "match_end" && e.value("client", "") == std::to_string(i))
+                ends.push_back(e);
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends[0].value("rank", -1), m.rank);
+        EXPECT_EQ(ends[0].value("winner", false), m.winner);
+        EXPECT_DOUBLE_EQ(ends[0].value("reward", -1.0), m.reward);
+    }
+    EXPECT_LE(winners, 1);
+}
+
+}  // namespace
