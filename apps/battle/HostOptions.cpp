@@ -20,8 +20,17 @@ Usage: battle [options]
   --drop-percent P        with --server, a test of the loss paths: each client's transport loses
                           P % (0-50) of the UDP datagrams it receives and of the mirrors it sends
   --seed N                random seed (default 1); the same seed gives the same trace
-  --frames N              run N frames of 1/30 s; 0 (default) runs until the game ends
-  --max-seconds S         with --frames 0, stop after S simulated seconds (default 1800)
+  --frames N              run N frames of 1/30 s; 0 (default) runs until every client is
+                          back in the lobby after the end panel of its last match
+  --max-seconds S         with --frames 0, stop after S simulated seconds (default 3600 per
+                          match); a run stopped there before its matches ended exits 1
+  --autopilot on|off      on (default): the autopilot plays each local player through the
+                          joystick, look axes and HUD buttons (jump from the plane, steer the
+                          drop, loot, keep to the safe area, fight, heal, take vehicles); off:
+                          the player stays idle (enemies and bots still play). Off by default
+                          with --script or --practice, and refused with --script
+  --matches K             play K matches in a row on one profile (default 1): after each end
+                          panel the host returns to the lobby and presses play again
   --realtime              pace frames at 30 per second instead of as fast as possible (runs
                           against --server or --backend keep to real time anyway while they
                           wait on the server)
@@ -127,6 +136,13 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
         std::string v;
         if (a == "--help" || a == "-h") {
             o.showHelp = true;
+        } else if (a == "--autopilot") {
+            if (!value(v) || (v != "on" && v != "off")) return fail("--autopilot takes on or off");
+            o.autopilot = v == "on";
+        } else if (a == "--matches") {
+            auto n = value(v) ? engine::ParseInt(v) : std::nullopt;
+            if (!n || *n < 1 || *n > 1000) return fail("--matches takes a number from 1 to 1000");
+            o.matches = static_cast<int>(*n);
         } else if (a == "--realtime") {
             o.realtime = true;
         } else if (a == "--quiet") {
@@ -225,6 +241,8 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
     if (o.profileDir.empty()) o.profileDir = DefaultProfileDir();
     if (o.keyDir.empty()) o.keyDir = DefaultKeyDir();
     if (o.practice && o.mode != "offline") return fail("--practice is for --mode offline");
+    if (o.autopilot.value_or(false) && !o.script.empty())
+        return fail("--autopilot on and --script both drive the player; give one of them");
     if (!o.practice && !o.practiceAt.empty()) return fail("--practice-at needs --practice");
     if (!o.practice && !o.loadout.empty()) return fail("--loadout needs --practice");
     if (o.mode == "offline") {

@@ -13,8 +13,8 @@ struct HostOptions {
     std::string server;            // online: HOST:PORT of a running roomd; empty: in-process rooms
     double dropPercent = 0;        // --drop-percent: with --server, UDP datagrams the client transport loses
     uint64_t seed = 1;
-    int frames = 0;            // 0: until the game quits or maxSeconds pass
-    double maxSeconds = 1800;  // simulated-time guard for runs without --frames
+    int frames = 0;         // 0: until the game quits or maxSeconds pass
+    double maxSeconds = 0;  // simulated-time guard for runs without --frames; 0: 3600 per match
     bool realtime = false;
     std::string profileDir;   // default: per-user data folder
     std::string keyDir;       // default: per-user key folder
@@ -37,6 +37,10 @@ struct HostOptions {
     std::string loadout;      // --loadout ITEMS: the practice character's items (game/character/Loadout.h)
     double matchSeconds = 0;  // --match-seconds: end the run S s after the match began; 0: off
     bool legacy = false;      // --legacy: the legacy player controllers (content/legacy/ in front)
+    // --autopilot on|off: the autopilot plays every local player (Autopilot.h); unset: on unless
+    // --script or --practice drives the input.
+    std::optional<bool> autopilot;
+    int matches = 1;  // --matches K: K matches in a row on one profile
     bool quiet = false;
     bool showHelp = false;
 };
