@@ -37,8 +37,8 @@
 // - A slot change ends zoom and scope completely (field of view 60, turn speed restored).
 // - The crosshair takes the spread through GameOnThePadPanel::AimOffset(value).
 // - An offline enemy whose hurtTarget is this player credits its KillCount (Enemy's death).
-// - A hit on an object tagged "Tank" reaches the tank as the engine message
-//   "takeTankDamage"(10); an object without a receiver of that name ignores it.
+// - A hit on an object tagged "Tank" calls its tank's takeTankDamage(10); without a tank on
+//   the object or above it, the hit is skipped.
 // - The Axe, the one melee weapon, carries legacy id 9 (0 means an empty slot).
 // - Online pick-ups go through the loot's one-pickup claim (WeaponData::Claim): the item is
 //   taken when the master's ItemTaken names this client; offline the item is taken at once.

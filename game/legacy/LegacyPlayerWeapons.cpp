@@ -17,6 +17,7 @@
 #include "game/flow/RPCSender.h"
 #include "game/flow/loot/WeaponData.h"
 #include "game/legacy/LegacyPlayer.h"
+#include "game/legacy/tanks/TankControlBase.h"
 #include "game/opponents/AIMotor.h"
 #include "game/opponents/enemies/Enemy.h"
 #include "game/shared/DamagePackage.h"
@@ -540,8 +541,9 @@ void LegacyPlayer::HitRules(const engine::RaycastHit& hit, float slotDamage) {
         if (victim && victim != this && victim->Hp > 0)
             hitPlayer(*victim, static_cast<float>(HeadDamage()), true);
     }
-    // A tank takes the hit through its own message; anything else tagged "Tank" ignores it.
-    if (target->CompareTag("Tank")) target->SendMessage("takeTankDamage", engine::Value(10.0f));
+    // Anything tagged "Tank" without a tank is skipped.
+    if (target->CompareTag("Tank"))
+        if (TankControlBase* tank = target->GetComponentInParent<TankControlBase>()) tank->takeTankDamage(10);
 }
 
 void LegacyPlayer::RPGShoot(engine::Vector3 Pos, engine::Quaternion Rota) {

@@ -18,6 +18,7 @@
 #include "game/legacy/DuQuanTriggerOffline.h"
 #include "game/legacy/PlayerMoveControl.h"
 #include "game/legacy/PlayerMoveControlOffline.h"
+#include "game/legacy/tanks/TankControlOffline.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -522,6 +523,28 @@ TEST_F(LegacyHitTest, APlayerHitArrivesAsAWholeNumberAndHeadsTakeTheirTableDamag
         ctx_->Destroy(target);
         ctx_->StepFrame();
     }
+}
+
+TEST_F(LegacyHitTest, AShotOnATankCostsItTenAndAnyOtherTankTaggedObjectIsSkipped) {
+    game::PlayerMoveControl& shooter = Online("Shooter", {0, 0, 0});
+    engine::GameObject& tank = ctx_->CreateGameObject("Tank0");
+    tank.SetTag("Tank");
+    tank.transform().SetPosition({0, 0, 6});
+    tank.AddComponent<engine::BoxCollider>().size = {2, 2, 2};
+    auto& control = tank.AddComponent<game::TankControlOffline>();
+    ctx_->StepFrame();
+    control.TankHp(100);
+    FireOnce(shooter, 1, 30);
+    EXPECT_FLOAT_EQ(control.TankHp(), 90);
+    // Tagged "Tank" but no tank: nothing happens, nothing breaks.
+    tank.SetActive(false);
+    engine::GameObject& prop = ctx_->CreateGameObject("TankProp");
+    prop.SetTag("Tank");
+    prop.transform().SetPosition({0, 0, 6});
+    prop.AddComponent<engine::BoxCollider>().size = {2, 2, 2};
+    ctx_->StepFrame();
+    FireOnce(shooter, 1, 30);
+    EXPECT_EQ(Events("legacy_shot").back()["hit"], "Tank");
 }
 
 }  // namespace
