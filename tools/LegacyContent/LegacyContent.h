@@ -51,6 +51,10 @@ class LegacyContent {
     void AddDifference(Difference d) { differences_.push_back(std::move(d)); }
     // A file the overlay holds outright (relative path, JSON contents).
     void AddFile(std::string path, nlohmann::json contents);
+    // A top-level object appended to a base scene (after its differences are applied).
+    void AddSceneObject(std::string file, nlohmann::json object) {
+        sceneObjects_.emplace_back(std::move(file), std::move(object));
+    }
 
     bool Run(std::string* error);
     // The files written, relative to the overlay folder, in order.
@@ -59,11 +63,14 @@ class LegacyContent {
   private:
     // The legacy player's entries (LegacyEntries.cpp).
     bool AddLegacyEntries(std::string* error);
+    // The tanks' and the prototype enemy's entries (TankEntries.cpp).
+    bool AddTankEntries(std::string* error);
     bool Write(const std::string& rel, const nlohmann::json& root, std::string* error);
 
     LegacyContentOptions options_;
     std::vector<Difference> differences_;
     std::vector<std::pair<std::string, nlohmann::json>> outright_;
+    std::vector<std::pair<std::string, nlohmann::json>> sceneObjects_;
     std::vector<std::string> files_;
 };
 
