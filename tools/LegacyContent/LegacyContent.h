@@ -17,7 +17,10 @@
 //   "Weapon", "MeleeWeapon", "Medical", "Armour", "Heart" on layer 8 with a small solid box
 //   (the pick-up ray meets no trigger);
 // - shadowed opponents: the heads of bots and offline enemies tagged "EnemyHead";
-// - the bomb blast with BombBoomOffline.
+// - the bomb blast with BombBoomOffline;
+// - the tanks' templates Tank/Tank and Tank/TankOffline on the island's tank spots of both
+//   scenes, and the prototype enemy EnemyPrototype/Enemy beside three of them offline
+//   (TankEntries.cpp).
 // Every other entry another area adds (the tanks) goes through AddDifference/AddFile in its own
 // file, called from Run with one line.
 #include <functional>
