@@ -144,8 +144,10 @@ bool LegacyContent::Write(const std::string& rel, const json& root, std::string*
 bool LegacyContent::Run(std::string* error) {
     differences_.clear();
     outright_.clear();
+    sceneObjects_.clear();
     files_.clear();
     if (!AddLegacyEntries(error)) return false;
+    if (!AddTankEntries(error)) return false;
     // Base files in the order of their first difference, each patched once.
     std::vector<std::string> order;
     std::map<std::string, json> patched;
@@ -164,6 +166,13 @@ bool LegacyContent::Run(std::string* error) {
         }
         object->update(d.header);
         if (!d.component.empty()) MergeComponent(*object, d.component, d.fields);
+    }
+    for (const auto& [file, object] : sceneObjects_) {
+        if (!patched.count(file)) {
+            *error = file + ": objects are added only to a scene the overlay already patches";
+            return false;
+        }
+        patched[file]["objects"].push_back(object);
     }
     for (const std::string& file : order)
         if (!Write(file, patched[file], error)) return false;

@@ -17,7 +17,10 @@
 //   "Weapon", "MeleeWeapon", "Medical", "Armour", "Heart" on layer 8 with a small solid box
 //   (the pick-up ray meets no trigger);
 // - shadowed opponents: the heads of bots and offline enemies tagged "EnemyHead";
-// - the bomb blast with BombBoomOffline.
+// - the bomb blast with BombBoomOffline;
+// - the tanks' templates Tank/Tank and Tank/TankOffline on the island's tank spots of both
+//   scenes, and the prototype enemy EnemyPrototype/Enemy beside three of them offline
+//   (TankEntries.cpp).
 // Every other entry another area adds (the tanks) goes through AddDifference/AddFile in its own
 // file, called from Run with one line.
 #include <functional>
@@ -51,6 +54,10 @@ class LegacyContent {
     void AddDifference(Difference d) { differences_.push_back(std::move(d)); }
     // A file the overlay holds outright (relative path, JSON contents).
     void AddFile(std::string path, nlohmann::json contents);
+    // A top-level object appended to a base scene (after its differences are applied).
+    void AddSceneObject(std::string file, nlohmann::json object) {
+        sceneObjects_.emplace_back(std::move(file), std::move(object));
+    }
 
     bool Run(std::string* error);
     // The files written, relative to the overlay folder, in order.
@@ -59,11 +66,14 @@ class LegacyContent {
   private:
     // The legacy player's entries (LegacyEntries.cpp).
     bool AddLegacyEntries(std::string* error);
+    // The tanks' and the prototype enemy's entries (TankEntries.cpp).
+    bool AddTankEntries(std::string* error);
     bool Write(const std::string& rel, const nlohmann::json& root, std::string* error);
 
     LegacyContentOptions options_;
     std::vector<Difference> differences_;
     std::vector<std::pair<std::string, nlohmann::json>> outright_;
+    std::vector<std::pair<std::string, nlohmann::json>> sceneObjects_;
     std::vector<std::string> files_;
 };
 

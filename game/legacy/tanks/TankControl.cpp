@@ -9,6 +9,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "game/flow/RPCSender.h"
 #include "game/flow/SrealControlSyem.h"
+#include "game/legacy/PlayerMoveControl.h"
 #include "net/NetworkService.h"
 #include "net/NetworkView.h"
 
@@ -54,12 +55,37 @@ TankRider* TankControl::RiderOn(engine::GameObject& object) {
     return candidate_;
 }
 
-TankRider* TankControl::FindRider(engine::GameObject&) {
-    return nullptr;
+TankRider* TankControl::FindRider(engine::GameObject& object) {
+    auto* legacy = object.GetComponent<PlayerMoveControl>();
+    if (!legacy) return nullptr;
+    rider_.player = engine::Ref<LegacyPlayer>(legacy);
+    return &rider_;
 }
 
-bool TankControl::LegacyPlayerOf(int, std::string&, engine::Ref<engine::GameObject>&) const {
+bool TankControl::LegacyPlayerOf(int actor, std::string& name,
+                                 engine::Ref<engine::GameObject>& object) const {
+    // Once per boarding: the live combatants are few, and each legacy player registers there.
+    SrealControlSyem* online = SrealControlSyem::Instance().Get();
+    if (!online || actor == 0) return false;
+    for (const auto& entry : online->playerObjList) {
+        auto* legacy = entry ? entry->GetComponent<PlayerMoveControl>() : nullptr;
+        if (!legacy || !legacy->photonView || legacy->photonView->OwnerId() != actor) continue;
+        name = legacy->playerName;
+        object = engine::Ref<engine::GameObject>(&legacy->gameObject());
+        return true;
+    }
     return false;
+}
+
+bool TankControl::RunOverPlayer(engine::GameObject& object) {
+    auto* victim = object.GetComponent<PlayerMoveControl>();
+    TankRider* rider = Rider();
+    if (!victim || !(victim->Hp > 0) || !rider || &victim->gameObject() == &rider->Object()) return false;
+    RPCSender::CallRPC(
+        victim->photonView.Get(), static_cast<LegacyPlayer*>(victim),
+        static_cast<void (LegacyPlayer::*)(float, const std::string&)>(&LegacyPlayer::TakeDamage),
+        RemoteTarget::All, kRunOverDamage, rider->Name());
+    return true;
 }
 
 void TankControl::Update() {
@@ -71,10 +97,6 @@ void TankControl::Update() {
         SetDriveState(false);
     }
     TankControlBase::Update();
-}
-
-bool TankControl::RunOverPlayer(engine::GameObject&) {
-    return false;
 }
 
 bool TankControl::FromDriver(const char* call) const {
@@ -191,6 +213,8 @@ void RegisterTankControl(engine::TypeRegistry& reg) {
     reg.Remote<&TankControl::SetDrive>("SetDrive", ReceivePolicy::AnySender);
     reg.Remote<&TankControl::CreateBullet>("CreateBullet", ReceivePolicy::AnySender);
     reg.Remote<&TankControl::UpdateHP>("UpdateHP", ReceivePolicy::AnySender);
+    // A legacy player's hit on an object tagged "Tank" arrives as this engine message.
+    reg.Method<&TankControlBase::takeTankDamage>("takeTankDamage");
 }
 
 }  // namespace game

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "game/legacy/tanks/LegacyTankRider.h"
 #include "game/legacy/tanks/TankControlBase.h"
 
 namespace engine {
@@ -77,6 +78,7 @@ class TankControl : public TankControlBase {
     // True for the sender's own run and offline; otherwise the stamp's actor must be the driver.
     bool FromDriver(const char* call) const;
     TankRider* candidate_ = nullptr;
+    LegacyTankRider rider_;  // the PlayerMoveControl in the trigger
     int driverActor_ = 0;
     std::string driverName_;
     engine::Ref<engine::GameObject> driverObject_;  // reads null once the driver is destroyed

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/flow/SingledModeContraled.h"
+#include "game/legacy/PlayerMoveControlOffline.h"
 
 namespace game {
 
@@ -38,7 +39,10 @@ TankRider* TankControlOffline::RiderOn(engine::GameObject& object) {
 }
 
 TankRider* TankControlOffline::PlayerRider() const {
-    return nullptr;
+    PlayerMoveControlOffline* player = PlayerMoveControlOffline::Instance().Get();
+    if (!player) return nullptr;
+    rider_.player = engine::Ref<LegacyPlayer>(player);
+    return &rider_;
 }
 
 void TankControlOffline::SendBullet(engine::Vector3 point) {

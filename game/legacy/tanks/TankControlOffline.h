@@ -7,6 +7,7 @@
 // Mends: it boards only from a collider carrying the legacy offline player, and does nothing
 // while that player does not exist; a tank destroyed below 0 health (not only at exactly 0) is
 // removed once.
+#include "game/legacy/tanks/LegacyTankRider.h"
 #include "game/legacy/tanks/TankControlBase.h"
 
 namespace engine {
@@ -33,6 +34,9 @@ class TankControlOffline : public TankControlBase {
 
     // The legacy offline player's rider (null when there is none); tests give their own.
     virtual TankRider* PlayerRider() const;
+
+  private:
+    mutable LegacyTankRider rider_;  // over PlayerMoveControlOffline.Instance
 };
 
 void RegisterTankControlOffline(engine::TypeRegistry& reg);

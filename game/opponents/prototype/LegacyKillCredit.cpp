@@ -1,11 +1,15 @@
 #include "game/opponents/prototype/LegacyKillCredit.h"
 
 #include "engine/core/GameObject.h"
+#include "game/legacy/LegacyPlayer.h"
 
 namespace game {
 
-bool CreditLegacyKill(engine::GameObject&) {
-    return false;
+bool CreditLegacyKill(engine::GameObject& who) {
+    auto* legacy = who.GetComponent<LegacyPlayer>();
+    if (!legacy) return false;
+    legacy->AddKillCount();
+    return true;
 }
 
 }  // namespace game
