@@ -82,11 +82,10 @@ RunResult RunHost(const std::string& mode, int clients, int frames, double maxSe
     return r;
 }
 
-// A short offline run that reaches the match scene, so its navigation mesh is in the cache.
-void WarmNavigationCache(benchmark::State& state, const std::string& mode, int clients) {
-    state.PauseTiming();
-    RunHost(mode, clients, 1500, 1800, false);
-    state.ResumeTiming();
+// A short run that reaches the match scene, so its navigation mesh is in the cache (before
+// the timed loop).
+void WarmNavigationCache(const std::string& mode) {
+    RunHost(mode, 1, 1500, 1800, false);
 }
 
 void Report(benchmark::State& state, const RunResult& total, double simSeconds, int combatants,
@@ -100,7 +99,7 @@ void Report(benchmark::State& state, const RunResult& total, double simSeconds, 
 }
 
 void BM_MatchOffline(benchmark::State& state) {
-    WarmNavigationCache(state, "offline", 1);
+    WarmNavigationCache("offline");
     RunResult total;
     double sim = 0;
     int combatants = 0;
@@ -116,7 +115,7 @@ void BM_MatchOffline(benchmark::State& state) {
 }
 
 void BM_MatchOnline4(benchmark::State& state) {
-    WarmNavigationCache(state, "online", 1);
+    WarmNavigationCache("online");
     RunResult total;
     double sim = 0;
     for (auto _ : state) {
