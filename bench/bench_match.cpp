@@ -26,7 +26,9 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,16 +68,21 @@ RunResult RunHost(const std::string& mode, int clients, int frames, double maxSe
     {
         battle::BattleHost host(o);
         r.exitCode = host.Run();
-        if (engine::Context* c = host.ClientCount() > 0 ? host.Client(0) : nullptr)
-            r.frames = static_cast<long long>(c->Time().frameCount);
     }
     r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.frames = frames;
     if (trace) {
+        // A run to its end: its length is the last event's time.
+        double last = 0;
         std::ifstream in(o.traceFile);
-        for (std::string line; std::getline(in, line);)
+        for (std::string line; std::getline(in, line);) {
             if (line.find("\"kind\":\"enemy_spawn\"") != std::string::npos ||
                 line.find("\"kind\":\"paratrooper_drop\"") != std::string::npos)
                 ++r.metOpponents;
+            if (auto at = line.rfind("\"t\":"); at != std::string::npos)
+                last = std::max(last, std::atof(line.c_str() + at + 4));
+        }
+        if (frames == 0) r.frames = static_cast<long long>(last * 30);
     }
     std::error_code ec;
     fs::remove_all(folder, ec);
