@@ -108,6 +108,14 @@ TEST(BattleCommandLine, BadOptionsExitWithCode2AndSayWhy) {
         {{"--practice-at", "1,2,3"}, "--practice-at needs --practice"},
         {{"--practice", "--practice-at", "1,2"}, "--practice-at takes X,Y,Z"},
         {{"--loadout", "Rifle"}, "--loadout needs --practice"},
+        {{"--autopilot", "yes"}, "--autopilot takes on or off"},
+        {{"--autopilot"}, "--autopilot takes on or off"},
+        {{"--matches", "0"}, "--matches takes a number from 1 to 1000"},
+        {{"--matches", "1001"}, "--matches takes a number from 1 to 1000"},
+        {{"--matches", "two"}, "--matches takes a number from 1 to 1000"},
+        // Two drivers of one player's input would fight over it.
+        {{"--autopilot", "on", "--script", twoClientScript, "--mode", "online", "--clients", "3"},
+         "--autopilot on and --script both drive the player"},
         {{"--practice", "--loadout", "vest:9"}, "--loadout: \"vest:9\": vest takes a level from 1 to 3"},
         // Found only when the host sets up.
         {{"--mode", "online", "--server", "127.0.0.1:0"},

@@ -327,6 +327,35 @@ TEST_F(PhysicsTest, CharacterWalksUpASlopeAndStopsAtAWall) {
     EXPECT_NE(body->collisionFlags() & CollisionFlags::Sides, 0);
 }
 
+// Two characters dropped at one point, each mirrored on the other's client a frame late (a
+// network copy with its limb collider): neither pushes the other out, so they do not chase
+// each other across the map; a box it starts inside still pushes a character out.
+TEST_F(PhysicsTest, CharactersDoNotPushOutOfOtherCharactersButStillOutOfABox) {
+    Ground();
+    GameObject& a = Walker({0, 50, 0});
+    GameObject& copyOfB = Walker({0.05f, 50, 0});  // the other player's late copy
+    GameObject& limb = ctx.CreateGameObject("limb");
+    limb.transform().SetParent(&copyOfB.transform());
+    limb.transform().SetLocalPosition({0, 0.5f, 0});
+    limb.AddComponent<CapsuleCollider>();
+    auto* body = a.GetComponent<CharacterController>();
+    for (int frame = 0; frame < 120; ++frame) {
+        body->Move({0, -0.3f, 0});
+        Vector3 late = a.transform().position();
+        copyOfB.transform().SetPosition({late.x + 0.05f, late.y, late.z});
+        ctx.StepFrame();
+    }
+    EXPECT_NEAR(a.transform().position().x, 0.0f, 0.01f);
+    EXPECT_NEAR(a.transform().position().z, 0.0f, 0.01f);
+
+    // A crate it starts inside pushes it out.
+    GameObject& c = Walker({20, 1.1f, 0});
+    Box("crate", {20.3f, 1, 0}, {1, 2, 1});
+    ctx.StepFrame();
+    c.GetComponent<CharacterController>()->Move({0, -0.1f, 0});
+    EXPECT_LT(c.transform().position().x, 20.3f - 0.5f - 0.4f);
+}
+
 TEST_F(PhysicsTest, CharacterStepsAndSlopesFollowItsLimits) {
     Ground();
     Box("step", {0, 0.1f, 3}, {4, 0.2f, 2});   // 0.2 high: under stepOffset 0.3
