@@ -18,8 +18,8 @@
 // profile folders are fresh for each run, outside the timing.
 //
 // The most expensive steps (a profile of the same run):
-//   perf record -F 300 --call-graph dwarf,16384 -o /tmp/match.perf \
-//       build/apps/battle/battle --seed 1 --frames 9000 --quiet --profile /tmp/p --key-dir /tmp/k
+//   perf record -F 300 --call-graph dwarf,16384 -o /tmp/match.perf build/apps/battle/battle
+//       --seed 1 --frames 9000 --quiet --profile /tmp/p --key-dir /tmp/k     (one line)
 //   perf report -i /tmp/match.perf --children --sort symbol --stdio -g none | head -80
 // (without perf: valgrind --tool=callgrind build/apps/battle/battle --seed 1 --frames 1500 ...
 // and callgrind_annotate --inclusive=yes).
