@@ -18,15 +18,17 @@
 // profile folders are fresh for each run, outside the timing.
 //
 // The most expensive steps (a profile of the same run):
-//   perf record -F 300 --call-graph dwarf,16384 -o /tmp/match.perf \
-//       build/apps/battle/battle --seed 1 --frames 9000 --quiet --profile /tmp/p --key-dir /tmp/k
+//   perf record -F 300 --call-graph dwarf,16384 -o /tmp/match.perf build/apps/battle/battle
+//       --seed 1 --frames 9000 --quiet --profile /tmp/p --key-dir /tmp/k     (one line)
 //   perf report -i /tmp/match.perf --children --sort symbol --stdio -g none | head -80
 // (without perf: valgrind --tool=callgrind build/apps/battle/battle --seed 1 --frames 1500 ...
 // and callgrind_annotate --inclusive=yes).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,27 +68,31 @@ RunResult RunHost(const std::string& mode, int clients, int frames, double maxSe
     {
         battle::BattleHost host(o);
         r.exitCode = host.Run();
-        if (engine::Context* c = host.ClientCount() > 0 ? host.Client(0) : nullptr)
-            r.frames = static_cast<long long>(c->Time().frameCount);
     }
     r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.frames = frames;
     if (trace) {
+        // A run to its end: its length is the last event's time.
+        double last = 0;
         std::ifstream in(o.traceFile);
-        for (std::string line; std::getline(in, line);)
+        for (std::string line; std::getline(in, line);) {
             if (line.find("\"kind\":\"enemy_spawn\"") != std::string::npos ||
                 line.find("\"kind\":\"paratrooper_drop\"") != std::string::npos)
                 ++r.metOpponents;
+            if (auto at = line.rfind("\"t\":"); at != std::string::npos)
+                last = std::max(last, std::atof(line.c_str() + at + 4));
+        }
+        if (frames == 0) r.frames = static_cast<long long>(last * 30);
     }
     std::error_code ec;
     fs::remove_all(folder, ec);
     return r;
 }
 
-// A short offline run that reaches the match scene, so its navigation mesh is in the cache.
-void WarmNavigationCache(benchmark::State& state, const std::string& mode, int clients) {
-    state.PauseTiming();
-    RunHost(mode, clients, 1500, 1800, false);
-    state.ResumeTiming();
+// A short run that reaches the match scene, so its navigation mesh is in the cache (before
+// the timed loop).
+void WarmNavigationCache(const std::string& mode) {
+    RunHost(mode, 1, 1500, 1800, false);
 }
 
 void Report(benchmark::State& state, const RunResult& total, double simSeconds, int combatants,
@@ -100,7 +106,7 @@ void Report(benchmark::State& state, const RunResult& total, double simSeconds, 
 }
 
 void BM_MatchOffline(benchmark::State& state) {
-    WarmNavigationCache(state, "offline", 1);
+    WarmNavigationCache("offline");
     RunResult total;
     double sim = 0;
     int combatants = 0;
@@ -116,7 +122,7 @@ void BM_MatchOffline(benchmark::State& state) {
 }
 
 void BM_MatchOnline4(benchmark::State& state) {
-    WarmNavigationCache(state, "online", 1);
+    WarmNavigationCache("online");
     RunResult total;
     double sim = 0;
     for (auto _ : state) {

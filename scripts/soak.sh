@@ -4,10 +4,10 @@
 # share of its datagrams, for a bounded time. Not part of the test command.
 #
 #   scripts/soak.sh [--minutes M] [--rooms R] [--hosts H] [--drop P] [--seed S]
-#                   [--build DIR] [--out DIR]
+#                   [--match-size N] [--build DIR] [--out DIR]
 #
-# Defaults: 10 minutes, 5 rooms of 4 hosts, 5 % loss, seed 1, build/, a fresh folder under
-# /tmp. The rooms start one after another: a room's first host creates it, the others join it,
+# Defaults: 10 minutes, 5 rooms of 4 hosts filled to 100 combatants with bots, 5 % loss,
+# seed 1, build/, a fresh folder under /tmp. The rooms start one after another: a room's first host creates it, the others join it,
 # and the next room starts once this one has closed its doors (its `room_close` event), so no
 # host wanders into another room. Hosts play in real time (the host paces itself against a real
 # server), so a match takes as long as it would for players.
@@ -18,15 +18,15 @@
 #     whose last third of samples all lie well above (10 % and 16 MB) the first third's peak,
 #     warm-up (the first 20 % of its samples) left out;
 #   - a room whose match ended without exactly one winner: every host's trace has its player's
-#     `match_end`; at most one of them says winner, and when none does, the room's end (the
-#     master's `match_over` or the survivors' kill feed) must name exactly one other survivor.
+#     `match_end`, at most one of them says winner, and the master's last `alive` count is 1
+#     (the one left may be a bot).
 # A room still playing when the time is up is reported as unfinished, which is not a failure
 # (the run was too short for its match); the run fails when no room got as far as closing.
 # Traces, logs and the memory samples stay in the output folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-minutes=10 rooms=5 hosts=4 drop=5 seed=1 build=build out=""
+minutes=10 rooms=5 hosts=4 drop=5 seed=1 matchsize=100 build=build out=""
 while [[ $# -gt 0 ]]; do
     case "$1" in
         --minutes) minutes="$2"; shift 2 ;;
@@ -36,12 +36,13 @@ while [[ $# -gt 0 ]]; do
         --seed) seed="$2"; shift 2 ;;
         --build) build="$2"; shift 2 ;;
         --out) out="$2"; shift 2 ;;
-        -h|--help) sed -n '2,27p' "$0"; exit 0 ;;
+        --match-size) matchsize="$2"; shift 2 ;;
+        -h|--help) sed -n '2,/^set /{/^#/p}' "$0"; exit 0 ;;
         *) echo "soak: unknown option $1" >&2; exit 2 ;;
     esac
 done
-for v in "$rooms" "$hosts" "$seed"; do
-    [[ "$v" =~ ^[0-9]+$ ]] || { echo "soak: --rooms, --hosts and --seed take whole numbers" >&2; exit 2; }
+for v in "$rooms" "$hosts" "$seed" "$matchsize"; do
+    [[ "$v" =~ ^[0-9]+$ ]] || { echo "soak: --rooms, --hosts, --seed and --match-size take whole numbers" >&2; exit 2; }
 done
 [[ "$minutes" =~ ^[0-9]+([.][0-9]+)?$ ]] || { echo "soak: --minutes takes a number" >&2; exit 2; }
 [[ "$drop" =~ ^[0-9]+([.][0-9]+)?$ ]] || { echo "soak: --drop takes a number" >&2; exit 2; }
@@ -96,7 +97,7 @@ start_host() {
     mkdir -p "$dir"
     local guard
     guard=$(( deadline - $(date +%s) + 60 ))
-    "$battle" --mode online --clients 1 --server "127.0.0.1:$port" --drop-percent "$drop" \
+    "$battle" --mode online --clients 1 --server "127.0.0.1:$port" --drop-percent "$drop" --match-size "$matchsize" \
         --seed $(( seed * 100 + r * 10 + h )) --profile "$dir/profile" --key-dir "$out/keys" \
         --trace "$dir/trace.jsonl" --max-seconds "$guard" --quiet > "$dir/stdout.log" 2> "$dir/stderr.log" &
     pids+=("$!"); names+=("room$r/host$h")
@@ -195,7 +196,7 @@ for r in range(rooms):
     if not os.path.isdir(room):
         notes.append(f"room {r}: not started (time ran out)")
         continue
-    ends, overs, closes, unfinished = [], [], 0, False
+    ends, lastAlive, closes, unfinished = [], None, 0, False
     for h in range(hosts):
         name = f"room{r}/host{h}"
         if exits.get(name) == "stopped":
@@ -204,8 +205,9 @@ for r in range(rooms):
             kind = ev.get("kind")
             if kind == "match_end":
                 ends.append((h, ev))
-            elif kind == "match_over":
-                overs.append(ev)
+            elif kind == "alive" and ev.get("source") == "master":
+                if lastAlive is None or ev.get("t", 0) >= lastAlive[0]:
+                    lastAlive = (ev.get("t", 0), ev.get("count"))
             elif kind == "room_close":
                 closes += 1
     closed += closes > 0
@@ -217,15 +219,15 @@ for r in range(rooms):
         failures.append(f"room {r}: match_end from hosts {sorted(ended)} of {hosts}")
         continue
     winners = [ev.get("player") for _, ev in ends if ev.get("winner")]
-    named = {str(ev.get("winner")) for ev in overs if ev.get("winner") not in (None, "", False, True)}
+    left = lastAlive[1] if lastAlive else None
     if len(winners) > 1:
         failures.append(f"room {r}: {len(winners)} winners among its players: {winners}")
-    elif overs and len(named) != 1:
-        failures.append(f"room {r}: the room's end names {len(named)} winners: {sorted(named)}")
-    elif not winners and not overs:
-        failures.append(f"room {r}: no player won and the room's end names no winner")
+    elif left is not None and left != 1:
+        failures.append(f"room {r}: the match ended with {left} combatants alive")
+    elif left is None and not winners:
+        failures.append(f"room {r}: no player won and no alive count reached the end")
     else:
-        notes.append(f"room {r}: one winner ({winners[0] if winners else next(iter(named))})")
+        notes.append(f"room {r}: one winner ({winners[0] if winners else 'a bot'})")
 if closed == 0:
     failures.append("no room got as far as closing its doors")
 

@@ -165,15 +165,52 @@ std::vector<TriggerPair> FindTriggerPairs(Impl& m) {
         pairs.push_back({key, first->ref, second->ref});
     };
     m.PrepareTrees();
+    // The colliders of one body (a character's limbs, say) lie close together: the trigger
+    // trees are walked once for the box around all of them, and each collider then takes the
+    // triggers whose boxes overlap its own, the same ones its own walk would find.
+    auto& movers = m.moverScratch;
+    movers.clear();
     for (auto& up : m.entries) {
         Entry& e = *up;
-        if (!e.inWorld || !e.leaf || !Impl::IsMoving(e)) continue;
-        const btDbvtVolume& v = e.leaf->volume;
-        for (int t : {TriggerResting, TriggerMoving})
-            m.ForEachInBox(t, v.Mins(), v.Maxs(), [&](Entry* trig) { consider(*trig, e); });
-        if (e.role == Role::Trigger)
+        if (e.inWorld && e.leaf && Impl::IsMoving(e)) movers.push_back(&e);
+    }
+    std::sort(movers.begin(), movers.end(),
+              [](const Entry* a, const Entry* b) { return std::less<const Body*>()(a->owner, b->owner); });
+    auto overlaps = [](const btDbvtVolume& a, const btDbvtVolume& b) {
+        const btVector3 &ami = a.Mins(), &amx = a.Maxs(), &bmi = b.Mins(), &bmx = b.Maxs();
+        return !(ami.x() > bmx.x() || amx.x() < bmi.x() || ami.y() > bmx.y() || amx.y() < bmi.y() ||
+                 ami.z() > bmx.z() || amx.z() < bmi.z());
+    };
+    auto& near = m.triggerScratch;
+    for (size_t i = 0; i < movers.size();) {
+        size_t end = i + 1;
+        if (movers[i]->owner)
+            while (end < movers.size() && movers[end]->owner == movers[i]->owner) ++end;
+        if (end - i == 1) {
+            Entry& e = *movers[i];
+            const btDbvtVolume& v = e.leaf->volume;
+            for (int t : {TriggerResting, TriggerMoving})
+                m.ForEachInBox(t, v.Mins(), v.Maxs(), [&](Entry* trig) { consider(*trig, e); });
+        } else {
+            btDbvtVolume all = movers[i]->leaf->volume;
+            for (size_t k = i + 1; k < end; ++k) Merge(all, movers[k]->leaf->volume, all);
+            near.clear();
+            for (int t : {TriggerResting, TriggerMoving})
+                m.ForEachInBox(t, all.Mins(), all.Maxs(), [&](Entry* trig) { near.push_back(trig); });
+            for (size_t k = i; k < end; ++k) {
+                Entry& e = *movers[k];
+                for (Entry* trig : near)
+                    if (overlaps(trig->leaf->volume, e.leaf->volume)) consider(*trig, e);
+            }
+        }
+        for (size_t k = i; k < end; ++k) {
+            Entry& e = *movers[k];
+            if (e.role != Role::Trigger) continue;
+            const btDbvtVolume& v = e.leaf->volume;
             for (int t : {SolidResting, SolidMoving})
                 m.ForEachInBox(t, v.Mins(), v.Maxs(), [&](Entry* o) { consider(e, *o); });
+        }
+        i = end;
     }
     // Two moving colliders find each other from both sides.
     std::sort(pairs.begin(), pairs.end(),

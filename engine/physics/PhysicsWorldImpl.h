@@ -225,6 +225,8 @@ struct PhysicsWorld::Impl final : TransformObserver {
     std::vector<PairKey> touching;               // sorted
     std::vector<uint64_t> dropped;               // serials whose pairs end without an exit
     std::vector<Ref<Component>> deliverScratch;  // contact callback targets, reused each step
+    std::vector<Entry*> moverScratch;            // trigger pair search: colliders that can move
+    std::vector<Entry*> triggerScratch;          // and the triggers near one body
 
     Impl();
     ~Impl();
