@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "apps/battle/AccountSetup.h"
@@ -62,7 +63,9 @@ bool BattleHost::SetUp(std::string* error) {
     if (!options_.shop.empty() && !(shopSteps = ShopScript::Parse(options_.shop, error))) return false;
     game::RegisterGameTypes(registry_);
     std::string folder = options_.contentDir.empty() ? std::string(BR_CONTENT_DIR) : options_.contentDir;
-    content_ = engine::ContentLibrary::LoadFolder(folder, error);
+    // --legacy: the overlay's files shadow the base files of the same resource paths.
+    content_ = options_.legacy ? engine::ContentLibrary::LoadRoots({folder + "/legacy", folder}, error)
+                               : engine::ContentLibrary::LoadFolder(folder, error);
     if (!content_) return false;
     if (content_->BuildOrder().empty()) {
         *error = "content folder " + folder + " has no scenes";
@@ -74,6 +77,16 @@ bool BattleHost::SetUp(std::string* error) {
             *error = "cannot write the trace file " + options_.traceFile;
             return false;
         }
+    }
+    if (!options_.mapFile.empty()) {
+        if (!std::ofstream(options_.mapFile, std::ios::binary | std::ios::trunc)) {
+            *error = "cannot write the match map " + options_.mapFile;
+            return false;
+        }
+        map_ = std::make_unique<MatchMap>();
+        std::string why;
+        if (!map_->LoadBackground(folder + "/island/Island.png", &why))
+            std::fprintf(stderr, "battle: %s; the match map is drawn on grey\n", why.c_str());
     }
     std::error_code ec;
     fs::create_directories(options_.profileDir, ec);
@@ -183,8 +196,13 @@ bool BattleHost::InstallRoomService(engine::Context& ctx, std::string* error) {
         net::EnetClientSettings settings;
         settings.host = serverHost_;
         settings.port = serverPort_;
-        factory =
-            pacer_.WatchRoom([settings] { return std::make_unique<net::EnetClientTransport>(settings); });
+        settings.dropPercent = options_.dropPercent;
+        // Each client, and each of its connections, loses its own datagrams.
+        settings.dropSeed = options_.seed * 1000003ull + std::hash<std::string>{}(ctx.Label());
+        factory = pacer_.WatchRoom([settings]() mutable {
+            ++settings.dropSeed;
+            return std::make_unique<net::EnetClientTransport>(settings);
+        });
     }
     if (!factory) {
         *error = "no room transport";
@@ -225,6 +243,11 @@ void BattleHost::AddClient(int index) {
     // Navigation meshes are baked once and shared by every client.
     if (!navCache_) navCache_ = std::make_shared<engine::NavMeshCache>();
     ctx->GetSystem<engine::NavSystem>().SetCache(navCache_);
+    // ... and kept on disk, so each island's mesh is baked once per machine, not at every start
+    // (a stored mesh whose geometry or settings differ from the scene's is baked again).
+    auto& nav = ctx->GetSystem<engine::NavSystem>();
+    nav.meshFolder = options_.navCacheDir.empty() ? DefaultNavCacheDir() : options_.navCacheDir;
+    nav.storeBakedMeshes = true;
     // Preferences live in the profile folder, bound before the first scene reads them.
     if (!ctx->GetSystem<engine::PrefsStore>().OpenFolder(app.persistentDataPath))
         engine::LogError("cannot open the preferences in " + app.persistentDataPath +
@@ -240,11 +263,13 @@ void BattleHost::AddClient(int index) {
 
 void BattleHost::OnTraceLine(size_t index, const std::string& line) {
     if (trace_.is_open()) trace_ << line << '\n';
+    if (map_) map_->OnTraceLine(index, line);
     if (index < recorders_.size() && MatchRecorder::Wants(line)) NoteMatchEvent(index, line);
     // The script's clock starts at the character's first landing in a match scene. The line is
     // emitted while its client runs, so the client's clock and scene are the landing's.
     if (!script_.Empty() && index < clients_.size() && clients_[index] &&
-        line.find("\"kind\":\"land\"") != std::string::npos) {
+        (line.find("\"kind\":\"land\"") != std::string::npos ||
+         line.find("\"kind\":\"legacy_land\"") != std::string::npos)) {
         engine::Context& ctx = *clients_[index];
         const std::string& scene = ctx.ActiveScene().name;
         if (scene == "MainScene" || scene == "MainScene_Offline")
@@ -491,6 +516,13 @@ int BattleHost::Run() {
     if (hub_) TraceRoomStats();
     clients_.clear();
     hub_.reset();
+    if (map_) {
+        std::string why;
+        if (!map_->Write(options_.mapFile, &why)) {
+            std::fprintf(stderr, "battle: %s\n", why.c_str());
+            code = std::max(code, 1);
+        }
+    }
     if (trace_.is_open()) {
         trace_.flush();
         // The shutdown's own lines (saves, disconnects) are the last chance to find it full.

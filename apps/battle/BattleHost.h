@@ -26,6 +26,9 @@
 // peakPeerFramesPerSecond: the most frames one peer sent in one second}, traced as client
 // "host"; against --server the room's counters live in roomd and nothing is traced.
 //
+// --map FILE: every trace line also goes to the match's picture (MatchMap.h), written at the
+// end of the run over the island's picture; a map that cannot be written is a failed run (1).
+//
 // The whole match: each local player is played by the autopilot (autopilot/Autopilot.h; on
 // unless --autopilot off, --script or --practice), between the client's frames. Once a client's
 // end panel is filled (`match_end`), the host presses the panel's way back to the lobby
@@ -57,6 +60,7 @@
 #include "apps/battle/EndPanelReturn.h"
 #include "apps/battle/HostOptions.h"
 #include "apps/battle/LobbyDriver.h"
+#include "apps/battle/MatchMap.h"
 #include "apps/battle/MatchSchedule.h"
 #include "apps/battle/MatchScript.h"
 #include "apps/battle/MatchSummary.h"
@@ -145,6 +149,9 @@ class BattleHost {
     RealTimePacer pacer_;
     std::ofstream trace_;
     long long frames_ = 0;
+
+    // --map: the match's picture, from the trace lines.
+    std::unique_ptr<MatchMap> map_;
 };
 
 }  // namespace battle

@@ -17,6 +17,8 @@ Usage: battle [options]
   --mode offline|online   offline match against computer enemies (default), or an online room
   --clients N             online: N simulated clients in this process (default 1)
   --server HOST:PORT      online: reach a running roomd instead of the in-process room service
+  --drop-percent P        with --server, a test of the loss paths: each client's transport loses
+                          P % (0-50) of the UDP datagrams it receives and of the mirrors it sends
   --seed N                random seed (default 1); the same seed gives the same trace
   --frames N              run N frames of 1/30 s; 0 (default) runs until every client is
                           back in the lobby after the end panel of its last match
@@ -38,6 +40,9 @@ Usage: battle [options]
   --key-dir DIR           the credential key folder, kept apart from the profile
                           (default: $XDG_CONFIG_HOME/battleroyale/keys or ~/.config/battleroyale/keys)
   --trace FILE            write the event trace as JSON lines to FILE
+  --map FILE              at the end, write FILE (PNG): the island seen from above with the
+                          circle waves, the plane, each player's path, the deaths by cause,
+                          airdrops, bombing zones and the winner
   --content DIR           content folder (default: the one built in)
   --backend ADDRESS       reach a running backendd instead of the embedded backend:
                           https://HOST:PORT (certificate verified), or HOST:PORT / http://HOST:PORT
@@ -79,6 +84,8 @@ Usage: battle [options]
                           client WHO (a number, or "master": the room's master then) disconnects
                           as a closing game would and is no longer stepped; repeatable
   --match-seconds S       end the run S simulated seconds after the first client's match began
+  --legacy                play the legacy player controllers: the content overlay
+                          content/legacy/ in front of the base content
   --practice              offline: from the lobby straight into the offline match, where the
                           character jumps at once from 10 m above the match's first landing point
   --practice-at X,Y,Z     with --practice: jump from the point X,Y,Z instead
@@ -105,6 +112,11 @@ std::string DefaultProfileDir() {
 std::string DefaultKeyDir() {
     std::string home = EnvOr("HOME", "/tmp");
     return EnvOr("XDG_CONFIG_HOME", home + "/.config") + "/battleroyale/keys";
+}
+
+std::string DefaultNavCacheDir() {
+    std::string home = EnvOr("HOME", "/tmp");
+    return EnvOr("XDG_CACHE_HOME", home + "/.cache") + "/battleroyale/navmesh";
 }
 
 std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* error) {
@@ -145,6 +157,10 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
         } else if (a == "--server") {
             if (!value(v) || v.find(':') == std::string::npos) return fail("--server takes HOST:PORT");
             o.server = v;
+        } else if (a == "--drop-percent") {
+            auto n = value(v) ? engine::ParseDouble(v) : std::nullopt;
+            if (!n || *n < 0 || *n > 50) return fail("--drop-percent takes a number from 0 to 50");
+            o.dropPercent = *n;
         } else if (a == "--seed") {
             auto n = value(v) ? engine::ParseInt(v) : std::nullopt;
             if (!n || *n < 0) return fail("--seed takes a non-negative number");
@@ -166,6 +182,8 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
         } else if (a == "--trace") {
             if (!value(o.traceFile) || o.traceFile.empty())
                 return fail("--trace takes a file, not an empty name");
+        } else if (a == "--map") {
+            if (!value(o.mapFile) || o.mapFile.empty()) return fail("--map takes a file, not an empty name");
         } else if (a == "--content") {
             if (!value(o.contentDir) || o.contentDir.empty())
                 return fail("--content takes a folder, not an empty name");
@@ -200,6 +218,8 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
             if (!n || *n <= 0 || *n > MatchSchedule::kMaxSeconds)
                 return fail("--match-seconds takes a positive number of seconds");
             o.matchSeconds = *n;
+        } else if (a == "--legacy") {
+            o.legacy = true;
         } else if (a == "--practice") {
             o.practice = true;
         } else if (a == "--practice-at") {
@@ -231,6 +251,7 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
         if (!o.leaves.empty()) return fail("--leave is for --mode online");
         o.clients = 1;
     }
+    if (o.dropPercent > 0 && o.server.empty()) return fail("--drop-percent needs --server");
     if (o.matchSize < o.clients)
         return fail("--match-size " + std::to_string(o.matchSize) + " is smaller than --clients " +
                     std::to_string(o.clients));

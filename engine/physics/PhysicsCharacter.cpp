@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
@@ -50,10 +51,19 @@ Vector3 Depenetrate(Impl& impl, Entry& self, const CharacterController& cc, Vect
             btVector3 push{0, 0, 0};
             float deepest = 0;
             btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                                     const btCollisionObjectWrapper*, int, int) override {
+                                     const btCollisionObjectWrapper* w1, int, int) override {
                 float d = cp.getDistance();
                 if (d >= -1e-4f) return 0;
-                btVector3 n = w0->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+                const bool probeFirst = w0->getCollisionObject() == probe;
+                // Another character's body does not push this one out: a network copy of a
+                // player follows its owner's pose a little late, so two characters pushing out of
+                // each other's late copies would chase one another for as long as they touch.
+                // The sweeps still stop a character walking into another.
+                if (const Entry* other = Impl::EntryOf((probeFirst ? w1 : w0)->getCollisionObject());
+                    other && other->collider &&
+                    other->collider->gameObject().GetComponentInParent<CharacterController>())
+                    return 0;
+                btVector3 n = probeFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
                 if (-d > deepest) {
                     deepest = -d;
                     push = n * -d;

@@ -47,7 +47,10 @@
 //   safe area that stood when it started and its last step lands the centre there, so every
 //   client's circle ends where the master's does, and a safe area that arrives for the next
 //   wave while this client is a frame behind cannot pull it off. A wave whose speeds are not
-//   known yet (0) does not count as shrinking.
+//   known yet (0) does not count as shrinking. Wave N > 1 starts only after this client's
+//   safe-area step of wave N - 1 (which restarts the wave timer): a client a frame behind the
+//   master gets the next wave's speeds while its timer still holds the time before the last
+//   wave, and would otherwise start the next wave at once, a whole wave early.
 // - Wave 1's speeds on a client that is not the master are measured against the master's safe
 //   area: at the first circle when SetSafeAreaPos came first, else when it arrives.
 // - The jump runs once per match; a player still aboard when its copy of the plane goes jumps

@@ -200,6 +200,9 @@ bool SrealControlSyem::ShrinkWaves() {
     const float dt = engine::Time::deltaTime();
     const int times[] = {Wave1Time, Wave2Time, Wave3Time, Wave4Time};
     const int alive[] = {Wave1Alive, Wave2Alive, Wave3Alive, Wave4Alive};
+    // Wave N > 1 waits for this client's safe-area step of wave N - 1: that step restarts the
+    // wave timer, and until it runs the timer still reads the time before the last wave.
+    const bool stepped[] = {true, _1Done, _2Done, _3Done};
     bool shrank = false;
     for (int n = 1; n <= 4; ++n) {
         const float target = WaveTargetScale(n);
@@ -209,8 +212,9 @@ bool SrealControlSyem::ShrinkWaves() {
         // A started wave goes on until it lands, although the safe-area step restarts the wave
         // timer a few frames before (its window is wider than one frame's step). A wave whose
         // speeds are not known yet does not shrink (it would only stop the timer).
-        const bool gate = run.active || (SinceLoadSceneTimer >= static_cast<float>(times[n - 1]) &&
-                                         aliveCount <= static_cast<float>(alive[n - 1]));
+        const bool gate =
+            run.active || (stepped[n - 1] && SinceLoadSceneTimer >= static_cast<float>(times[n - 1]) &&
+                           aliveCount <= static_cast<float>(alive[n - 1]));
         if (!gate || !(scale.x > target) || !(speed > 0.0f)) {
             run.active = false;
             continue;

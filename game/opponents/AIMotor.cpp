@@ -443,7 +443,14 @@ void AIMotor::AttackMotion() {
                                  : (shootPoint ? shootPoint->forward() : transform().forward());
     shootRay = engine::Ray(muzzle, dir);
     ++Stats().lineTests;
-    if (!engine::Physics::Raycast(shootRay, shootRayHit, static_cast<float>(weapon->shootRange))) return;
+    // The ray passes through the bot's own colliders: a target behind it (a new owner's copy
+    // before it has turned) would otherwise have it shoot itself.
+    lineIgnore_.clear();
+    lineIgnore_.push_back(&gameObject());
+    if (!engine::Physics::Linecast(muzzle,
+                                   muzzle + shootRay.direction * static_cast<float>(weapon->shootRange),
+                                   shootRayHit, lineIgnore_))
+        return;
     // 7. 4 in 10 hits count.
     if (engine::Random::Range(0, 9) < 6) return;
     DamagePackage dp;

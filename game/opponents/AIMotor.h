@@ -43,7 +43,8 @@
 // - The run back into the circle aims at the patrol point when that lies inside the circle,
 //   else at 0.7 of the radius from the centre toward the bot.
 // - The line of fire passes through the bot's own colliders and the target's: only what stands
-//   between them blocks it.
+//   between them blocks it. The shot's ray passes through the bot's own colliders (a target
+//   behind the bot, as on a new owner's copy that has not turned yet, made it shoot itself).
 // - GetAttackTarget is sent only when the choice differs from the last one sent.
 // - The death ragdoll shows when the bot is in front of the main camera within its far clip.
 // - Master hand-over: the new master's copy takes every live bot on from its last mirrored

@@ -101,6 +101,8 @@ TEST(BattleCommandLine, BadOptionsExitWithCode2AndSayWhy) {
         {{"--mode", "online", "--clients", "2", "--leave", "2@5"}, "--leave 2@5 names client 2 of 2"},
         {{"--leave", "master@5"}, "--leave is for --mode online"},
         {{"--match-seconds", "0"}, "--match-seconds takes a positive number"},
+        {{"--mode", "online", "--drop-percent", "60"}, "--drop-percent takes a number from 0 to 50"},
+        {{"--mode", "online", "--drop-percent", "5"}, "--drop-percent needs --server"},
         {{"--match-seconds", "nan"}, "--match-seconds takes a positive number"},
         {{"--mode", "online", "--practice"}, "--practice is for --mode offline"},
         {{"--practice-at", "1,2,3"}, "--practice-at needs --practice"},

@@ -240,8 +240,6 @@ TEST_F(MatchLoopTest, WavesWaitForTheirGateLandOnTheirTargetsAndAgreeOnEveryClie
     Step(1);
     EXPECT_EQ(Controller(1)->DuQuanWave, 1);
     Seconds(160);
-    for (auto& e : Events(0, "alive")) std::printf("ALIVE %s\n", e.dump().c_str());
-    for (auto& line : Ctx(0).Log().Captured()) std::printf("LOG %s\n", line.text.c_str());
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(CircleOf(i).localScale().x, 6.0f) << "client " << i;  // 71 alive: no wave
         EXPECT_GE(Controller(i)->SinceLoadSceneTimer, 160.0f);
@@ -299,6 +297,17 @@ TEST_F(MatchLoopTest, WavesWaitForTheirGateLandOnTheirTargetsAndAgreeOnEveryClie
             // Every client's centre ends on the master's safe area of that wave.
             const engine::Vector3 centre = Vec(finished[w]["centre"]);
             EXPECT_LT(engine::Vector3::Distance(centre, Vec(areas[w]["pos"])), 0.01f) << "wave " << w + 1;
+        }
+        // Each later wave waits its 60 s after the one before ended, on every client alike
+        // (a client a frame behind the master must not start it when the speeds arrive).
+        std::vector<nlohmann::json> started;
+        for (auto& e : Events(i, "circle_wave"))
+            if (e["phase"] == "start") started.push_back(e);
+        ASSERT_EQ(started.size(), 4u);
+        for (int w = 1; w < 4; ++w) {
+            EXPECT_EQ(started[w]["wave"], w + 1);
+            EXPECT_GE(started[w]["t"].get<double>(), finished[w - 1]["t"].get<double>() + 59.9)
+                << "wave " << w + 1;
         }
         EXPECT_TRUE(Controller(i)->_1Done && Controller(i)->_2Done && Controller(i)->_3Done);
         if (i > 0) EXPECT_EQ(Count(i, "safe_area"), 4u);  // received

@@ -162,6 +162,24 @@ TEST_F(AIMotorDecisionTest, ShotGatesByWhatTheRayHits) {
     }
 }
 
+TEST_F(AIMotorDecisionTest, AShotAtATargetBehindItPassesThroughItsOwnBody) {
+    In(0, [&] {
+        b->transform().SetPosition({0, 0, -10});
+        return 0;
+    });
+    Step();
+    Arm(5, AIType::Mid, &b->gameObject());
+    In(0, [&] {
+        a->weapon->weaponDamage = 12;
+        const int own = a->HP, hp = b->HP;
+        Ctx(0).Random().ScriptInts({6, 0, 0});
+        a->AttackMotion();
+        EXPECT_EQ(a->HP, own);
+        EXPECT_EQ(hp - b->HP, 12);
+        return 0;
+    });
+}
+
 TEST_F(AIMotorDecisionTest, TurnsOnItsAttackerAboveItsTemperamentsThreshold) {
     struct Case {
         AIType type;

@@ -135,7 +135,7 @@ class BotArena : public ::testing::Test {
         ctx.Trace().SetSink(
             [trace](const std::string& line) { trace->push_back(nlohmann::json::parse(line)); });
         if (online) ctx.Install(std::make_unique<net::NetworkService>(ctx, hub.TransportFactory()));
-        EXPECT_TRUE(ctx.LoadSceneNow("BotArena")) << ctx.SceneError();
+        EXPECT_TRUE(ctx.LoadSceneNow(sceneName)) << ctx.SceneError();
         return index;
     }
     engine::Context& Ctx(size_t i) { return *clients.at(i); }
@@ -227,6 +227,9 @@ class BotArena : public ::testing::Test {
         return out;
     }
 
+    // The scene the clients load: the arena, under another name where a test needs the match
+    // scene's own behaviour (the controller runs its match only in "MainScene").
+    std::string sceneName = "BotArena";
     net::RoomHub hub;
     engine::TypeRegistry registry;
     std::shared_ptr<engine::ContentLibrary> content;
