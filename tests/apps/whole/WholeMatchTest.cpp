@@ -70,36 +70,46 @@ void ExpectSummaryMatchesTrace(const battle::MatchSummary& m, const std::vector<
     EXPECT_EQ(m.waves.empty() ? 0 : m.waves.back().wave, top);
 }
 
-TEST(WholeOfflineMatch, EndsAtTheEndPanelBackInTheLobbyAndItsSummaryMatchesTheTrace) {
+TEST(WholeOfflineMatch, TwoMatchesEachEndAtTheEndPanelBackInTheLobbyAndTheSummaryMatchesTheTrace) {
     TempFolder folder;
-    WholeRun w = PlayWhole(folder, 3);
+    WholeRun w = PlayWhole(folder, 6, 2);
     EXPECT_EQ(w.run.exitCode, 0);
-    ASSERT_EQ(w.matches.size(), 1u);
-    const battle::MatchSummary& m = w.matches[0];
-    ASSERT_TRUE(m.Ended());
-    EXPECT_TRUE(m.backInLobby);
-    EXPECT_EQ(m.mode, "offline");
-    EXPECT_EQ(m.seed, 3u);
-    ExpectSummaryMatchesTrace(m, w.run.events);
+    ASSERT_EQ(w.matches.size(), 2u);
+    double rewards = 0;
+    for (const battle::MatchSummary& m : w.matches) {
+        SCOPED_TRACE("match " + std::to_string(m.match));
+        ASSERT_TRUE(m.Ended());
+        EXPECT_TRUE(m.backInLobby);
+        EXPECT_EQ(m.mode, "offline");
+        EXPECT_EQ(m.seed, 6u);
+        ExpectSummaryMatchesTrace(m, w.run.events);
+        rewards += m.reward;
+    }
+    EXPECT_LT(w.matches[0].end, w.matches[1].start);
 
-    // The player played: it jumped by the leave button, landed and picked something up.
+    // The player played: it jumped by the leave button in each match, landed and picked up.
     auto jumps = w.run.Of("jump");
-    ASSERT_EQ(jumps.size(), 1u);
-    EXPECT_EQ(jumps[0].value("by", ""), "button");
+    ASSERT_EQ(jumps.size(), 2u);
+    for (const auto& j : jumps) EXPECT_EQ(j.value("by", ""), "button");
     EXPECT_FALSE(w.run.Of("land").empty());
     EXPECT_FALSE(w.run.Of("pickup").empty());
-    // The end panel was pressed and the run ended in the lobby.
+    // Each end panel was pressed, the run ended in the lobby, and the coins added up.
     auto shown = w.run.Shown("0");
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "end panel: pressed BackToLobby"), shown.end());
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "end panel: pressed BackToLobby"), 2);
     auto scenes = w.run.Scenes("0");
     ASSERT_FALSE(scenes.empty());
     EXPECT_EQ(scenes.back(), "BeginScene");
-    EXPECT_EQ(std::count(scenes.begin(), scenes.end(), "MainScene_Offline"), 1);
+    EXPECT_EQ(std::count(scenes.begin(), scenes.end(), "MainScene_Offline"), 2);
+    double money = -1;
+    for (const auto& e : w.run.Of("pref"))
+        if (e.value("key", "") == "Money") money = e.value("value", -1.0);
+    EXPECT_DOUBLE_EQ(money, rewards);
 
     // The same seed plays the same match: the first 300 s of a second run are the same lines.
     TempFolder again;
     battle::HostOptions o = hosttest::Options(again, 300);
-    o.seed = 3;
+    o.seed = 6;
+    o.matches = 2;
     HostRun prefix = hosttest::RunHost(o);
     ASSERT_FALSE(prefix.lines.empty());
     // The navigation bake's wall-clock times are the trace's only fields that are not simulated.
