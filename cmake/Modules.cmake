@@ -28,10 +28,13 @@ function(br_library name)
   br_warnings(${name})
 endfunction()
 
-# br_test_dir(DIR [RECURSE] LIBS lib...): one GoogleTest binary for the test files of DIR (and,
-# with RECURSE, of its feature folders).
+# br_test_dir(DIR [RECURSE] [TIMEOUT S] LIBS lib...): one GoogleTest binary for the test files of
+# DIR (and, with RECURSE, of its feature folders); each test may run S seconds (default 300).
 function(br_test_dir dir)
-  cmake_parse_arguments(ARG "RECURSE" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "TIMEOUT" "LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
   if(ARG_RECURSE)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
   else()
@@ -47,5 +50,5 @@ function(br_test_dir dir)
   target_compile_definitions(${tname} PRIVATE BR_CONTENT_DIR="${BR_CONTENT_DIR}"
                              BR_BINARY_DIR="${CMAKE_BINARY_DIR}")
   br_warnings(${tname})
-  gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()

@@ -12,6 +12,8 @@
 #include "game/flow/FlowStartupRegistration.h"
 #include "game/flow/MatchFlowRegistration.h"
 #include "game/flow/props/PropsRegistration.h"
+#include "game/legacy/LegacyPlayer.h"
+#include "game/legacy/tanks/TanksRegistration.h"
 #include "game/opponents/OpponentsRegistration.h"
 #include "game/ui/account/AccountRegistration.h"
 #include "game/ui/hud/HudRegistration.h"
@@ -38,11 +40,13 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterProps(registry);
     RegisterCharacter(registry);
     RegisterOpponents(registry);
+    RegisterTanks(registry);
     RegisterLanguage(registry);
     RegisterAccount(registry);
     RegisterHud(registry);
     RegisterLobby(registry);
     RegisterShops(registry);
+    RegisterLegacy(registry);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "apps/battle/AccountSetup.h"
@@ -62,7 +63,9 @@ bool BattleHost::SetUp(std::string* error) {
     if (!options_.shop.empty() && !(shopSteps = ShopScript::Parse(options_.shop, error))) return false;
     game::RegisterGameTypes(registry_);
     std::string folder = options_.contentDir.empty() ? std::string(BR_CONTENT_DIR) : options_.contentDir;
-    content_ = engine::ContentLibrary::LoadFolder(folder, error);
+    // --legacy: the overlay's files shadow the base files of the same resource paths.
+    content_ = options_.legacy ? engine::ContentLibrary::LoadRoots({folder + "/legacy", folder}, error)
+                               : engine::ContentLibrary::LoadFolder(folder, error);
     if (!content_) return false;
     if (content_->BuildOrder().empty()) {
         *error = "content folder " + folder + " has no scenes";
@@ -74,6 +77,16 @@ bool BattleHost::SetUp(std::string* error) {
             *error = "cannot write the trace file " + options_.traceFile;
             return false;
         }
+    }
+    if (!options_.mapFile.empty()) {
+        if (!std::ofstream(options_.mapFile, std::ios::binary | std::ios::trunc)) {
+            *error = "cannot write the match map " + options_.mapFile;
+            return false;
+        }
+        map_ = std::make_unique<MatchMap>();
+        std::string why;
+        if (!map_->LoadBackground(folder + "/island/Island.png", &why))
+            std::fprintf(stderr, "battle: %s; the match map is drawn on grey\n", why.c_str());
     }
     std::error_code ec;
     fs::create_directories(options_.profileDir, ec);
@@ -149,6 +162,26 @@ bool BattleHost::SetUp(std::string* error) {
         }
         practice_ = PracticeDriver(true, std::move(practice));
     }
+    if (options_.matches < 1 || options_.matches > 1000) {
+        *error = "--matches takes a number from 1 to 1000";
+        return false;
+    }
+    if (options_.autopilot.value_or(false) && !options_.script.empty()) {
+        *error = "--autopilot on and --script both drive the player; give one of them";
+        return false;
+    }
+    const bool autopilot = options_.autopilot.value_or(options_.script.empty() && !options_.practice);
+    recorders_.clear();
+    for (size_t i = 0; i < clients_.size(); ++i) {
+        recorders_.emplace_back(static_cast<int>(i), options_.mode, options_.seed,
+                                options_.mode == "online" ? options_.matchSize : 100);
+        if (!autopilot) continue;
+        // The autopilot's own stream, apart from the game's draws.
+        autopilots_.push_back(std::make_unique<Autopilot>(options_.seed * 6364136223846793005ull +
+                                                          1442695040888963407ull + static_cast<uint64_t>(i)));
+        autopilots_.back()->Attach(*clients_[i]);
+    }
+    endPanel_.Resize(clients_.size());
     lobby_ = LobbyDriver(options_.mode == "online", options_.playerName, options_.practice);
     lobby_.Resize(clients_.size());
     for (size_t i = 0; i < clients_.size(); ++i) lobby_.NoteProfile(i, *clients_[i]);
@@ -163,8 +196,13 @@ bool BattleHost::InstallRoomService(engine::Context& ctx, std::string* error) {
         net::EnetClientSettings settings;
         settings.host = serverHost_;
         settings.port = serverPort_;
-        factory =
-            pacer_.WatchRoom([settings] { return std::make_unique<net::EnetClientTransport>(settings); });
+        settings.dropPercent = options_.dropPercent;
+        // Each client, and each of its connections, loses its own datagrams.
+        settings.dropSeed = options_.seed * 1000003ull + std::hash<std::string>{}(ctx.Label());
+        factory = pacer_.WatchRoom([settings]() mutable {
+            ++settings.dropSeed;
+            return std::make_unique<net::EnetClientTransport>(settings);
+        });
     }
     if (!factory) {
         *error = "no room transport";
@@ -205,6 +243,11 @@ void BattleHost::AddClient(int index) {
     // Navigation meshes are baked once and shared by every client.
     if (!navCache_) navCache_ = std::make_shared<engine::NavMeshCache>();
     ctx->GetSystem<engine::NavSystem>().SetCache(navCache_);
+    // ... and kept on disk, so each island's mesh is baked once per machine, not at every start
+    // (a stored mesh whose geometry or settings differ from the scene's is baked again).
+    auto& nav = ctx->GetSystem<engine::NavSystem>();
+    nav.meshFolder = options_.navCacheDir.empty() ? DefaultNavCacheDir() : options_.navCacheDir;
+    nav.storeBakedMeshes = true;
     // Preferences live in the profile folder, bound before the first scene reads them.
     if (!ctx->GetSystem<engine::PrefsStore>().OpenFolder(app.persistentDataPath))
         engine::LogError("cannot open the preferences in " + app.persistentDataPath +
@@ -220,10 +263,13 @@ void BattleHost::AddClient(int index) {
 
 void BattleHost::OnTraceLine(size_t index, const std::string& line) {
     if (trace_.is_open()) trace_ << line << '\n';
+    if (map_) map_->OnTraceLine(index, line);
+    if (index < recorders_.size() && MatchRecorder::Wants(line)) NoteMatchEvent(index, line);
     // The script's clock starts at the character's first landing in a match scene. The line is
     // emitted while its client runs, so the client's clock and scene are the landing's.
     if (!script_.Empty() && index < clients_.size() && clients_[index] &&
-        line.find("\"kind\":\"land\"") != std::string::npos) {
+        (line.find("\"kind\":\"land\"") != std::string::npos ||
+         line.find("\"kind\":\"legacy_land\"") != std::string::npos)) {
         engine::Context& ctx = *clients_[index];
         const std::string& scene = ctx.ActiveScene().name;
         if (scene == "MainScene" || scene == "MainScene_Offline")
@@ -235,6 +281,33 @@ void BattleHost::OnTraceLine(size_t index, const std::string& line) {
         line.find("\"kind\":\"player_view\"") == std::string::npos)
         return;
     PrintForPlayer(nlohmann::json::parse(line, nullptr, false));
+}
+
+void BattleHost::NoteMatchEvent(size_t index, const std::string& line) {
+    nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+    if (!e.is_object() || e.value("client", std::string()) != std::to_string(index)) return;
+    MatchRecorder& r = recorders_[index];
+    const bool ended = r.AwaitingLobby();
+    const int finished = r.Finished();
+    r.OnEvent(e, e.value("t", Now()));
+    if (!ended && r.AwaitingLobby()) endPanel_.Arm(index, e.value("t", Now()));
+    if (r.Finished() > finished) {
+        if (r.Finished() < options_.matches) lobby_.PlayAgain(index);
+        if (!options_.quiet) {
+            const std::string text = r.Matches().back().Line();
+            std::printf("[%8.2fs] %s\n", Now(), text.c_str());
+            std::fflush(stdout);
+        }
+    }
+}
+
+std::string BattleHost::SummaryText() const {
+    std::string out = "match summary:\n";
+    for (const MatchRecorder& r : recorders_) {
+        for (const MatchSummary& m : r.Matches()) out += "  " + m.Line() + "\n";
+        if (r.Matches().empty()) out += "  (no match reached)\n";
+    }
+    return out;
 }
 
 void BattleHost::PrintForPlayer(const nlohmann::json& e) {
@@ -258,6 +331,8 @@ void BattleHost::StepAll() {
         if (!account_.Busy(i) && !promo_.Busy(i)) shop_.Step(i, *clients_[i]);
         if (!account_.Busy(i) && !promo_.Busy(i) && !shop_.Busy(i)) PlayLobby(i);
         script_.Advance(i, *clients_[i]);
+        if (i < autopilots_.size()) autopilots_[i]->BeforeFrame(*clients_[i]);
+        endPanel_.Step(i, *clients_[i]);
         clients_[i]->StepFrame();
         script_.Report(i, *clients_[i]);
         if (practice_.Enabled()) practice_.Step(*clients_[i]);
@@ -357,12 +432,19 @@ void BattleHost::TraceRoomStats() {
     OnTraceLine(clients_.size(), line.dump());
 }
 
+bool BattleHost::MatchesDone() const {
+    for (size_t i = 0; i < clients_.size() && i < recorders_.size(); ++i)
+        if (clients_[i] && recorders_[i].Finished() < options_.matches) return false;
+    return true;
+}
+
 bool BattleHost::Finished() const {
     if (schedule_.MatchOver(Now())) return true;
     if (std::none_of(clients_.begin(), clients_.end(), [](const auto& c) { return c != nullptr; }))
         return true;
     if (options_.frames > 0) return frames_ >= options_.frames;
-    if (static_cast<double>(frames_) / 30.0 >= options_.maxSeconds) return true;
+    if (static_cast<double>(frames_) / 30.0 >= TimeLimit()) return true;
+    if (MatchesDone()) return true;
     // Every client still stepped asked to quit (true also when every client left).
     for (auto& c : clients_) {
         if (!c) continue;
@@ -383,8 +465,7 @@ int BattleHost::Run() {
 
     auto start = std::chrono::steady_clock::now();
     auto lastProgress = start;
-    long long total =
-        options_.frames > 0 ? options_.frames : static_cast<long long>(options_.maxSeconds * 30);
+    long long total = options_.frames > 0 ? options_.frames : static_cast<long long>(TimeLimit() * 30);
     std::string failure = RunFailure();
     while (failure.empty() && !Finished()) {
         StepAll();
@@ -419,6 +500,15 @@ int BattleHost::Run() {
         std::fprintf(stderr, "battle: the run ended before the --account step finished\n");
         code = std::max(code, 1);
     }
+    // A run asked to play its matches to the end that stopped at the time limit did not go as asked.
+    if (options_.frames == 0 && failure.empty() && !schedule_.MatchOver(Now()) &&
+        static_cast<double>(frames_) / 30.0 >= TimeLimit() && !MatchesDone()) {
+        std::fprintf(stderr,
+                     "battle: the run reached its time limit (%.0f simulated s) before every match ended\n",
+                     TimeLimit());
+        code = std::max(code, 1);
+    }
+    if (!options_.quiet) std::fputs(SummaryText().c_str(), stdout);
     if (!options_.quiet)
         std::printf("battle: %lld frames (%.1f simulated s) on %zu client(s)\n", frames_, frames_ / 30.0,
                     clients_.size());
@@ -426,6 +516,13 @@ int BattleHost::Run() {
     if (hub_) TraceRoomStats();
     clients_.clear();
     hub_.reset();
+    if (map_) {
+        std::string why;
+        if (!map_->Write(options_.mapFile, &why)) {
+            std::fprintf(stderr, "battle: %s\n", why.c_str());
+            code = std::max(code, 1);
+        }
+    }
     if (trace_.is_open()) {
         trace_.flush();
         // The shutdown's own lines (saves, disconnects) are the last chance to find it full.

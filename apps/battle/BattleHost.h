@@ -26,6 +26,19 @@
 // peakPeerFramesPerSecond: the most frames one peer sent in one second}, traced as client
 // "host"; against --server the room's counters live in roomd and nothing is traced.
 //
+// --map FILE: every trace line also goes to the match's picture (MatchMap.h), written at the
+// end of the run over the island's picture; a map that cannot be written is a failed run (1).
+//
+// The whole match: each local player is played by the autopilot (autopilot/Autopilot.h; on
+// unless --autopilot off, --script or --practice), between the client's frames. Once a client's
+// end panel is filled (`match_end`), the host presses the panel's way back to the lobby
+// (EndPanelReturn.h); with --matches K it presses play again in that lobby until the client
+// finished K matches. A run without --frames ends when every client still stepped is back in
+// the lobby after the end panel of its last match, and exits 1 when the time limit
+// (--max-seconds, by default 3600 s per match) came first. Each client's matches are recorded
+// from its own trace events (MatchSummary.h) and printed at the end as the match summary, one
+// line per client and match.
+//
 // Pacing: frames run as fast as they can, except while a client waits on a real socket
 // (--server, --backend) or with --realtime, when simulated time is held to real time
 // (RealTimePacer.h).
@@ -44,14 +57,18 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/battle/AccountSetup.h"
+#include "apps/battle/EndPanelReturn.h"
 #include "apps/battle/HostOptions.h"
 #include "apps/battle/LobbyDriver.h"
+#include "apps/battle/MatchMap.h"
 #include "apps/battle/MatchSchedule.h"
 #include "apps/battle/MatchScript.h"
+#include "apps/battle/MatchSummary.h"
 #include "apps/battle/Practice.h"
 #include "apps/battle/PromoStep.h"
 #include "apps/battle/RealTimePacer.h"
 #include "apps/battle/ShopScript.h"
+#include "apps/battle/autopilot/Autopilot.h"
 #include "engine/core/Context.h"
 #include "net/RoomHub.h"
 
@@ -71,6 +88,14 @@ class BattleHost {
     // Null once the client left the match (--leave).
     engine::Context* Client(size_t index) { return clients_.at(index).get(); }
     size_t ClientCount() const { return clients_.size(); }
+    // Client `index`'s matches so far (after Run: the whole run's).
+    const std::vector<MatchSummary>& Summaries(size_t index) const { return recorders_.at(index).Matches(); }
+    // Client `index`'s autopilot; null when the autopilot is off.
+    Autopilot* AutopilotOf(size_t index) {
+        return index < autopilots_.size() ? autopilots_[index].get() : nullptr;
+    }
+    // Every client's summary lines, as printed at the end of a run.
+    std::string SummaryText() const;
 
   private:
     bool SetUp(std::string* error);
@@ -81,6 +106,13 @@ class BattleHost {
     void OnTraceLine(size_t index, const std::string& line);
     void PrintForPlayer(const nlohmann::json& event);
     bool Finished() const;
+    // Every client still stepped finished its --matches (back in the lobby after the last).
+    bool MatchesDone() const;
+    double TimeLimit() const {
+        return options_.maxSeconds > 0 ? options_.maxSeconds : 3600.0 * options_.matches;
+    }
+    // A client's own trace event the match record reads (already known to be wanted).
+    void NoteMatchEvent(size_t index, const std::string& line);
     double Now() const { return static_cast<double>(frames_) / 30.0; }
     // --leave and --match-seconds: notes the match's start, carries out the leaves due.
     void FollowSchedule();
@@ -111,9 +143,15 @@ class BattleHost {
     MatchScript script_;            // --script: the match's input steps, from each landing
     MatchSchedule schedule_;        // --leave, --match-seconds
     PracticeDriver practice_;       // --practice: the jump in the offline match
+    std::vector<std::unique_ptr<Autopilot>> autopilots_;  // per client; empty when off
+    std::vector<MatchRecorder> recorders_;                // per client
+    EndPanelReturn endPanel_;                             // the end panel's way back to the lobby
     RealTimePacer pacer_;
     std::ofstream trace_;
     long long frames_ = 0;
+
+    // --map: the match's picture, from the trace lines.
+    std::unique_ptr<MatchMap> map_;
 };
 
 }  // namespace battle

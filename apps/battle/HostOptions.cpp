@@ -17,9 +17,20 @@ Usage: battle [options]
   --mode offline|online   offline match against computer enemies (default), or an online room
   --clients N             online: N simulated clients in this process (default 1)
   --server HOST:PORT      online: reach a running roomd instead of the in-process room service
+  --drop-percent P        with --server, a test of the loss paths: each client's transport loses
+                          P % (0-50) of the UDP datagrams it receives and of the mirrors it sends
   --seed N                random seed (default 1); the same seed gives the same trace
-  --frames N              run N frames of 1/30 s; 0 (default) runs until the game ends
-  --max-seconds S         with --frames 0, stop after S simulated seconds (default 1800)
+  --frames N              run N frames of 1/30 s; 0 (default) runs until every client is
+                          back in the lobby after the end panel of its last match
+  --max-seconds S         with --frames 0, stop after S simulated seconds (default 3600 per
+                          match); a run stopped there before its matches ended exits 1
+  --autopilot on|off      on (default): the autopilot plays each local player through the
+                          joystick, look axes and HUD buttons (jump from the plane, steer the
+                          drop, loot, keep to the safe area, fight, heal, take vehicles); off:
+                          the player stays idle (enemies and bots still play). Off by default
+                          with --script or --practice, and refused with --script
+  --matches K             play K matches in a row on one profile (default 1): after each end
+                          panel the host returns to the lobby and presses play again
   --realtime              pace frames at 30 per second instead of as fast as possible (runs
                           against --server or --backend keep to real time anyway while they
                           wait on the server)
@@ -29,6 +40,9 @@ Usage: battle [options]
   --key-dir DIR           the credential key folder, kept apart from the profile
                           (default: $XDG_CONFIG_HOME/battleroyale/keys or ~/.config/battleroyale/keys)
   --trace FILE            write the event trace as JSON lines to FILE
+  --map FILE              at the end, write FILE (PNG): the island seen from above with the
+                          circle waves, the plane, each player's path, the deaths by cause,
+                          airdrops, bombing zones and the winner
   --content DIR           content folder (default: the one built in)
   --backend ADDRESS       reach a running backendd instead of the embedded backend:
                           https://HOST:PORT (certificate verified), or HOST:PORT / http://HOST:PORT
@@ -70,6 +84,8 @@ Usage: battle [options]
                           client WHO (a number, or "master": the room's master then) disconnects
                           as a closing game would and is no longer stepped; repeatable
   --match-seconds S       end the run S simulated seconds after the first client's match began
+  --legacy                play the legacy player controllers: the content overlay
+                          content/legacy/ in front of the base content
   --practice              offline: from the lobby straight into the offline match, where the
                           character jumps at once from 10 m above the match's first landing point
   --practice-at X,Y,Z     with --practice: jump from the point X,Y,Z instead
@@ -98,6 +114,11 @@ std::string DefaultKeyDir() {
     return EnvOr("XDG_CONFIG_HOME", home + "/.config") + "/battleroyale/keys";
 }
 
+std::string DefaultNavCacheDir() {
+    std::string home = EnvOr("HOME", "/tmp");
+    return EnvOr("XDG_CACHE_HOME", home + "/.cache") + "/battleroyale/navmesh";
+}
+
 std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* error) {
     HostOptions o;
     bool matchSizeGiven = false;
@@ -115,6 +136,13 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
         std::string v;
         if (a == "--help" || a == "-h") {
             o.showHelp = true;
+        } else if (a == "--autopilot") {
+            if (!value(v) || (v != "on" && v != "off")) return fail("--autopilot takes on or off");
+            o.autopilot = v == "on";
+        } else if (a == "--matches") {
+            auto n = value(v) ? engine::ParseInt(v) : std::nullopt;
+            if (!n || *n < 1 || *n > 1000) return fail("--matches takes a number from 1 to 1000");
+            o.matches = static_cast<int>(*n);
         } else if (a == "--realtime") {
             o.realtime = true;
         } else if (a == "--quiet") {
@@ -129,6 +157,10 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
         } else if (a == "--server") {
             if (!value(v) || v.find(':') == std::string::npos) return fail("--server takes HOST:PORT");
             o.server = v;
+        } else if (a == "--drop-percent") {
+            auto n = value(v) ? engine::ParseDouble(v) : std::nullopt;
+            if (!n || *n < 0 || *n > 50) return fail("--drop-percent takes a number from 0 to 50");
+            o.dropPercent = *n;
         } else if (a == "--seed") {
             auto n = value(v) ? engine::ParseInt(v) : std::nullopt;
             if (!n || *n < 0) return fail("--seed takes a non-negative number");
@@ -150,6 +182,8 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
         } else if (a == "--trace") {
             if (!value(o.traceFile) || o.traceFile.empty())
                 return fail("--trace takes a file, not an empty name");
+        } else if (a == "--map") {
+            if (!value(o.mapFile) || o.mapFile.empty()) return fail("--map takes a file, not an empty name");
         } else if (a == "--content") {
             if (!value(o.contentDir) || o.contentDir.empty())
                 return fail("--content takes a folder, not an empty name");
@@ -184,6 +218,8 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
             if (!n || *n <= 0 || *n > MatchSchedule::kMaxSeconds)
                 return fail("--match-seconds takes a positive number of seconds");
             o.matchSeconds = *n;
+        } else if (a == "--legacy") {
+            o.legacy = true;
         } else if (a == "--practice") {
             o.practice = true;
         } else if (a == "--practice-at") {
@@ -205,6 +241,8 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
     if (o.profileDir.empty()) o.profileDir = DefaultProfileDir();
     if (o.keyDir.empty()) o.keyDir = DefaultKeyDir();
     if (o.practice && o.mode != "offline") return fail("--practice is for --mode offline");
+    if (o.autopilot.value_or(false) && !o.script.empty())
+        return fail("--autopilot on and --script both drive the player; give one of them");
     if (!o.practice && !o.practiceAt.empty()) return fail("--practice-at needs --practice");
     if (!o.practice && !o.loadout.empty()) return fail("--loadout needs --practice");
     if (o.mode == "offline") {
@@ -213,6 +251,7 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string* 
         if (!o.leaves.empty()) return fail("--leave is for --mode online");
         o.clients = 1;
     }
+    if (o.dropPercent > 0 && o.server.empty()) return fail("--drop-percent needs --server");
     if (o.matchSize < o.clients)
         return fail("--match-size " + std::to_string(o.matchSize) + " is smaller than --clients " +
                     std::to_string(o.clients));

@@ -17,6 +17,9 @@
 // A lobby that stays open after play was pressed (no usable name: the lobby's own tip) ends the
 // run with exit code 1 after kStuckSeconds, instead of idling to the time limit. Each step is
 // traced as a "player_view" line (shown on the console).
+//
+// Another match (--matches): PlayAgain(k) makes the driver play from client k's next lobby
+// again, without entering a name (the profile holds one by then).
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -47,6 +50,12 @@ class LobbyDriver {
     void NoteProfile(size_t index, engine::Context& ctx);
     // Advances client `index`; call between its frames.
     void Step(size_t index, engine::Context& ctx);
+    // Client `index` is to press play again once its lobby is up (the name step is skipped).
+    void PlayAgain(size_t index) {
+        Client& c = state_.at(index);
+        c = Client{};
+        c.phase = Phase::Named;
+    }
     // True once client `index` pressed play.
     bool Played(size_t index) const { return state_.at(index).phase >= Phase::Played; }
 

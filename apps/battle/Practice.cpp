@@ -9,6 +9,7 @@
 #include "engine/core/NumberText.h"
 #include "game/character/CharacterControl.h"
 #include "game/flow/SingledModeContraled.h"
+#include "game/legacy/PlayerMoveControlOffline.h"
 
 namespace battle {
 
@@ -91,7 +92,7 @@ bool Practice::Ready(engine::Context& ctx) {
 }
 
 game::CharacterControl* Practice::Jump(engine::Context& ctx, const PracticeSettings& settings,
-                                       std::string* error) {
+                                       std::string* error, bool* legacy) {
     auto fail = [&](std::string why) -> game::CharacterControl* {
         if (error) *error = std::move(why);
         return nullptr;
@@ -114,10 +115,17 @@ game::CharacterControl* Practice::Jump(engine::Context& ctx, const PracticeSetti
     std::set<const game::CharacterControl*> before;
     for (auto* c : ctx.FindObjectsOfType<game::CharacterControl>(true)) before.insert(c);
     if (controller->isLeave) return fail("the player has left the plane already");
+    const game::PlayerMoveControlOffline* legacyBefore = game::PlayerMoveControlOffline::Instance().Get();
     controller->GiwedUpeds();
     game::CharacterControl* character = nullptr;
     for (auto* c : ctx.FindObjectsOfType<game::CharacterControl>(true))
         if (!before.count(c)) character = c;
+    // Under --legacy the jump makes the legacy offline player instead (it takes no loadout).
+    if (!character && legacy && game::PlayerMoveControlOffline::Instance().Get() != legacyBefore) {
+        *legacy = true;
+        ctx.Trace().Emit("player_view", {{"text", "practice: jumped at " + PointText(*point)}});
+        return nullptr;
+    }
     if (!character) return fail("the offline jump made no character");
 
     if (!settings.loadout.Empty()) character->gameObject().AddComponent<LoadoutAtSetUp>(settings.loadout);
@@ -156,7 +164,8 @@ void PracticeDriver::Step(engine::Context& ctx) {
     if (firstSeen_ < 0) firstSeen_ = ctx.Time().clock;
     std::string error;
     if (Practice::Ready(ctx)) {
-        jumped_ = Practice::Jump(ctx, settings_, &error) != nullptr;
+        bool legacy = false;
+        jumped_ = Practice::Jump(ctx, settings_, &error, &legacy) != nullptr || legacy;
     } else if (ctx.Time().clock >= firstSeen_ + kReadySeconds) {
         error = std::string("the offline match controller of ") + Practice::kSceneName + " did not start";
     } else {

@@ -56,9 +56,10 @@ class Practice {
     static bool Ready(engine::Context& ctx);
     // Step 2 on the current context (Ready must hold): runs the jump and arranges step 3.
     // Returns the new character (its set-up still to come, at the next frame's Starts), or null
-    // with `error` set.
+    // with `error` set. With `legacy` given, a jump that made the legacy offline player instead
+    // (--legacy) returns null with *legacy true.
     static game::CharacterControl* Jump(engine::Context& ctx, const PracticeSettings& settings,
-                                        std::string* error);
+                                        std::string* error, bool* legacy = nullptr);
 
     // The whole practice start on a context outside any frame, for benchmarks and tests: loads
     // the scene, steps until the controller started, jumps, and steps once more so the

@@ -5,6 +5,7 @@
 #include "game/character/CharacterControl.h"
 #include "game/flow/SingledModeContraled.h"
 #include "game/flow/SrealControlSyem.h"
+#include "game/legacy/LegacyPlayer.h"
 #include "net/NetworkService.h"
 #include "net/NetworkView.h"
 
@@ -12,7 +13,8 @@ namespace battle {
 
 namespace {
 
-game::CharacterControl* PlayedCharacter(engine::Context& ctx) {
+// The body the script's offsets are from: the played character, or the legacy player.
+const engine::Transform* PlayedBody(engine::Context& ctx) {
     engine::ContextScope scope(ctx);
     const std::string& scene = ctx.ActiveScene().name;
     game::MatchControllerBase* controller = nullptr;
@@ -20,7 +22,12 @@ game::CharacterControl* PlayedCharacter(engine::Context& ctx) {
         controller = game::SrealControlSyem::Instance().Get();
     else if (scene == game::SingledModeContraled::MatchSceneName)
         controller = game::SingledModeContraled::Instance().Get();
-    return controller ? controller->playingCharacter.Get() : nullptr;
+    if (!controller) return nullptr;
+    if (game::CharacterControl* character = controller->playingCharacter.Get())
+        return &character->transform();
+    for (game::LegacyPlayer* legacy : ctx.FindObjectsOfType<game::LegacyPlayer>(false))
+        if (legacy->IsMine()) return &legacy->transform();
+    return nullptr;
 }
 
 int32_t ViewOf(const engine::GameObject* object) {
@@ -48,12 +55,12 @@ bool ScriptPlacer::Place(const std::vector<engine::Context*>& clients, size_t in
     engine::Context& ctx = *clients.at(index);
     fields["template"] = step.name;
     fields["view"] = 0;
-    game::CharacterControl* character = PlayedCharacter(ctx);
-    if (!character) {
+    const engine::Transform* played = PlayedBody(ctx);
+    if (!played) {
         engine::LogWarning("script: \"place\" " + step.name + ": the client plays no character");
         return false;
     }
-    const engine::Transform& body = character->transform();
+    const engine::Transform& body = *played;
     const engine::Quaternion facing = engine::Quaternion::Euler(0, body.eulerAngles().y, 0);
     const engine::Vector3 pos = body.position() + facing * step.offset;
     const engine::Quaternion rotation = engine::Quaternion::Euler(0, body.eulerAngles().y + step.yaw, 0);

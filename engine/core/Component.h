@@ -10,7 +10,8 @@
 //
 // Which frame callbacks a type overrides is read from the type when the component is added
 // (detail::CallbackMaskOf), so each pass of the frame walks only the components that have
-// its callback.
+// its callback; likewise which contact callbacks it overrides (detail::ContactMaskOf), so the
+// physics step calls only the components that hear contacts.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -42,6 +43,16 @@ enum ComponentList : uint8_t {
 };
 template <class T>
 constexpr uint8_t CallbackMaskOf();
+// Bits of Component::contactCallbacks().
+enum ContactCallback : uint8_t {
+    kHearsTriggerEnter = 1,
+    kHearsTriggerStay = 2,
+    kHearsTriggerExit = 4,
+    kHearsCollisionEnter = 8,
+    kHearsAllContacts = 15
+};
+template <class T>
+constexpr uint8_t ContactMaskOf();
 }  // namespace detail
 
 class Component : public Object {
@@ -56,6 +67,8 @@ class Component : public Object {
     void SetEnabled(bool on);
     // Enabled and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // The contact callbacks this component's type overrides (detail::ContactCallback bits).
+    uint8_t contactCallbacks() const { return contactCallbacks_; }
 
     // --- Callbacks -------------------------------------------------------------------------
     virtual void Awake() {}
@@ -109,6 +122,7 @@ class Component : public Object {
     GameObject* gameObject_ = nullptr;
     // Bit i set: listed in the context's list i (bit 0, every component, is always set).
     uint8_t callbacks_ = 1;
+    uint8_t contactCallbacks_ = detail::kHearsAllContacts;
     std::array<uint32_t, detail::kComponentListCount> listSlots_{};
     bool enabled_ = true;
     bool awoken_ = false;
@@ -130,6 +144,19 @@ constexpr uint8_t CallbackMaskOf() {
         mask |= 1u << kLateUpdaters;
     if constexpr (!std::is_same_v<decltype(&T::OnSceneLoaded), void (Component::*)(const Scene&)>)
         mask |= 1u << kSceneLoadedReceivers;
+    return mask;
+}
+template <class T>
+constexpr uint8_t ContactMaskOf() {
+    uint8_t mask = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>)
+        mask |= kHearsTriggerEnter;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>)
+        mask |= kHearsTriggerStay;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>)
+        mask |= kHearsTriggerExit;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>)
+        mask |= kHearsCollisionEnter;
     return mask;
 }
 }  // namespace detail

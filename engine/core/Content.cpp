@@ -29,79 +29,24 @@ static std::string WithoutExtension(const std::string& rel) {
 }
 
 std::shared_ptr<ContentLibrary> ContentLibrary::LoadFolder(const std::string& folder, std::string* error) {
-    auto lib = std::make_shared<ContentLibrary>();
-    lib->folder_ = folder;
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) {
-        if (error) *error = "content folder \"" + folder + "\" does not exist";
+    return LoadRoots({folder}, error);
+}
+
+std::shared_ptr<ContentLibrary> ContentLibrary::LoadRoots(const std::vector<std::string>& roots,
+                                                          std::string* error) {
+    if (roots.empty()) {
+        if (error) *error = "no content folder given";
         return nullptr;
     }
-    std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(folder, ec); it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (ec) break;
-        if (it->is_regular_file()) files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
+    auto lib = std::make_shared<ContentLibrary>();
+    lib->folder_ = roots.front();
+    // The last root first, so that every earlier root's files replace the ones it shadows.
     std::vector<std::string> build;
-    for (const fs::path& p : files) {
-        std::string rel = fs::relative(p, folder).generic_string();
-        if (rel.empty() || rel[0] == '.' || rel.find("/.") != std::string::npos) continue;
-        std::string text;
-        if (!ReadFile(p, text)) {
-            if (error) *error = "cannot read " + rel;
-            return nullptr;
-        }
-        const fs::path ext = p.extension();
-        if (ext == ".png") continue;
-        std::string key = WithoutExtension(rel);
-        if (ext == ".f32") {
-            std::vector<float> values;
-            std::string why;
-            if (!DecodeFloats(text, values, &why)) {
-                if (error) *error = rel + ": " + why;
-                return nullptr;
-            }
-            lib->floats_[key] = std::make_shared<const std::vector<float>>(std::move(values));
-            continue;
-        }
-        if (ext == ".mesh") {
-            MeshAsset mesh;
-            std::string why;
-            if (!DecodeMesh(text, mesh, &why)) {
-                if (error) *error = rel + ": " + why;
-                return nullptr;
-            }
-            lib->meshes_[key] = std::make_shared<const MeshAsset>(std::move(mesh));
-            continue;
-        }
-        bool isJson = ext == ".json";
-        nlohmann::json parsed;
-        if (isJson) {
-            parsed = nlohmann::json::parse(text, nullptr, false);
-            if (parsed.is_discarded()) {
-                if (error) *error = rel + ": malformed JSON";
-                return nullptr;
-            }
-        }
-        if (rel.rfind("scenes/", 0) == 0 && isJson) {
-            std::string name = key.substr(7);
-            if (name == "build") {
-                if (!parsed.is_object() || !parsed.contains("scenes") || !parsed["scenes"].is_array()) {
-                    if (error) *error = rel + ": expected {\"scenes\": [names]}";
-                    return nullptr;
-                }
-                for (auto& s : parsed["scenes"])
-                    if (s.is_string()) build.push_back(s.get<std::string>());
-                continue;
-            }
-            lib->scenes_[name] = ContentFile{rel, std::move(parsed)};
-        } else if (rel.rfind("templates/", 0) == 0 && isJson) {
-            lib->templates_[key.substr(10)] = ContentFile{rel, std::move(parsed)};
-        } else {
-            if (isJson) lib->data_[key] = ContentFile{rel, parsed};
-            lib->texts_[key] = std::move(text);
-        }
+    for (auto root = roots.rbegin(); root != roots.rend(); ++root) {
+        std::vector<std::string> rootBuild;
+        bool rootHasBuild = false;
+        if (!lib->AddFolder(*root, rootBuild, rootHasBuild, error)) return nullptr;
+        if (rootHasBuild) build = std::move(rootBuild);
     }
     for (auto& name : build) {
         if (!lib->scenes_.count(name)) {
@@ -114,6 +59,93 @@ std::shared_ptr<ContentLibrary> ContentLibrary::LoadFolder(const std::string& fo
         if (std::find(lib->buildOrder_.begin(), lib->buildOrder_.end(), name) == lib->buildOrder_.end())
             lib->buildOrder_.push_back(name);
     return lib;
+}
+
+bool ContentLibrary::AddFolder(const std::string& folder, std::vector<std::string>& build, bool& hasBuild,
+                               std::string* error) {
+    ContentLibrary* lib = this;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        if (error) *error = "content folder \"" + folder + "\" does not exist";
+        return false;
+    }
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (ec) break;
+        // A nested folder with scenes/ or templates/ of its own is another content root (an
+        // overlay kept beside the base content), never part of this one.
+        std::error_code probe;
+        if (it->is_directory() && (fs::is_directory(it->path() / "scenes", probe) ||
+                                   fs::is_directory(it->path() / "templates", probe))) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file()) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& p : files) {
+        std::string rel = fs::relative(p, folder).generic_string();
+        if (rel.empty() || rel[0] == '.' || rel.find("/.") != std::string::npos) continue;
+        std::string text;
+        if (!ReadFile(p, text)) {
+            if (error) *error = "cannot read " + rel;
+            return false;
+        }
+        const fs::path ext = p.extension();
+        if (ext == ".png") continue;
+        std::string key = WithoutExtension(rel);
+        if (ext == ".f32") {
+            std::vector<float> values;
+            std::string why;
+            if (!DecodeFloats(text, values, &why)) {
+                if (error) *error = rel + ": " + why;
+                return false;
+            }
+            lib->floats_[key] = std::make_shared<const std::vector<float>>(std::move(values));
+            continue;
+        }
+        if (ext == ".mesh") {
+            MeshAsset mesh;
+            std::string why;
+            if (!DecodeMesh(text, mesh, &why)) {
+                if (error) *error = rel + ": " + why;
+                return false;
+            }
+            lib->meshes_[key] = std::make_shared<const MeshAsset>(std::move(mesh));
+            continue;
+        }
+        bool isJson = ext == ".json";
+        nlohmann::json parsed;
+        if (isJson) {
+            parsed = nlohmann::json::parse(text, nullptr, false);
+            if (parsed.is_discarded()) {
+                if (error) *error = rel + ": malformed JSON";
+                return false;
+            }
+        }
+        if (rel.rfind("scenes/", 0) == 0 && isJson) {
+            std::string name = key.substr(7);
+            if (name == "build") {
+                if (!parsed.is_object() || !parsed.contains("scenes") || !parsed["scenes"].is_array()) {
+                    if (error) *error = rel + ": expected {\"scenes\": [names]}";
+                    return false;
+                }
+                hasBuild = true;
+                build.clear();
+                for (auto& s : parsed["scenes"])
+                    if (s.is_string()) build.push_back(s.get<std::string>());
+                continue;
+            }
+            lib->scenes_[name] = ContentFile{rel, std::move(parsed)};
+        } else if (rel.rfind("templates/", 0) == 0 && isJson) {
+            lib->templates_[key.substr(10)] = ContentFile{rel, std::move(parsed)};
+        } else {
+            if (isJson) lib->data_[key] = ContentFile{rel, parsed};
+            lib->texts_[key] = std::move(text);
+        }
+    }
+    return true;
 }
 
 const ContentFile* ContentLibrary::Scene(std::string_view name) const {

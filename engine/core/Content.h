@@ -70,6 +70,11 @@ class ContentLibrary {
   public:
     // Reads a content folder. Returns null and sets *error on a malformed file.
     static std::shared_ptr<ContentLibrary> LoadFolder(const std::string& folder, std::string* error);
+    // Reads an ordered list of content roots into one library: a file in an earlier root
+    // shadows the file of the same resource path in every later one (an overlay folder in
+    // front of the base content). scenes/build.json comes from the earliest root that has one.
+    static std::shared_ptr<ContentLibrary> LoadRoots(const std::vector<std::string>& roots,
+                                                     std::string* error);
 
     const ContentFile* Scene(std::string_view name) const;
     int SceneBuildIndex(std::string_view name) const;  // -1 when not in the build list
@@ -114,6 +119,9 @@ class ContentLibrary {
     static bool DecodeMesh(const std::string& bytes, MeshAsset& out, std::string* error);
 
   private:
+    // Adds one folder's files, replacing entries of the same resource path.
+    bool AddFolder(const std::string& folder, std::vector<std::string>& build, bool& hasBuild,
+                   std::string* error);
     struct Derived {
         std::mutex mutex;
         std::map<std::string, std::shared_ptr<const void>, std::less<>> entries;

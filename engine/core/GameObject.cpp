@@ -7,7 +7,7 @@ namespace engine {
 GameObject::GameObject(std::string name) : name_(std::move(name)) {
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
-    Attach(std::move(t), 0);
+    Attach(std::move(t), 0, 0);
 }
 
 GameObject::~GameObject() = default;
@@ -37,10 +37,11 @@ void GameObject::SetActive(bool active) {
     GetContext().NotifyActiveChanged(*this, was);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component, uint8_t callbacks) {
+void GameObject::Attach(std::unique_ptr<Component> component, uint8_t callbacks, uint8_t contacts) {
     Component* c = component.get();
     c->gameObject_ = this;
     c->callbacks_ = static_cast<uint8_t>(callbacks | 1u);
+    c->contactCallbacks_ = contacts;
     components_.push_back(std::move(component));
     GetContext().OnComponentAttached(*c);
 }

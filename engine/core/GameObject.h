@@ -45,7 +45,7 @@ class GameObject final : public Object {
     T& AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
-        Attach(std::move(owned), detail::CallbackMaskOf<T>());
+        Attach(std::move(owned), detail::CallbackMaskOf<T>(), detail::ContactMaskOf<T>());
         return ref;
     }
     // The first component of type T (or derived), null when none. Components pending
@@ -101,7 +101,8 @@ class GameObject final : public Object {
     friend class Context;
     friend class Transform;
     friend class SceneLoader;
-    void Attach(std::unique_ptr<Component> component, uint8_t callbacks);
+    void Attach(std::unique_ptr<Component> component, uint8_t callbacks,
+                uint8_t contacts = detail::kHearsAllContacts);
     // Recomputes the cached activeInHierarchy of this object and its descendants.
     void RefreshActiveInHierarchy();
     template <class T>

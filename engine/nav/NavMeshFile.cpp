@@ -2,11 +2,13 @@
 
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "engine/nav/NavMeshData.h"
@@ -81,8 +83,9 @@ bool NavMeshFile::Save(const NavMeshData& data, const std::string& key, const st
     }
     w.Put(data.bakeSeconds);
     w.Put(Hash(w.bytes.data(), w.bytes.size()));
-    // Written aside and renamed, so a reader never sees half a file.
-    std::string temp = path + ".tmp";
+    // Written aside and renamed, so a reader never sees half a file; the aside name is the
+    // process's own, so processes storing the same mesh at once do not write into each other.
+    std::string temp = path + ".tmp" + std::to_string(::getpid());
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(w.bytes.data()),
@@ -90,6 +93,9 @@ bool NavMeshFile::Save(const NavMeshData& data, const std::string& key, const st
         out.flush();
         if (!out) {
             *error = "cannot write " + temp;
+            out.close();
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
             return false;
         }
     }
@@ -97,6 +103,7 @@ bool NavMeshFile::Save(const NavMeshData& data, const std::string& key, const st
     std::filesystem::rename(temp, path, ec);
     if (ec) {
         *error = "cannot rename " + temp + ": " + ec.message();
+        std::filesystem::remove(temp, ec);
         return false;
     }
     return true;

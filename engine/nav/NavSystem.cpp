@@ -164,6 +164,7 @@ bool NavSystem::EnsureMesh() {
     auto lookupEnd = started;
     bool fromFile = false;
     std::string folder = meshFolder;
+    bool store = storeBakedMeshes && !folder.empty();
     impl_->data = sig.sources == 0 ? nullptr : cache_->GetOrBake(key, [&] {
         lookupEnd = std::chrono::steady_clock::now();
         if (!folder.empty()) {
@@ -177,6 +178,12 @@ bool NavSystem::EnsureMesh() {
         baked = true;
         auto mesh = NavMeshBuilder::Bake(ctx, s);
         bakeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - lookupEnd).count();
+        if (mesh && store) {
+            std::string error, path = folder + "/" + ctx.ActiveScene().name + ".navmesh";
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            if (!NavMeshFile::Save(*mesh, key, path, &error)) LogWarning("Navigation: " + error);
+        }
         return mesh;
     });
     if (!baked) lookupEnd = std::chrono::steady_clock::now();

@@ -40,6 +40,9 @@ class NavSystem final : public System {
     // Folder of stored meshes, one "<scene>.navmesh" per scene (NavMeshFile.h): a cache miss
     // reads the scene's file when it is current and bakes otherwise. Empty: no files.
     std::string meshFolder;
+    // With a meshFolder: a mesh this context had to bake is stored there for later runs (a
+    // host's per-machine cache, so each island is baked once, not at every start).
+    bool storeBakedMeshes = false;
     // Stores the current mesh with its key (for a tool baking ahead of time).
     bool SaveMesh(const std::string& path);
     // Shares baked meshes with other contexts (by default this context keeps its own).

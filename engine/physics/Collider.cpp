@@ -1,6 +1,7 @@
 #include "engine/physics/Collider.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/Context.h"
 #include "engine/physics/MeshCollider.h"
@@ -12,7 +13,13 @@ namespace engine {
 
 Rigidbody* Collider::attachedRigidbody() const {
     if (shape_ == ColliderShape::Character) return nullptr;
-    return gameObject().GetComponentInParent<Rigidbody>();
+    // GetComponentInParent<Rigidbody>, by exact type: the physics step asks for every contact
+    // it reports, and a dynamic_cast per component up the hierarchy cost more than the rest of
+    // the delivery. Rigidbody is final, so the two find the same component.
+    for (const Transform* t = &transform(); t; t = t->parent())
+        for (auto& c : t->gameObject().components())
+            if (typeid(*c) == typeid(Rigidbody)) return static_cast<Rigidbody*>(c.get());
+    return nullptr;
 }
 
 Bounds Collider::bounds() const {

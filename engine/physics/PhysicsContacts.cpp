@@ -1,7 +1,6 @@
 // The fixed step: poses in, Bullet's step, bodies out, then new contacts and trigger pairs and
 // their callbacks.
 #include <algorithm>
-#include <functional>
 
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/Rigidbody.h"
@@ -20,15 +19,124 @@ struct PendingEvent {
 };
 
 // Every object that hears about a contact of `c`: its own, and its body's when that is another.
-void DeliverTo(Collider& c, const std::function<void(Component&)>& fn) {
-    std::vector<Ref<Component>> targets;
+// Only components whose type overrides the callback (`bit`) are called; the others would do
+// nothing. `scratch` holds the targets above its current top, so nothing is allocated once it
+// has grown.
+template <class Fn>
+void DeliverTo(std::vector<Ref<Component>>& scratch, Collider& c, uint8_t bit, Fn&& fn) {
+    const size_t base = scratch.size();
     GameObject& go = c.gameObject();
-    for (auto& comp : go.components()) targets.emplace_back(comp.get());
+    for (auto& comp : go.components())
+        if (comp->contactCallbacks() & bit) scratch.emplace_back(comp.get());
     if (Rigidbody* rb = c.attachedRigidbody())
         if (&rb->gameObject() != &go)
-            for (auto& comp : rb->gameObject().components()) targets.emplace_back(comp.get());
-    for (auto& t : targets)
-        if (Component* comp = t.Get()) fn(*comp);
+            for (auto& comp : rb->gameObject().components())
+                if (comp->contactCallbacks() & bit) scratch.emplace_back(comp.get());
+    for (size_t i = base; i < scratch.size(); ++i)
+        if (Component* comp = scratch[i].Get()) fn(*comp);
+    scratch.erase(scratch.begin() + static_cast<std::ptrdiff_t>(base), scratch.end());
+}
+
+// A cheap answer for the common trigger pairs, before Bullet's GJK/EPA test: 1 when the two
+// certainly overlap, 0 when they are certainly apart, -1 to ask Bullet. Only boxes, spheres
+// and capsules are judged, each through a box that holds it (for "apart": the boxes are
+// separated along one of their six face normals by more than the touching distance) and
+// through its centre, a point of the shape (for "overlap": that point lies inside the other
+// shape shrunk by its rounding margin). Both answers hold for Bullet's own shapes, which lie
+// within the exact boxes and contain the shrunk ones, so only pairs near the boundary are
+// left to the exact test; the pairs' outcomes do not change.
+struct QuickShape {
+    int kind = -1;  // BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE
+    btVector3 center;
+    btMatrix3x3 basis;
+    btVector3 half;     // of the box that holds the shape, in its own frame
+    float inner = 0;    // sphere or capsule: radius; box: margin
+    int up = 1;         // capsule axis
+    float segHalf = 0;  // capsule: half the segment's length
+};
+
+bool DescribeQuick(const Entry& e, QuickShape& q) {
+    const btCollisionShape* shape = e.shape.get();
+    if (!shape) return false;
+    const btTransform& tr = e.object.getWorldTransform();
+    q.center = tr.getOrigin();
+    q.basis = tr.getBasis();
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            auto* b = static_cast<const btBoxShape*>(shape);
+            q.kind = BOX_SHAPE_PROXYTYPE;
+            q.half = b->getHalfExtentsWithMargin();
+            q.inner = b->getMargin();
+            return true;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            float r = static_cast<const btSphereShape*>(shape)->getRadius();
+            q.kind = SPHERE_SHAPE_PROXYTYPE;
+            q.half = btVector3(r, r, r);
+            q.inner = r;
+            return true;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* c = static_cast<const btCapsuleShape*>(shape);
+            float r = c->getRadius();
+            q.kind = CAPSULE_SHAPE_PROXYTYPE;
+            q.up = c->getUpAxis();
+            q.segHalf = c->getHalfHeight();
+            q.half = btVector3(r, r, r);
+            q.half[q.up] += q.segHalf;
+            q.inner = r;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// Whether world point p lies inside q with `gap` to spare.
+bool PointDeepInside(const QuickShape& q, const btVector3& p, float gap) {
+    btVector3 local = (p - q.center) * q.basis;  // the basis' transpose times the offset
+    switch (q.kind) {
+        case BOX_SHAPE_PROXYTYPE: {
+            float g = q.inner + gap;
+            for (int i = 0; i < 3; ++i)
+                if (std::fabs(local[i]) >= q.half[i] - g) return false;
+            return true;
+        }
+        case SPHERE_SHAPE_PROXYTYPE:
+            return local.length() < q.inner - gap;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            float along = std::clamp(static_cast<float>(local[q.up]), -q.segHalf, q.segHalf);
+            local[q.up] -= along;
+            return local.length() < q.inner - gap;
+        }
+        default:
+            return false;
+    }
+}
+
+int QuickTouch(const Entry& a, const Entry& b) {
+    QuickShape qa, qb;
+    if (!DescribeQuick(a, qa) || !DescribeQuick(b, qb)) return -1;
+    // Well beyond the touching distance and the solver's tolerances.
+    constexpr float kApart = 4 * kTouch;
+    constexpr float kInside = 0.01f;
+    btVector3 d = qb.center - qa.center;
+    for (int s = 0; s < 2; ++s) {
+        const btMatrix3x3& axes = s == 0 ? qa.basis : qb.basis;
+        for (int i = 0; i < 3; ++i) {
+            btVector3 axis(axes[0][i], axes[1][i], axes[2][i]);
+            float ra = 0, rb = 0;
+            for (int k = 0; k < 3; ++k) {
+                ra += std::fabs(axis.dot(btVector3(qa.basis[0][k], qa.basis[1][k], qa.basis[2][k]))) *
+                      qa.half[k];
+                rb += std::fabs(axis.dot(btVector3(qb.basis[0][k], qb.basis[1][k], qb.basis[2][k]))) *
+                      qb.half[k];
+            }
+            if (std::fabs(axis.dot(d)) > ra + rb + kApart) return 0;
+        }
+    }
+    if (PointDeepInside(qa, qb.center, kInside) || PointDeepInside(qb, qa.center, kInside)) return 1;
+    return -1;
 }
 
 // The trigger pairs of this step, from the colliders that can move: each queries the trees
@@ -44,10 +152,14 @@ std::vector<TriggerPair> FindTriggerPairs(Impl& m) {
         if (!m.LayersCollide(Impl::LayerOf(t), Impl::LayerOf(o))) return;
         PairKey key{t.serial, o.serial};
         if (o.role == Role::Trigger) key = {std::min(t.serial, o.serial), std::max(t.serial, o.serial)};
-        ContactCollector cc;
-        cc.self = &t.object;
-        m.Bullet().world.contactPairTest(&t.object, &o.object, cc);
-        if (cc.found.empty()) return;
+        int quick = QuickTouch(t, o);
+        if (quick == 0) return;
+        if (quick < 0) {
+            ContactCollector cc;
+            cc.self = &t.object;
+            m.Bullet().world.contactPairTest(&t.object, &o.object, cc);
+            if (cc.found.empty()) return;
+        }
         Entry* first = t.serial == key.a ? &t : &o;
         Entry* second = first == &t ? &o : &t;
         pairs.push_back({key, first->ref, second->ref});
@@ -211,6 +323,7 @@ void Impl::Step(float dt) {
     m.triggerPairs = std::move(pairsNow);
 
     // 5. Callbacks. A collider switched off by an earlier callback hears nothing more.
+    auto& scratch = m.deliverScratch;
     for (auto& ev : events) {
         Collider* self = ev.self.Get();
         Collider* other = ev.other.Get();
@@ -219,11 +332,15 @@ void Impl::Step(float dt) {
         if (!exiting && (!self->entry_ || !other->entry_)) continue;
         switch (ev.kind) {
             case PendingEvent::CollisionEnter:
-                DeliverTo(*self, [&](Component& c) { c.OnCollisionEnter(ev.collision); });
+                DeliverTo(scratch, *self, detail::kHearsCollisionEnter,
+                          [&](Component& c) { c.OnCollisionEnter(ev.collision); });
                 break;
             case PendingEvent::TriggerEnter:
             case PendingEvent::TriggerStay:
             case PendingEvent::TriggerExit: {
+                uint8_t bit = ev.kind == PendingEvent::TriggerEnter  ? detail::kHearsTriggerEnter
+                              : ev.kind == PendingEvent::TriggerStay ? detail::kHearsTriggerStay
+                                                                     : detail::kHearsTriggerExit;
                 auto call = [&](Component& c, Collider& arg) {
                     if (ev.kind == PendingEvent::TriggerEnter)
                         c.OnTriggerEnter(arg);
@@ -232,12 +349,12 @@ void Impl::Step(float dt) {
                     else
                         c.OnTriggerExit(arg);
                 };
-                DeliverTo(*self, [&](Component& c) {
+                DeliverTo(scratch, *self, bit, [&](Component& c) {
                     if (Collider* o = ev.other.Get()) call(c, *o);
                 });
                 if (Collider* o = ev.other.Get())
                     if (ev.self.Get() && (exiting || (o->entry_ && ev.self->entry_)))
-                        DeliverTo(*o, [&](Component& c) {
+                        DeliverTo(scratch, *o, bit, [&](Component& c) {
                             if (Collider* s = ev.self.Get()) call(c, *s);
                         });
                 break;

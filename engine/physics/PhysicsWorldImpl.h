@@ -221,9 +221,10 @@ struct PhysicsWorld::Impl final : TransformObserver {
     std::vector<const btDbvtNode*> stack;  // traversal scratch
 
     // --- Pairs ---
-    std::vector<TriggerPair> triggerPairs;  // sorted by key
-    std::vector<PairKey> touching;          // sorted
-    std::vector<uint64_t> dropped;          // serials whose pairs end without an exit
+    std::vector<TriggerPair> triggerPairs;       // sorted by key
+    std::vector<PairKey> touching;               // sorted
+    std::vector<uint64_t> dropped;               // serials whose pairs end without an exit
+    std::vector<Ref<Component>> deliverScratch;  // contact callback targets, reused each step
 
     Impl();
     ~Impl();

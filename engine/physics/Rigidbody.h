@@ -41,7 +41,8 @@ inline constexpr int FreezeRotation = 112;
 inline constexpr int FreezeAll = 126;
 }  // namespace RigidbodyConstraints
 
-class Rigidbody : public Component {
+// Final: the body of a collider is found by exact type (Collider::attachedRigidbody).
+class Rigidbody final : public Component {
   public:
     float mass = 1.0f;          // kilograms; values at or below 0 are taken as 1e-3
     float drag = 0.0f;          // 1/s

@@ -269,17 +269,7 @@ void CharacterControl::DeathEvent() {
 // --- End panels ----------------------------------------------------------------------------------
 
 void CharacterControl::ShowEndScore(const EndScore& s, bool offline) {
-    GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get();
-    if (!hud) return;
-    hud->EndPlayerName(s.caption);
-    hud->JiShaShu(Text(s.kills));
-    hud->JiShaDeFen("+" + Text(s.killScore));
-    hud->DaPaiMing(Text(s.rank));
-    hud->XiaoPaiMing(Text(s.rank));
-    hud->PaiMingDeFen("+" +
-                      (offline ? engine::FormatFloat(s.rankScore) : Text(static_cast<int>(s.rankScore))));
-    hud->ZongDeFen(Text(s.total));
-    hud->JiangLi("+" + Text(s.reward));
+    if (GameOnThePadPanel* hud = GameOnThePadPanel::Instance().Get()) WriteEndScore(*hud, s, offline);
 }
 
 void CharacterControl::EndPanel() {

@@ -282,7 +282,8 @@ void CharacterControl::LateUpdate() {
                     }
                 }
             } else if (tag == "doorFront" || tag == "doorBack") {
-                if (hit.transform) DoorKick(*hit.transform, tag == "doorFront" ? 1 : 2);
+                // The face's own transform: hit.transform is the door's body when it has one.
+                if (hit.gameObject) DoorKick(hit.gameObject->transform(), tag == "doorFront" ? 1 : 2);
             } else if (tag == "glider") {
                 if (!gliding) {
                     currGlide = hitObject;

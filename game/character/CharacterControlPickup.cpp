@@ -6,6 +6,11 @@
 // master's ItemTaken names this player; offline and on the master they run in the same call.
 // While a claim waits, "Pick" does nothing (PickFirstItem).
 //
+// The pick list is in touch order and "Pick" takes its oldest item, drops included: a vest,
+// helmet, scope or weapon replaced by a pickup is dropped at the character's feet, touches it
+// at once and is the next "Pick" (the pick button shows its icon), so a player swaps back
+// by pressing again and walks off to leave it.
+//
 // Choices, where the plain steps would lose or duplicate things:
 // - An ammunition box goes to the drawn weapon only when that is a firearm: with the melee
 //   weapon drawn (weapon type 0, equal to a box's unset level) its bullets would go nowhere and

@@ -15,6 +15,11 @@
 // - A vehicle destroyed during a boarding or leaving wait ends that routine; the character is
 //   left on foot at the exit pose, remembered as values (the sit point's pose), not as a
 //   reference into the destroyed vehicle.
+//
+// Trace (every copy), for horses (cars and bikes trace in TransportationBase):
+// vehicle_enter {player, vehicle, vehicleType "horse"} at the mount, when the horse's _charCon
+// is set; vehicle_exit {player, vehicle, vehicleType, pos} at the dismount, with the horse's
+// position.
 #include <cmath>
 
 #include "engine/core/Context.h"

@@ -16,6 +16,7 @@
 //   of 0-10000; anything else is refused and logged (the receiver's policy already limits it
 //   to the view's controller).
 // - The rocket's own colliders test and the owner's name are the rocket's (RPGBullet).
+// - A shot or blow that hits a glass pane (glassBreaker) breaks it, on the shooter's client only.
 //
 // Trace: `shot` {view, name, weapon, slot, magazine, reserve, melee, rocket, hit, target,
 // damage, head} on the shooter's client for each shot and each melee blow (magazine and reserve
@@ -41,6 +42,7 @@
 #include "game/character/weapons/RPGBullet.h"
 #include "game/flow/RPCSender.h"
 #include "game/flow/SrealControlSyem.h"
+#include "game/flow/props/glassBreaker.h"
 #include "game/opponents/AIMotor.h"
 #include "game/opponents/enemies/Enemy.h"
 #include "game/shared/DamagePackage.h"
@@ -327,6 +329,9 @@ CharacterControl::HitKind CharacterControl::HitTarget(const engine::RaycastHit& 
         hitTransform->gameObject().SendMessage("TakeDamage", engine::Value(static_cast<float>(damage)));
         return HitKind::Car;
     }
+    // Scenery is local: a pane breaks on the shooter's client only.
+    if (hit.gameObject)
+        if (glassBreaker* pane = hit.gameObject->GetComponent<glassBreaker>()) pane->BreakerGlass();
     return kind;
 }
 

@@ -4,6 +4,8 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Physics.h"
 #include "game/character/CharacterControl.h"
+#include "game/character/vehicles/HorseControl.h"
+#include "game/character/vehicles/TransportationBase.h"
 #include "game/flow/RPCSender.h"
 #include "game/flow/SafeArea.h"
 #include "game/opponents/AIMotor.h"
@@ -59,15 +61,25 @@ void DuQuanTrigger::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& object = other.gameObject();
     if (object.CompareTag("Player"))
         if (auto* character = object.GetComponent<CharacterControl>()) HandOver(*character, 100.0f);
+    HandOverToRider(object, 100.0f);
 }
 
 void DuQuanTrigger::OnTriggerExit(engine::Collider& other) {
     engine::GameObject& object = other.gameObject();
     if (object.CompareTag("Player"))
         if (auto* character = object.GetComponent<CharacterControl>()) HandOver(*character, 1.0f);
+    HandOverToRider(object, 1.0f);
     if (RPCSender::InRoom())
         if (auto* bot = object.GetComponent<AIMotor>())
             bot->StartRoutine(bot->SendSafeStatus(), "SendSafeStatus");
+}
+
+void DuQuanTrigger::HandOverToRider(engine::GameObject& object, float timer) {
+    // A rider's own collider is off while it rides: the car, bike or horse carries it across.
+    if (auto* vehicle = object.GetComponent<TransportationBase>())
+        if (CharacterControl* driver = vehicle->m_Player.Get()) HandOver(*driver, timer);
+    if (auto* horse = object.GetComponent<HorseControl>())
+        if (CharacterControl* rider = horse->_charCon.Get()) HandOver(*rider, timer);
 }
 
 void DuQuanTrigger::HandOver(CharacterControl& character, float timer) {

@@ -5,12 +5,13 @@
 //
 // Contacts (the tests run independently, so one contact can match several):
 // - Enter: a collider tagged "Player" carrying a CharacterControl is made safe
-//   (SetPosionTimer(100, damage)).
-// - Leave: the same character is poisoned (SetPosionTimer(1, damage): `damage` once a second
+//   (SetPosionTimer(100, damage)); so is the rider of a car or bike (TransportationBase with
+//   m_Player) or of a horse (HorseControl with _charCon) whose collider enters: a rider's own
+//   collider is off while it rides.
+// - Leave: the same characters are poisoned (SetPosionTimer(1, damage): `damage` once a second
 //   from about a second later, the damage being the one handed over at leaving). Then, inside a
 //   room, a bot (AIMotor) that leaves starts its SendSafeStatus routine.
-// A character created outside the circle stays safe until it enters and leaves it. Vehicle
-// drivers and horse riders come with the riding work.
+// A character created outside the circle stays safe until it enters and leaves it.
 //
 // RandomPos(index, end): of pos[index] .. pos[end - 1], the candidates with layer-15 ground
 // below and no layer-18 object below (rays straight down from 250 m above each); one drawn
@@ -64,6 +65,7 @@ class DuQuanTrigger : public engine::Component {
 
   private:
     void HandOver(CharacterControl& character, float timer);
+    void HandOverToRider(engine::GameObject& object, float timer);
     void TraceCircle(bool shown);
 
     float lastCircleTrace_ = -1.0e9f;

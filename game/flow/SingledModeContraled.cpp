@@ -46,6 +46,17 @@ nlohmann::json Json(engine::Vector3 v) {
     return nlohmann::json::array({v.x, v.y, v.z});
 }
 
+// The name the new character shows in its own events: the stored player name, or without one
+// the template's. Its start (next frame) takes the same one; the object's own name is the
+// template's and changes at that start, so it would not match.
+std::string ShownPlayerName(engine::GameObject* character) {
+    CharacterControl* control = character ? character->GetComponent<CharacterControl>() : nullptr;
+    if (!control) return character ? character->name() : std::string();
+    if (engine::PlayerPrefs::HasKey(PrefKeys::PlayerName))
+        return engine::PlayerPrefs::GetString(PrefKeys::PlayerName, "");
+    return control->playerName;
+}
+
 void PlayClick() {
     if (AudioClipManager* bank = AudioClipManager::Instance().Get()) bank->PlayClick();
 }
@@ -518,10 +529,8 @@ void SingledModeContraled::Jump(const char* by) {
     if (bgmAudio) bgmAudio->Play();
     if (GameOnThePadPanel* hud = Hud()) hud->SetLeaveButtonOff();
     // Freeing unused assets is a no-op here: content is shared read-only data.
-    ctx.Trace().Emit("jump", {{"mode", "offline"},
-                              {"player", character ? character->name() : std::string()},
-                              {"pos", Json(at)},
-                              {"by", by}});
+    ctx.Trace().Emit(
+        "jump", {{"mode", "offline"}, {"player", ShownPlayerName(character)}, {"pos", Json(at)}, {"by", by}});
 }
 
 // --- Enemies ---------------------------------------------------------------------------------------

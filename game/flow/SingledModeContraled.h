@@ -60,7 +60,8 @@
 //   when there is nothing to reuse and no template to copy.
 //
 // Trace (mode "offline" where the online loop uses the same kinds):
-//   "jump" {mode, player, pos, by: "button"|"drop_zone"|"route_end"}
+//   "jump" {mode, player (the name the character's own events carry), pos,
+//       by: "button"|"drop_zone"|"route_end"}
 //   "circle_stage" {stages: [applying stage numbers], alive, scale, damage, paraDistance} when
 //       the list of applying stages changes
 //   "bomb_zone" {mode, phase: "announce"|"clear", point (null for a zone without a point)}

@@ -18,6 +18,7 @@
 #include "game/flow/RPCSender.h"
 #include "game/flow/SafeArea.h"
 #include "game/flow/SendToAndroid.h"
+#include "game/legacy/PlayerMoveControl.h"
 #include "game/opponents/AIMotor.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
 #include "net/NetworkService.h"
@@ -375,7 +376,8 @@ void SrealControlSyem::SetBegin(bool value) {
     int32_t sender = 0;
     if (net::NetworkService* service = Service()) {
         if (const auto* call = service->CurrentCall();
-            call && !service->ActorOwnsObjectWith<CharacterControl>(call->actor)) {
+            call && !service->ActorOwnsObjectWith<CharacterControl>(call->actor) &&
+            !service->ActorOwnsObjectWith<PlayerMoveControl>(call->actor)) {
             engine::LogWarning("SrealControlSyem.SetBegin: refused from player " +
                                std::to_string(call->actor) + ", who has no character");
             return;

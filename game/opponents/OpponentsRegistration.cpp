@@ -18,6 +18,8 @@
 #include "game/opponents/paths/AIPath.h"
 #include "game/opponents/paths/AIWayPaths.h"
 #include "game/opponents/paths/Paths.h"
+#include "game/opponents/prototype/EnemyBehaviorState.h"
+#include "game/opponents/prototype/EnemyController.h"
 
 namespace game {
 
@@ -41,6 +43,9 @@ void RegisterOpponents(engine::TypeRegistry& reg) {
     RegisterEnemySences(reg);
     RegisterEnemyCreatTriggerOffline(reg);
     RegisterDownCreatOffline(reg);
+    // The stand-alone prototype enemy.
+    RegisterEnemyController(reg);
+    RegisterEnemyBehaviorState(reg);
 }
 
 }  // namespace game

@@ -14,8 +14,26 @@ struct EnetClientTransport::Impl {
     bool connected = false;
     bool failed = false;  // the attempt failed before any packet went out
     std::deque<std::pair<std::vector<uint8_t>, Channel>> held;  // sent before the connection was up
+    uint64_t dropState = 0;                                     // splitmix64 state of the drop draws
+    uint64_t dropThreshold = 0;                                 // a draw below it loses the datagram
+
+    bool DrawDrop() {
+        if (dropThreshold == 0) return false;
+        uint64_t z = (dropState += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return z < dropThreshold;
+    }
+    // ENet's hook for every received datagram: 1 swallows it. The host has one peer, whose user
+    // data is this transport, so no state lives outside it.
+    static int Intercept(ENetHost* host, ENetEvent*) {
+        auto* self = host->peerCount > 0 ? static_cast<Impl*>(host->peers[0].data) : nullptr;
+        return self && self->DrawDrop() ? 1 : 0;
+    }
 
     void SendNow(const std::vector<uint8_t>& frame, Channel channel) {
+        if (channel == Channel::Unreliable && DrawDrop()) return;
         ENetPacket* packet = enet_packet_create(frame.data(), frame.size(),
                                                 channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
         if (packet && enet_peer_send(peer, static_cast<enet_uint8>(channel), packet) != 0)
@@ -33,6 +51,10 @@ struct EnetClientTransport::Impl {
 
 EnetClientTransport::EnetClientTransport(EnetClientSettings settings) : impl_(std::make_unique<Impl>()) {
     impl_->settings = std::move(settings);
+    double p = impl_->settings.dropPercent;
+    if (p > 0 && p <= 100)  // anything else (NaN included) leaves the option off
+        impl_->dropThreshold = p >= 100 ? ~0ull : static_cast<uint64_t>(p / 100.0 * 18446744073709551616.0);
+    impl_->dropState = impl_->settings.dropSeed;
 }
 
 EnetClientTransport::~EnetClientTransport() {
@@ -63,6 +85,10 @@ void EnetClientTransport::Open() {
         return;
     }
     enet_peer_timeout(m.peer, 0, m.settings.timeoutMilliseconds, m.settings.timeoutMilliseconds);
+    if (m.dropThreshold > 0) {
+        m.peer->data = &m;
+        m.host->intercept = &Impl::Intercept;
+    }
 }
 
 void EnetClientTransport::Send(std::vector<uint8_t> frame, Channel channel) {

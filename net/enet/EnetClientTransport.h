@@ -7,6 +7,12 @@
 // batches: [0xFF] then, per frame, [u16 little-endian length][frame]. 0xFF is never a protocol
 // version, so a packet is a batch exactly when its first byte says so; the transport hands on
 // the frames one by one, and the session never sees a batch.
+//
+// Test option (off by default): `dropPercent` makes the transport lose that share of the UDP
+// datagrams it receives, before ENet sees them (through ENet's intercept hook), and of the
+// unreliable frames it sends. Reliable traffic therefore shows loss only as ENet's resends and
+// the acknowledgements they wait for; mirrors are simply lost. The draws come from a generator
+// of the transport's own, seeded by `dropSeed`, so a run's losses repeat.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -44,6 +50,8 @@ struct EnetClientSettings {
     // ENet's peer time-outs: a link with no acknowledgement for this long is lost.
     uint32_t timeoutMilliseconds = 10000;
     size_t maxFrameBytes = 64 * 1024;  // larger packets from the server are refused by ENet
+    double dropPercent = 0;            // test option: datagrams lost on purpose, 0-100
+    uint64_t dropSeed = 1;
 };
 
 class EnetClientTransport final : public ClientTransport {

@@ -295,5 +295,53 @@ TEST(RoomdTest, OversizeFrameFromAPeerIsCountedAndDoesNotStallIt) {
     EXPECT_EQ(host.Server().Stats().oversizeFrames, 1u);
 }
 
+// The transport's loss option: reliable frames still all arrive, in order (ENet resends what
+// the lost datagrams carried), while unreliable frames are lost for good at about the given rate.
+TEST(RoomdTest, DatagramDropLosesUnreliableFramesAndKeepsReliableOnesInOrder) {
+    EnetRoomHostSettings settings;
+    settings.port = 0;
+    EnetRoomHost host(settings, {});
+    std::string error;
+    ASSERT_TRUE(host.Start(error)) << error;
+    EnetClientSettings cs;
+    cs.port = host.Port();
+    cs.dropPercent = 30;
+    cs.dropSeed = 7;
+    EnetClientTransport link(cs);
+    link.Open();
+    std::vector<double> pongs;
+    auto run = [&](const std::function<bool()>& done,
+                   std::chrono::milliseconds guard = std::chrono::seconds(20)) {
+        auto start = std::chrono::steady_clock::now();
+        while (!done() && std::chrono::steady_clock::now() - start < guard) {
+            link.Flush();
+            host.Service(1);
+            std::vector<TransportEvent> events;
+            link.Poll(events);
+            for (auto& e : events)
+                if (e.kind == TransportEvent::Kind::Frame)
+                    if (auto d = Decode(e.bytes); d.ok())
+                        if (auto* p = std::get_if<msg::Pong>(&*d.message)) pongs.push_back(p->clientTime);
+        }
+        return done();
+    };
+    link.Send(Encode(msg::Hello{"1.0"}), Channel::Reliable);
+    constexpr int kPings = 200;
+    for (int i = 0; i < kPings; ++i) link.Send(Encode(msg::Ping{static_cast<double>(i)}), Channel::Reliable);
+    ASSERT_TRUE(run([&] { return pongs.size() == kPings; })) << pongs.size() << " pongs";
+    for (int i = 0; i < kPings; ++i) ASSERT_EQ(pongs[i], i);
+
+    pongs.clear();
+    for (int i = 0; i < kPings; ++i) {
+        link.Send(Encode(msg::Ping{1000.0 + i}), Channel::Unreliable);
+        link.Flush();
+        host.Service(1);
+    }
+    // The answers come back reliably, so whatever is missing was lost on the way out.
+    run([&] { return false; }, std::chrono::seconds(2));
+    EXPECT_GT(pongs.size(), kPings * 55 / 100);
+    EXPECT_LT(pongs.size(), kPings * 85 / 100);
+}
+
 }  // namespace
 }  // namespace net

@@ -108,8 +108,10 @@ void TransportationBase::TransportationFixedUpdate() {
 bool TransportationBase::GetOnTransportation(CharacterControl& CurPlayer) {
     if (m_Player && m_Player.Get() != &CurPlayer) return false;
     drived = true;
-    if (m_Rigidbody) m_Rigidbody->isKinematic = false;
     m_Player = engine::Ref<CharacterControl>(&CurPlayer);
+    // Only the rider's client simulates the body; on other copies a dynamic body would keep
+    // falling and sliding between the pose calls, drifting from the rider's pose.
+    if (m_Rigidbody) m_Rigidbody->isKinematic = !RiddenByLocalPlayer();
     UpdateHP();
     if (RiddenByLocalPlayer())
         if (GameOnThePadPanel* hud = Hud()) {

@@ -5,8 +5,9 @@
 // Who drives: the client of the local player riding the vehicle reads the joystick, steers
 // toward where its camera looks, pushes the vehicle and sends its pose every frame through
 // PhotonTransportationView; every other copy takes the pose from those calls and runs no
-// propulsion. Hit points live on each copy; the client owning the vehicle's view (the master
-// for a scene vehicle) mirrors them.
+// propulsion. While ridden the body is dynamic on the rider's client only: elsewhere it stays
+// kinematic, so it sits exactly at the poses instead of falling and sliding between them. Hit points live on
+// each copy; the client owning the vehicle's view (the master for a scene vehicle) mirrors them.
 //
 // Choices (changes from the plain rules, for safety):
 // - The explosion runs once per copy. It first ends the ride on every copy (rider unparented,

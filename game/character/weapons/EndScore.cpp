@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "engine/core/NumberText.h"
+#include "game/ui/hud/GameOnThePadPanel.h"
+
 namespace game {
 
 EndScore EndScore::Online(bool survivor, float aliveCount, int fixedRank, int kills, float rankWeight,
@@ -30,6 +33,19 @@ EndScore EndScore::Offline(float aliveCount, int kills, float rankWeight, const 
     s.caption = aliveCount <= 1 ? "Winner" : killerName;
     s.isFirst = aliveCount == 1;
     return s;
+}
+
+void WriteEndScore(GameOnThePadPanel& hud, const EndScore& s, bool fractionalRankScore) {
+    auto text = [](int v) { return engine::FormatInt(v); };
+    hud.EndPlayerName(s.caption);
+    hud.JiShaShu(text(s.kills));
+    hud.JiShaDeFen("+" + text(s.killScore));
+    hud.DaPaiMing(text(s.rank));
+    hud.XiaoPaiMing(text(s.rank));
+    hud.PaiMingDeFen(
+        "+" + (fractionalRankScore ? engine::FormatFloat(s.rankScore) : text(static_cast<int>(s.rankScore))));
+    hud.ZongDeFen(text(s.total));
+    hud.JiangLi("+" + text(s.reward));
 }
 
 }  // namespace game

@@ -13,6 +13,8 @@
 
 namespace game {
 
+class GameOnThePadPanel;
+
 struct EndScore {
     int rank = 0;  // online: the rank used; offline: the alive count shown (whole part)
     int kills = 0;
@@ -27,5 +29,10 @@ struct EndScore {
                            const std::string& killerName);
     static EndScore Offline(float aliveCount, int kills, float rankWeight, const std::string& killerName);
 };
+
+// The end panel's texts, for every generation of player: caption, kills, "+" kill score, rank
+// twice, "+" rank score (as a decimal when `fractionalRankScore`, else its whole part), total,
+// "+" reward.
+void WriteEndScore(GameOnThePadPanel& hud, const EndScore& score, bool fractionalRankScore);
 
 }  // namespace game

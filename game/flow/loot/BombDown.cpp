@@ -18,6 +18,15 @@ bool BombDown::Detonates(const engine::GameObject& hit) {
     return false;
 }
 
+void BombDown::Start() {
+    const engine::Vector3 at = transform().position();
+    engine::RaycastHit ground;
+    if (!engine::Physics::Raycast({at.x, kProbeHeight, at.z}, engine::Vector3::down(), ground,
+                                  engine::Physics::Infinity, 1 << GroundLayer))
+        return;
+    if (at.y < ground.point.y) transform().SetPosition({at.x, ground.point.y + kDropHeight, at.z});
+}
+
 void BombDown::OnCollisionEnter(const engine::Collision& collision) {
     if (exploded_) return;
     const engine::GameObject* hit = collision.gameObject.Get();

@@ -11,6 +11,11 @@
 // Choices:
 // - A bomb explodes once: several contacts in the same physics step would otherwise make
 //   several explosions.
+// - A bomb made below the ground under it (layer 15, found by a ray cast down from high above)
+//   starts kDropHeight above that ground. The zone's points stand on the ground of their own
+//   spot and bombs come within 200 of them, where a hill or a roof can rise above the point:
+//   such a bomb would start inside the hill and fall through it for ever, never exploding.
+//   Bombs made above the ground keep their place.
 // - The creator traces `bomb_blast` {view, pos} (the master online, the one client offline).
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
@@ -25,9 +30,12 @@ namespace game {
 class BombDown : public engine::Component {
   public:
     static constexpr int GroundLayer = 15;
+    static constexpr float kDropHeight = 50.0f;      // metres above the ground, for a bomb made below it
+    static constexpr float kProbeHeight = 10000.0f;  // where the ground probe starts
 
     engine::Template bombPre;  // the explosion, a template under "GameProps/BombPre/"
 
+    void Start() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
     // Whether a collision with this object sets the bomb off.

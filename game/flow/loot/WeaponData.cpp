@@ -11,6 +11,7 @@
 #include "game/character/CharacterControl.h"
 #include "game/flow/RPCSender.h"
 #include "game/flow/loot/LootRoom.h"
+#include "game/legacy/LegacyPlayer.h"
 
 namespace game {
 
@@ -56,6 +57,12 @@ void WeaponData::Claim(CharacterControl& by) {
     DestroyThisThing();
 }
 
+void WeaponData::Claim(LegacyPlayer& by) {
+    legacyClaimer_ = &by;
+    claimed_ = true;
+    DestroyThisThing();
+}
+
 void WeaponData::DestroyThisThing() {
     gameObject().SetActive(false);
     if (loot::InRoom()) Invoke("GiveUpClaim", ClaimTimeout);
@@ -81,13 +88,13 @@ void WeaponData::ItemDestroy() {
         return;
     }
     CharacterControl* claimant = ClaimantInReach(actor);
-    if (!claimant) {
+    if (!claimant && !LegacyClaimantInReach(actor)) {
         engine::LogWarning("WeaponData.ItemDestroy: claim by " + std::to_string(actor) + " on \"" +
                            gameObject().name() + "\" refused: no live character of that player within reach");
         return;
     }
     granted_ = true;
-    claimant->dropAllowance = CharacterControl::kDropsPerPickup;
+    if (claimant) claimant->dropAllowance = CharacterControl::kDropsPerPickup;
     RPCSender::CallRPC(ViewOf(*this), this, &WeaponData::ItemTaken, RemoteTarget::All, actor);
     room->Destroy(gameObject());
 }
@@ -103,6 +110,17 @@ CharacterControl* WeaponData::ClaimantInReach(int actor) const {
     return nullptr;
 }
 
+bool WeaponData::LegacyClaimantInReach(int actor) const {
+    if (actor == 0) return false;
+    engine::Vector3 here = transform().position();
+    for (LegacyPlayer* p : engine::Context::Current().FindObjectsOfType<LegacyPlayer>(true)) {
+        net::NetworkView* view = p->photonView.Get();
+        if (!view || view->OwnerId() != actor || p->isDeath || p->Hp <= 0.0f) continue;
+        if (engine::Vector3::Distance(p->transform().position(), here) <= ClaimReach) return true;
+    }
+    return false;
+}
+
 void WeaponData::ItemTaken(int actor) {
     net::NetworkService* room = loot::ServiceInRoom();
     if (!room) return;
@@ -114,6 +132,7 @@ void WeaponData::ItemTaken(int actor) {
     }
     // Another player took it: this client's claim is over; the item's removal follows.
     claimed_ = false;
+    legacyClaimer_ = nullptr;
     CharacterControl* claimer = claimer_.Get();
     claimer_ = nullptr;
     if (claimer) claimer->ClaimEnded(*this);
@@ -121,6 +140,10 @@ void WeaponData::ItemTaken(int actor) {
 
 void WeaponData::Taken() {
     claimed_ = false;
+    if (LegacyPlayer* legacy = legacyClaimer_.Get()) {
+        legacyClaimer_ = nullptr;
+        legacy->TakeItem(gameObject());
+    }
     CharacterControl* claimer = claimer_.Get();
     claimer_ = nullptr;
     if (claimer) claimer->TakeClaimedItem(*this);
@@ -129,6 +152,7 @@ void WeaponData::Taken() {
 void WeaponData::GiveUpClaim() {
     if (!claimed_) return;
     claimed_ = false;
+    legacyClaimer_ = nullptr;
     CharacterControl* claimer = claimer_.Get();
     claimer_ = nullptr;
     if (claimer) claimer->ClaimEnded(*this);

@@ -31,6 +31,7 @@ class Collider;
 namespace game {
 
 class CharacterControl;
+class LegacyPlayer;
 
 class WeaponData : public engine::Component {
   public:
@@ -53,6 +54,8 @@ class WeaponData : public engine::Component {
     // --- Taking ----------------------------------------------------------------------------
     // The local character's claim: remembered here so ItemTaken can hand the item back to it.
     void Claim(CharacterControl& by);
+    // A legacy player's claim: the same judging; its taking steps run when ItemTaken names it.
+    void Claim(LegacyPlayer& by);
     // Hides the item at once and sends ItemDestroy to All.
     void DestroyThisThing();
     bool Claimed() const { return claimed_; }
@@ -73,12 +76,15 @@ class WeaponData : public engine::Component {
   private:
     // Master: `actor`'s live character when it stands within reach, else null.
     CharacterControl* ClaimantInReach(int actor) const;
+    // Master: whether `actor` has a live legacy player within reach.
+    bool LegacyClaimantInReach(int actor) const;
     void Taken();
 
-    engine::Ref<CharacterControl> claimer_;   // this client's claiming character
-    engine::Ref<CharacterControl> listedBy_;  // the local character whose pick list holds it
-    bool claimed_ = false;                    // this client claimed it and waits for the answer
-    bool granted_ = false;                    // master: a claim has won
+    engine::Ref<CharacterControl> claimer_;    // this client's claiming character
+    engine::Ref<LegacyPlayer> legacyClaimer_;  // or its claiming legacy player
+    engine::Ref<CharacterControl> listedBy_;   // the local character whose pick list holds it
+    bool claimed_ = false;                     // this client claimed it and waits for the answer
+    bool granted_ = false;                     // master: a claim has won
 };
 
 void RegisterWeaponData(engine::TypeRegistry& registry);

@@ -18,6 +18,7 @@
 #include "game/flow/NameLibrarySystem.h"
 #include "game/flow/SingledModeContraled.h"
 #include "game/flow/loot/Box.h"
+#include "game/legacy/PlayerMoveControlOffline.h"
 #include "game/opponents/enemies/EnemyCreatTriggerOffline.h"
 #include "game/opponents/enemies/PlayerLocked.h"
 #include "game/opponents/guns/EnemyAudio.h"
@@ -648,6 +649,10 @@ void Enemy::Death() {
     CharacterControl* credited =
         hurtTarget ? hurtTarget->gameObject().GetComponent<CharacterControl>() : nullptr;
     if (credited) credited->AddKillCount();
+    // The legacy offline player is credited and named the same way.
+    PlayerMoveControlOffline* legacy =
+        hurtTarget ? hurtTarget->gameObject().GetComponent<PlayerMoveControlOffline>() : nullptr;
+    if (legacy) legacy->KillCount(legacy->KillCount() + 1);
 
     engine::Transform* circle = CircleTransform();
     const bool byCircle = hurtTarget && circle && hurtTarget.Get() == circle;
@@ -661,7 +666,7 @@ void Enemy::Death() {
         if (hud) hud->SetKillReport(killer, enemyName, 0);
     } else {
         CharacterControl* player = c ? c->playingCharacter.Get() : nullptr;
-        killer = player ? player->playerName : std::string();
+        killer = player ? player->playerName : legacy ? legacy->playerName : std::string();
         if (hud) hud->SetKillReport(killer, enemyName, 1);
     }
     if (c) {

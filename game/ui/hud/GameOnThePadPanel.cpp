@@ -461,7 +461,11 @@ void GameOnThePadPanel::AimOffset() {
     if (!controller) controller = SingledModeContraled::Instance().Get();
     CharacterControl* character = controller ? controller->playingCharacter.Get() : nullptr;
     if (!character) return;
-    const float value = character->aimOffsetValue;
+    AimOffset(character->aimOffsetValue);
+}
+
+void GameOnThePadPanel::AimOffset(float value) {
+    if (!std::isfinite(value)) return;
     auto place = [](const engine::Ref<engine::Image>& arm, engine::Vector3 rest, engine::Vector3 shift,
                     engine::Vector3& stored) {
         stored = rest + shift;

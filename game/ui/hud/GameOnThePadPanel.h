@@ -240,6 +240,8 @@ class GameOnThePadPanel : public engine::Component {
     void SetAimLevelText(int index, int level, bool state);
     // Crosshair spread from the playing character's aimOffsetValue.
     void AimOffset();
+    // Crosshair spread from a given value (the legacy players pass their own spread).
+    void AimOffset(float value);
     void AimColorChange(bool isAim);
     // Head-shot notice: shown with its parent, hidden seeTime after the first of a series.
     void SetHeadShotText();

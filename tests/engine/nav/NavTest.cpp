@@ -396,4 +396,59 @@ TEST(NavSceneTest, StoredMeshFileIsReadWhenCurrent) {
     std::filesystem::remove_all(folder);
 }
 
+// A host's mesh cache on disk: the first run bakes and stores the mesh, the next reads it and
+// plans exactly the same paths; a stale file is baked again and replaced.
+TEST(NavSceneTest, BakedMeshIsStoredForTheNextRun) {
+    testsupport::TestWorld world{Register};
+    world.Content().AddScene("Yard", nlohmann::json::parse(R"({"objects": [
+        {"name": "Navigation", "components": [{"type": "NavMeshSurface"}]},
+        {"name": "ground", "position": [0, -0.5, 0], "layer": 15,
+         "components": [{"type": "BoxCollider", "size": [30, 1, 30]}]},
+        {"name": "wall", "position": [0, 1, 0], "layer": 15,
+         "components": [{"type": "BoxCollider", "size": [20, 2, 1]}]}]})"));
+    auto folder = std::filesystem::temp_directory_path() / ("navstore-test-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    int client = 0;
+    struct Run {
+        NavBakeStats stats;
+        float length;
+    };
+    auto run = [&](float wallX) {
+        ++client;
+        Context& ctx = world.AddContext(client, std::to_string(client));
+        ContextScope scope(ctx);
+        NavSystem& nav = ctx.GetSystem<NavSystem>();
+        nav.meshFolder = (folder / "cache").string();  // made on first store
+        nav.storeBakedMeshes = true;
+        EXPECT_TRUE(ctx.LoadSceneNow("Yard"));
+        if (wallX != 0) {
+            ctx.Find("wall")->transform().SetPosition({wallX, 1, 0});
+            nav.Rebuild();
+            EXPECT_TRUE(nav.EnsureMesh());
+        }
+        return Run{nav.LastBake(), nav.PathLength({0, 0, -5}, {3, 0, 5})};
+    };
+    Run first = run(0);
+    EXPECT_FALSE(first.stats.fromFile);
+    EXPECT_GT(first.stats.bakeSeconds, 0);
+    EXPECT_TRUE(std::filesystem::exists(folder / "cache" / "Yard.navmesh"));
+    Run second = run(0);
+    EXPECT_TRUE(second.stats.fromFile);
+    EXPECT_EQ(second.stats.polygons, first.stats.polygons);
+    EXPECT_EQ(second.length, first.length);
+
+    // One file per scene: a bake for other geometry replaces it, and the next run of the
+    // original geometry finds it stale, bakes and stores again.
+    Run moved = run(4);
+    EXPECT_FALSE(moved.stats.fromFile);
+    EXPECT_NE(moved.length, first.length);
+    Run third = run(0);
+    EXPECT_FALSE(third.stats.fromFile);
+    EXPECT_EQ(third.length, first.length);
+    EXPECT_TRUE(run(0).stats.fromFile);
+    for (auto& entry : std::filesystem::directory_iterator(folder / "cache"))
+        EXPECT_EQ(entry.path().extension(), ".navmesh") << "left behind: " << entry.path();
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace

@@ -199,6 +199,65 @@ TEST_F(PhysicsTest, TriggerReportsEnterAndExitWhenTheTriggerMoves) {
     EXPECT_EQ(zoneLog.enters.size(), 2u);
 }
 
+// Trigger overlap at the boundary, for a turned trigger box and each kind of shape: just
+// inside a face, just off it, near a corner on either side, and deep inside. The pairs are
+// decided by a cheap test where the answer is clear and by Bullet near the surface; both must
+// give the exact shapes' answer.
+TEST_F(PhysicsTest, TurnedTriggerBoxMeetsShapesExactlyAtItsSurface) {
+    enum Kind { Sphere, Capsule, Cube };
+    struct Case {
+        const char* what;
+        Kind kind;
+        Vector3 local;  // probe centre in the trigger's frame (half extents 2, 1, 3)
+        bool touching;
+    };
+    const Case cases[] = {
+        {"sphere just inside +x", Sphere, {2.5f - 0.05f, 0.3f, 0.5f}, true},
+        {"sphere just off +x", Sphere, {2.5f + 0.05f, 0.3f, 0.5f}, false},
+        {"sphere just inside -z", Sphere, {0.4f, -0.2f, -3.5f + 0.05f}, true},
+        {"sphere just off -z", Sphere, {0.4f, -0.2f, -3.5f - 0.05f}, false},
+        {"sphere off the corner", Sphere, {2.3f, 1.3f, 3.3f}, false},  // 0.52 from the corner
+        {"sphere on the corner", Sphere, {2.2f, 1.2f, 3.2f}, true},    // 0.35 from the corner
+        {"sphere deep inside", Sphere, {0.5f, 0.2f, -1}, true},
+        {"sphere far away", Sphere, {9, 0, 0}, false},
+        {"capsule just inside +z", Capsule, {0.5f, 0, 3.3f - 0.05f}, true},
+        {"capsule just off +z", Capsule, {0.5f, 0, 3.3f + 0.05f}, false},
+        {"capsule end just above +y", Capsule, {0.5f, 2 + 0.05f, 0}, false},
+        {"capsule end just into +y", Capsule, {0.5f, 2 - 0.05f, 0}, true},
+        {"capsule deep inside", Capsule, {-1, 0, 1}, true},
+        {"cube just inside -x", Cube, {-2.5f + 0.05f, 0, 0}, true},
+        {"cube just off -x", Cube, {-2.5f - 0.05f, 0, 0}, false},
+        {"cube deep inside", Cube, {0, 0, 2}, true},
+    };
+    const Quaternion turn = Quaternion::Euler(20, 35, 0);
+    std::vector<ContactLog*> logs;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        Vector3 origin{static_cast<float>(i) * 40.0f, 10, 0};
+        GameObject& zone = Box("zone", origin, {4, 2, 6}, 0, true);
+        zone.transform().SetRotation(turn);
+        GameObject& probe = ctx.CreateGameObject(c.what);
+        probe.transform().SetPosition(origin + turn * c.local);
+        probe.transform().SetRotation(turn);  // shapes lie along the trigger's axes
+        auto& rb = probe.AddComponent<Rigidbody>();
+        rb.isKinematic = true;
+        rb.useGravity = false;
+        if (c.kind == Sphere) {
+            probe.AddComponent<SphereCollider>().radius = 0.5f;
+        } else if (c.kind == Capsule) {
+            auto& cap = probe.AddComponent<CapsuleCollider>();
+            cap.radius = 0.3f;
+            cap.height = 2;  // along local y: reaches 1 above and below its centre
+        } else {
+            probe.AddComponent<BoxCollider>().size = {1, 1, 1};
+        }
+        logs.push_back(&probe.AddComponent<ContactLog>());
+    }
+    ctx.StepFrames(2);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(logs[i]->enters.size(), cases[i].touching ? 1u : 0u) << cases[i].what;
+}
+
 TEST_F(PhysicsTest, SwitchedOffColliderLeavesTheTriggerWithoutExit) {
     Ground();
     GameObject& zone = Box("zone", {0, 1, 0}, {4, 4, 4}, 0, true);

@@ -13,6 +13,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/GameTypes.h"
 #include "game/character/CharacterControl.h"
@@ -318,14 +319,23 @@ TEST_F(CharacterOfflineTest, ActionAtAClosedDoorKicksItOpenFromTheSideFacing) {
     engine::ContextScope scope(*ctx_);
     Load("MainScene_Offline");
     const Vector3 spot = FlatSpot();
-    for (const bool front : {true, false}) {
-        SCOPED_TRACE(front ? "front" : "back");
-        CharacterControl* c = Drop(spot + Vector3(front ? 0.0f : 30.0f, 0.5f, 0));
+    struct Case {
+        bool front, body;
+        float x;
+    };
+    for (const Case k :
+         {Case{true, false, 0}, Case{false, false, 30}, Case{true, true, 15}, Case{false, true, -15}}) {
+        const bool front = k.front;
+        SCOPED_TRACE(std::string(front ? "front" : "back") + (k.body ? ", door with a kinematic body" : ""));
+        CharacterControl* c = Drop(spot + Vector3(k.x, 0.5f, 0));
         ASSERT_NE(c, nullptr);
         ctx_->StepFrames(3);
-        // A door whose panel (two levels down) stands 1.5 m ahead at chest height.
+        // A door whose panel (two levels down) stands 1.5 m ahead at chest height; the island's
+        // doors carry a kinematic body on the door object, which a ray reports as the hit
+        // transform.
         engine::GameObject& door = ctx_->CreateGameObject("Door");
         door.AddComponent<game::DoorController>().closedDoor = true;
+        if (k.body) door.AddComponent<engine::Rigidbody>().isKinematic = true;
         engine::GameObject& hinge = ctx_->CreateGameObject("Hinge", &door.transform());
         engine::GameObject& panel = ctx_->CreateGameObject("Panel", &hinge.transform());
         panel.SetTag(front ? "doorFront" : "doorBack");

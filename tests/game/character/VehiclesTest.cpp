@@ -1,5 +1,6 @@
 // Cars, bikes and horses off line: the angle clamp, damage and the explosion ending the ride,
-// the run-over threshold, the horse's input rules and hoof sounds, and the registry names.
+// the run-over threshold, the horse's input rules and hoof sounds, the registry names, and the
+// poison circle reaching a rider through its vehicle.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
 #include "game/GameTypes.h"
@@ -21,6 +23,7 @@
 #include "game/character/vehicles/CarControll.h"
 #include "game/character/vehicles/HorseControl.h"
 #include "game/character/vehicles/TransportationBase.h"
+#include "game/flow/DuQuanTrigger.h"
 #include "game/opponents/AIMotor.h"
 #include "tests/support/SceneHelpers.h"
 #include "tests/support/TestWorld.h"
@@ -116,6 +119,24 @@ TEST_F(VehicleWorld, ASecondRiderIsRefusedAndTheRequesterKeepsNothing) {
     EXPECT_EQ(car->GetComponent<game::CarControll>()->m_Player.Get(), &b);
     EXPECT_FALSE(c.currCar);
     EXPECT_FALSE(c.curCarControl);
+
+    // A horse: C mounts it, D is refused and keeps no horse; from horseback C's car door
+    // changes nothing.
+    engine::GameObject* horse = Spawn("CarPrefabs/Horse0", {40, 0, 0});
+    auto& d = Rider("D");
+    world.Step();
+    c.OnHorseAction(horse->name());
+    auto* horseControl = horse->GetComponent<game::HorseControl>();
+    EXPECT_EQ(horseControl->_charCon.Get(), &c);
+    d.OnHorseAction(horse->name());
+    EXPECT_EQ(horseControl->_charCon.Get(), &c);
+    EXPECT_FALSE(d.currentHorse);
+    EXPECT_FALSE(d._getOnHorse);
+    engine::GameObject* car2 = Spawn("CarPrefabs/Car0", {60, 0, 0});
+    world.Step();
+    c.InCarAction(car2->name());
+    EXPECT_FALSE(car2->GetComponent<game::CarControll>()->m_Player);
+    EXPECT_FALSE(c.currCar);
 }
 
 TEST_F(VehicleWorld, DamageAndTheExplosionEndTheRideOnce) {
@@ -241,6 +262,57 @@ TEST_F(VehicleWorld, GallopNeverRepeatsTheClipJustPlayed) {
     EXPECT_EQ(seen.size(), 3u);
     horse->gallopSounds.clear();
     horse->Gallop();  // nothing to play, no crash
+}
+
+// A rider's own collider is off or left behind while it rides: the circle tells it safe or
+// poisoned when its car, bike or horse crosses the edge, and a riderless vehicle tells no one.
+TEST_F(VehicleWorld, TheCircleReachesARiderThroughItsVehicle) {
+    engine::ContextScope scope(ctx);
+    engine::GameObject& circle = ctx.CreateGameObject("DuQuan");
+    auto& volume = circle.AddComponent<engine::CapsuleCollider>();
+    volume.isTrigger = true;
+    volume.radius = 50;
+    volume.height = 1000;
+    circle.AddComponent<game::DuQuanTrigger>().damage = 2;
+    auto& bystander = Rider("Bystander");
+    bystander.transform().SetPosition({0, 0, -30});
+    world.Step(2);
+    int riders = 0;
+    for (const char* path : {"CarPrefabs/Car0", "CarPrefabs/Bike0", "CarPrefabs/Horse0"}) {
+        SCOPED_TRACE(path);
+        engine::GameObject* vehicle = Spawn(path, {0, 1, 10});
+        auto& rider = Rider("Rider" + std::to_string(riders++));
+        rider.transform().SetPosition({0, 0, 20});
+        world.Step(2);
+        if (vehicle->GetComponent<game::CarControll>())
+            rider.InCarAction(vehicle->name());
+        else if (vehicle->GetComponent<game::BikeControl>())
+            rider.OnBikeAction(vehicle->name());
+        else
+            rider.OnHorseAction(vehicle->name());
+        world.Step(2);
+        ASSERT_TRUE(vehicle->GetComponent<TransportationBase>()
+                        ? vehicle->GetComponent<TransportationBase>()->m_Player.Get() == &rider
+                        : vehicle->GetComponent<game::HorseControl>()->_charCon.Get() == &rider);
+        const float bystanderTimer = bystander.posionTimer;
+
+        vehicle->transform().SetPosition({150, 1, 10});
+        world.Step(2);
+        EXPECT_LE(rider.posionTimer, 1.0f) << "poisoned as the vehicle leaves";
+        vehicle->transform().SetPosition({0, 1, 10});
+        world.Step(2);
+        EXPECT_GT(rider.posionTimer, 1.0f) << "safe as it comes back";
+        EXPECT_EQ(bystander.posionTimer, bystanderTimer);
+        ctx.Destroy(*vehicle);
+        world.Step();
+    }
+    // With no rider, a vehicle's crossing changes nobody.
+    engine::GameObject* empty = Spawn("CarPrefabs/Car0", {0, 1, 10});
+    world.Step(2);
+    const float before = bystander.posionTimer;
+    empty->transform().SetPosition({150, 1, 10});
+    world.Step(2);
+    EXPECT_EQ(bystander.posionTimer, before);
 }
 
 }  // namespace

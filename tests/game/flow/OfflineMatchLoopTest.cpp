@@ -232,6 +232,7 @@ TEST_F(OfflineMatchLoopTest, APlaneReachingItsEndWithThePlayerAboardJumpsHimFirs
 TEST_F(OfflineMatchLoopTest, TheLeaveButtonJumpsAtTheJumpPointAndHandsTheViewToTheCharacter) {
     ASSERT_NE(c, nullptr);
     ASSERT_NE(Hud()->leaveButton, nullptr);
+    engine::PlayerPrefs::SetString("PlayerName", "Player1");
     Hud()->leaveButton->gameObject().SetActive(true);
     Hud()->leaveButton->Click();
     auto characters = ctx->FindObjectsOfType<game::CharacterControl>();
@@ -245,6 +246,10 @@ TEST_F(OfflineMatchLoopTest, TheLeaveButtonJumpsAtTheJumpPointAndHandsTheViewToT
     EXPECT_TRUE(Hud()->playerPanel->activeSelf());
     ASSERT_EQ(Events("jump").size(), 1u);
     EXPECT_EQ(Events("jump")[0]["by"], "button");
+    // The jump names the player as the character's own events do, not by the template's name.
+    ctx->StepFrame();
+    EXPECT_EQ(characters[0]->playerName, "Player1");
+    EXPECT_EQ(Events("jump")[0]["player"], "Player1");
 }
 
 // Batches every 5 s once the plane is over the drop zone, four drops each: 45 paratroopers at

@@ -28,11 +28,10 @@ namespace {
 using game::SingledModeContraled;
 using json = nlohmann::json;
 
-// Disabled: on the merged tree this run crashes at random (about one run in two) when its
-// context is torn down, inside the physics world's shape list: a shape freed or overwritten
-// earlier. The match itself reaches its end; the corruption is not found yet. Run it with
-// --gtest_also_run_disabled_tests while looking for it.
-TEST(OfflineWholeMatch, DISABLED_KillingEveryEnemyMetReachesOneAliveAndTheEndPanels) {
+TEST(OfflineWholeMatch, KillingEveryEnemyMetReachesOneAliveAndTheEndPanels) {
+    // Declared before the context: its teardown still traces (death bodies removed, for one), and
+    // the sink writes into this list.
+    std::vector<json> trace;
     engine::TypeRegistry registry;
     game::RegisterGameTypes(registry);
     engine::ContextOptions options;
@@ -40,7 +39,6 @@ TEST(OfflineWholeMatch, DISABLED_KillingEveryEnemyMetReachesOneAliveAndTheEndPan
     options.content = testsupport::LoadContentOrEmpty(BR_CONTENT_DIR);
     engine::Context ctx(registry, options);
     engine::ContextScope scope(ctx);
-    std::vector<json> trace;
     ctx.Trace().SetSink([&](const std::string& line) { trace.push_back(json::parse(line)); });
     auto events = [&](const std::string& kind) {
         std::vector<json> out;
@@ -94,8 +92,11 @@ TEST(OfflineWholeMatch, DISABLED_KillingEveryEnemyMetReachesOneAliveAndTheEndPan
     for (auto& e : events("hud"))
         if (e.value("widget", "") == "aliveText") shown.push_back(std::stof(e.value("text", "0")));
     ASSERT_GE(shown.size(), 2u);
-    for (size_t i = 1; i < shown.size(); ++i)
-        if (shown[i] != 12) EXPECT_EQ(shown[i - 1] - shown[i], 1.0f) << "at " << i;
+    for (size_t i = 1; i < shown.size(); ++i) {
+        if (shown[i] != 12) {
+            EXPECT_EQ(shown[i - 1] - shown[i], 1.0f) << "at " << i;
+        }
+    }
     EXPECT_EQ(events("enemy_death").size() + events("invented_kill").size(), 11u);
     for (auto& k : events("invented_kill")) EXPECT_GE(k["alive"].get<float>(), 9.0f);
     // The final zone spawned once below 10, and enemies were credited to the player.
@@ -111,7 +112,15 @@ TEST(OfflineWholeMatch, DISABLED_KillingEveryEnemyMetReachesOneAliveAndTheEndPan
     EXPECT_FALSE(hud->deathPanel->activeSelf());
     ctx.StepFrames(10);
     EXPECT_TRUE(hud->deathPanel->activeSelf());
-    EXPECT_EQ(events("end_routine").size(), 1u);
+    auto routines = events("end_routine");
+    ASSERT_EQ(routines.size(), 1u);
+    // The last one standing gets the winner's panel, 2 s after the end routine began.
+    auto ends = events("match_end");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0]["caption"], "Winner");
+    EXPECT_EQ(ends[0]["winner"], true);
+    EXPECT_EQ(ends[0]["rank"], 1);
+    EXPECT_NEAR(ends[0]["t"].get<double>() - routines[0]["t"].get<double>(), 2.0, 0.04);
 }
 
 }  // namespace

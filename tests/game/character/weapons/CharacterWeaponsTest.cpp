@@ -1,6 +1,6 @@
 // The character's firing: the fire interval, magazine and reserve, automatic and animation-end
 // reloads, the empty-gun click, scope zoom, the hit dispatch of shots and blows (bots, players,
-// bikes, cars, world marks, misses, head hits), the shooter's own body, one blow per swing, and
+// bikes, cars, world marks, misses, head hits, glass panes), the shooter's own body, one blow per swing, and
 // swaps that end a reload.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "game/character/PhotonCharacterView.h"
 #include "game/character/weapons/PoolController.h"
+#include "game/flow/props/glassBreaker.h"
 #include "game/opponents/AIMotor.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
 #include "tests/game/character/weapons/CharacterFixture.h"
@@ -261,6 +262,48 @@ TEST_F(CharacterWeaponsTest, BareHandsHeldForASecondLandAboutTwoBlows) {
     EXPECT_LE(hits.size(), 3u);
     for (auto& h : hits) EXPECT_EQ(h.Damage, 10);
     EXPECT_EQ(bot.GetComponent<game::AIMotor>()->HP, 100 - 10 * static_cast<int>(hits.size()));
+}
+
+TEST_F(CharacterWeaponsTest, AShotOrABlowBreaksAPaneOnceAndTheNextShotPassesThrough) {
+    // A wall behind the pane takes the shot once the pane is broken.
+    engine::GameObject& wall = Box("Wall", {0, 1.6f, 14}, {4, 4, 1});
+    for (bool melee : {false, true}) {
+        SCOPED_TRACE(melee ? "blow" : "shot");
+        float z = melee ? 1.6f : 10.0f;
+        if (melee) {
+            shooter->hideAllweapon();
+            shooter->m_mainCam->transform().SetLocalPosition({0, 1.6f, 0});
+        } else {
+            Draw(0);
+            shooter->SetSlotAmmo(0, 30, 90);
+        }
+        engine::GameObject& pane = Box("Pane", {0, 1.6f, z}, {2, 2, 0.1f});
+        pane.AddComponent<game::glassBreaker>();
+        engine::Ref<engine::GameObject> paneRef(&pane);
+        Frames(1);
+        trace.clear();
+        for (int i = 0; i < 2; ++i) {
+            if (melee) {
+                shooter->Melee(true);
+                FrameSeconds(0.6f);
+            } else {
+                Script().Press("Fire");
+                Frames(1);
+                Script().Release("Fire");
+                FrameSeconds(0.5f);
+            }
+        }
+        auto shots = Shots();
+        ASSERT_EQ(shots.size(), 2u);
+        EXPECT_EQ(shots[0]["target"], "Pane");
+        EXPECT_NE(shots[1]["target"], "Pane") << "a broken pane no longer stops shots";
+        auto breaks = Events("glass_break");
+        ASSERT_EQ(breaks.size(), 1u);
+        EXPECT_EQ(breaks[0]["pane"], "Pane");
+        FrameSeconds(10.0f);
+        EXPECT_FALSE(paneRef) << "the broken pane is removed 10 s later";
+    }
+    ctx->Destroy(wall);
 }
 
 TEST_F(CharacterWeaponsTest, ASwapOrHideDuringAReloadEndsItAndTheNextEmptyMagazineReloads) {

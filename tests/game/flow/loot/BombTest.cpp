@@ -1,7 +1,7 @@
 // The falling bomb: which collisions set it off (ground layer or one of five tags) and which
-// leave it falling, one explosion however many contacts, made by the master alone online, the
-// explosion removed by its creator after 2 s, and its damage applied once, on the victim's own
-// client.
+// leave it falling, a bomb made inside a hill starting above it, one explosion however many contacts, made by
+// the master alone online, the explosion removed by its creator after 2 s, and its damage applied once, on
+// the victim's own client.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,6 +57,26 @@ TEST_F(BombTest, GroundLayerAndFiveTagsDetonateAnythingElseLetsItFall) {
         }
         x += 30;
     }
+}
+
+TEST_F(BombTest, ABombMadeInsideAHillStartsAboveItAndExplodesOnItsTop) {
+    StartOffline();
+    engine::GameObject* bomb = In(0, [&] {
+        engine::GameObject& hill = Ctx(0).CreateGameObject("Hill");
+        hill.SetLayer(15);
+        hill.transform().SetPosition({-150, 20, 40});
+        hill.AddComponent<engine::BoxCollider>().size = {20, 40, 20};  // top at 40
+        return Ctx(0).Instantiate("GameProps/BombPre/Bomb", Vector3{-150, 8, 40});
+    });
+    ASSERT_NE(bomb, nullptr);
+    engine::Ref<engine::GameObject> ref(bomb);
+    Step(1);
+    ASSERT_TRUE(ref);
+    EXPECT_NEAR(ref->transform().position().y, 40 + game::BombDown::kDropHeight, 1.0f);
+    ASSERT_TRUE(StepUntil([&] { return !ref; }, 30 * 10));
+    auto blasts = Events(0, "bomb_blast");
+    ASSERT_EQ(blasts.size(), 1u);
+    EXPECT_NEAR(blasts[0]["pos"][1].get<float>(), 40.5f, 1.0f) << "on the hill's top";
 }
 
 TEST_F(BombTest, OneBlastByTheMasterRemovedAfterTwoSeconds) {
