@@ -323,6 +323,30 @@ TEST_F(MatchLoopTest, WavesWaitForTheirGateLandOnTheirTargetsAndAgreeOnEveryClie
     EXPECT_TRUE(notice);
 }
 
+// The master's own begin reaches the others a frame later, so their circle lands on each target
+// a frame after the master's, when the master's speeds for the next wave are already there:
+// the next wave still waits its time since this client's own safe-area step.
+TEST_F(MatchLoopTest, ALaterWaveWaitsItsTimeOnAClientAFrameBehindTheMaster) {
+    StartMatch(2);
+    ASSERT_FALSE(HasFatalFailure());
+    In(0, [&] {
+        Relay(0)->SendDuQuan(Controller(0)->randomDuQuan);
+        return 0;
+    });
+    Step(2);
+    SendFrom(0, &SrealControlSyem::SetAliveCount, RemoteTarget::All, 9.0f);
+    SendFrom(0, &SrealControlSyem::SetBegin, RemoteTarget::All, true);
+    // The time of wave `wave`'s `p` on client i; negative until it came.
+    auto phase = [&](size_t i, int wave, const char* p) {
+        for (auto& e : Events(i, "circle_wave"))
+            if (e["wave"] == wave && e["phase"] == p) return e["t"].get<double>();
+        return -1.0;
+    };
+    ASSERT_TRUE(StepUntil([&] { return phase(0, 2, "start") > 0 && phase(1, 2, "start") > 0; }, 400 * 30));
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_GE(phase(i, 2, "start"), phase(i, 1, "end") + 59.9) << "client " << i;
+}
+
 TEST_F(MatchLoopTest, NoWaveRunsBeforeTheFirstCircle) {
     StartMatch(1);
     ASSERT_FALSE(HasFatalFailure());
