@@ -69,10 +69,13 @@ struct HostRun {
     }
 };
 
-// Options for a quiet run of `seconds` simulated seconds with the profile, keys and trace in
-// `folder` (the profile and keys under fixed names, so a second run can reuse them).
+// Options for a quiet run of `seconds` simulated seconds with the profile, keys, trace and baked
+// navigation meshes in `folder` (under fixed names, so a second run can reuse them). The meshes
+// stay out of the per-user cache: whether a scene's mesh was baked or read shows in the trace,
+// so a run in a fresh folder bakes, whatever other runs on the machine left behind.
 inline battle::HostOptions Options(const TempFolder& folder, double seconds) {
     battle::HostOptions o;
+    o.navCacheDir = folder / "navmesh";
     o.profileDir = folder / "profile";
     o.keyDir = folder / "keys";
     o.traceFile = folder / "trace.jsonl";
