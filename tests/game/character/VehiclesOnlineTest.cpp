@@ -38,6 +38,7 @@
 #include "net/NetworkService.h"
 #include "net/NetworkView.h"
 #include "net/RoomHub.h"
+#include "tests/support/HubClients.h"
 #include "tests/support/SceneHelpers.h"
 
 namespace vehiclestest {
@@ -82,7 +83,7 @@ constexpr const char* kScene = R"({"objects": [
 
 class VehiclesOnlineTest : public ::testing::Test {
   protected:
-    VehiclesOnlineTest() : hub(net::RoomLimits{}, 9) {
+    VehiclesOnlineTest() {
         game::RegisterGameTypes(registry);
         registry.Component<VehiclesJoinDriver>("VehiclesTestJoinDriver");
         content = testsupport::LoadContentOrEmpty(BR_CONTENT_DIR);
@@ -92,13 +93,7 @@ class VehiclesOnlineTest : public ::testing::Test {
         content->AddScene("VehiclesTestScene", nlohmann::json::parse(kScene), false);
     }
     void TearDown() override {
-        if (HasFailure())
-            for (auto& c : clients) {
-                int shown = 0;
-                for (auto& line : c->Log().Captured())
-                    if (line.level >= engine::LogLevel::Warning && shown++ < 40)
-                        std::printf("[client %s] %s\n", c->Label().c_str(), line.text.c_str());
-            }
+        if (HasFailure()) room.PrintWarnings(40);
         clients.clear();
     }
 
@@ -112,41 +107,24 @@ class VehiclesOnlineTest : public ::testing::Test {
     game::SrealControlSyem* Controller(size_t i) {
         return In(i, [] { return game::SrealControlSyem::Instance().Get(); });
     }
-    void Step(int frames = 1) {
-        for (int f = 0; f < frames; ++f) {
-            for (auto& c : clients) c->StepFrame();
-            hub.Step();
-        }
-    }
+    void Step(int frames = 1) { room.Step(frames); }
     bool StepUntil(const std::function<bool()>& condition, int maxFrames) {
         return testsupport::StepUntil(condition, maxFrames, [this] { Step(); });
     }
     std::vector<nlohmann::json> Events(size_t i, const std::string& kind) const {
-        std::vector<nlohmann::json> out;
-        for (auto& e : traces.at(i))
-            if (e.value("kind", std::string()) == kind) out.push_back(e);
-        return out;
+        return room.Events(i, kind);
     }
 
     // n clients (players P0, P1, ...) in one room, client 0 the master, each with its own
     // character standing on the ground 6 m from the next.
     void EnterNamed(size_t n) {
         for (size_t i = 0; i < n; ++i) {
-            engine::ContextOptions options;
-            options.seed = 70 + i;
-            options.label = std::to_string(i);
-            options.content = content;
-            clients.push_back(std::make_unique<engine::Context>(registry, options));
-            traces.emplace_back();
-            engine::Context& ctx = *clients.back();
-            engine::ContextScope scope(ctx);
-            auto* trace = &traces.back();
-            ctx.Trace().SetSink(
-                [trace](const std::string& line) { trace->push_back(nlohmann::json::parse(line)); });
-            ctx.Log().SetCapture(true);
-            engine::PlayerPrefs::SetString(game::PrefKeys::PlayerName, "P" + std::to_string(i));
-            ctx.Install(std::make_unique<net::NetworkService>(ctx, hub.TransportFactory()));
-            ctx.LoadSceneNow("VehiclesTestLobby");
+            testsupport::HubClients::Options how;
+            how.captureLog = true;
+            how.beforeService = [i](engine::Context&) {
+                engine::PlayerPrefs::SetString(game::PrefKeys::PlayerName, "P" + std::to_string(i));
+            };
+            room.Add(70 + i, "VehiclesTestLobby", how);
         }
         for (size_t i = 0; i < n; ++i) {
             ASSERT_TRUE(In(i, [&] { return Service(i).Session().Connect("vehicles-test"); }));
@@ -175,11 +153,12 @@ class VehiclesOnlineTest : public ::testing::Test {
         Step(2 * 30);  // every drop landed
     }
 
-    net::RoomHub hub;
     engine::TypeRegistry registry;
-    std::shared_ptr<engine::ContentLibrary> content;
-    std::vector<std::unique_ptr<engine::Context>> clients;
-    std::deque<std::vector<nlohmann::json>> traces;
+    testsupport::HubClients room{registry, 9};
+    net::RoomHub& hub = room.hub;
+    std::shared_ptr<engine::ContentLibrary>& content = room.content;
+    std::vector<std::unique_ptr<engine::Context>>& clients = room.clients;
+    std::deque<std::vector<nlohmann::json>>& traces = room.traces;
 
     // The object of client i whose network view is `view`, or null.
     engine::GameObject* Copy(size_t i, int view) {

@@ -4,8 +4,7 @@
 // and one context per client. Each client starts in a small lobby scene holding the
 // room-state relay (kept across loads) and a join driver that does what the room connector
 // does: hold the room's events when the room is joined, load "WaitScene", release them once
-// it is up. Step() runs every client once, then the hub, as the game host does; every
-// client's trace is kept as parsed JSON.
+// it is up. The clients, their traces and the stepping are a testsupport::HubClients.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,6 +24,7 @@
 #include "game/flow/SrealControlSyem.h"
 #include "net/NetworkService.h"
 #include "net/RoomHub.h"
+#include "tests/support/HubClients.h"
 #include "tests/support/SceneHelpers.h"
 
 namespace matchtest {
@@ -51,7 +51,7 @@ class JoinDriver : public engine::Component {
 
 class OnlineMatchFixture : public ::testing::Test {
   protected:
-    OnlineMatchFixture() : hub(net::RoomLimits{}, 5) {
+    OnlineMatchFixture() {
         game::RegisterGameTypes(registry);
         registry.Component<JoinDriver>("MatchTestJoinDriver");
         content = testsupport::LoadContentOrEmpty(BR_CONTENT_DIR);
@@ -63,32 +63,13 @@ class OnlineMatchFixture : public ::testing::Test {
                           false);
     }
     void TearDown() override {
-        if (!HasFailure()) return;
-        for (auto& c : clients) {
-            int shown = 0;
-            for (auto& line : c->Log().Captured())
-                if (line.level >= engine::LogLevel::Warning && shown++ < 40)
-                    std::printf("[client %s] %s\n", c->Label().c_str(), line.text.c_str());
-        }
+        if (HasFailure()) room.PrintWarnings(40);
     }
-    ~OnlineMatchFixture() override { clients.clear(); }
 
     // A client in the lobby scene with a room service on the hub.
     size_t AddClient() {
         size_t index = clients.size();
-        engine::ContextOptions options;
-        options.seed = 300 + index;
-        options.label = std::to_string(index);
-        options.content = content;
-        clients.push_back(std::make_unique<engine::Context>(registry, options));
-        traces.emplace_back();
-        engine::Context& ctx = *clients.back();
-        engine::ContextScope scope(ctx);
-        auto* trace = &traces.back();
-        ctx.Trace().SetSink(
-            [trace](const std::string& line) { trace->push_back(nlohmann::json::parse(line)); });
-        ctx.Install(std::make_unique<net::NetworkService>(ctx, hub.TransportFactory()));
-        ctx.LoadSceneNow("MatchTestLobby");
+        room.Add(300 + index, "MatchTestLobby");
         return index;
     }
 
@@ -113,13 +94,7 @@ class OnlineMatchFixture : public ::testing::Test {
     }
     const std::string& SceneOf(size_t i) { return Ctx(i).ActiveScene().name; }
 
-    void Step(int frames = 1) {
-        for (int f = 0; f < frames; ++f) {
-            for (auto& c : clients)
-                if (c) c->StepFrame();
-            hub.Step();
-        }
-    }
+    void Step(int frames = 1) { room.Step(frames); }
     bool StepUntil(const std::function<bool()>& condition, int maxFrames) {
         return testsupport::StepUntil(condition, maxFrames, [this] { Step(); });
     }
@@ -146,17 +121,15 @@ class OnlineMatchFixture : public ::testing::Test {
 
     // The trace events of one kind on client i, in order.
     std::vector<nlohmann::json> Events(size_t i, const std::string& kind) const {
-        std::vector<nlohmann::json> out;
-        for (auto& e : traces.at(i))
-            if (e.value("kind", std::string()) == kind) out.push_back(e);
-        return out;
+        return room.Events(i, kind);
     }
 
-    net::RoomHub hub;
     engine::TypeRegistry registry;
-    std::shared_ptr<engine::ContentLibrary> content;
-    std::vector<std::unique_ptr<engine::Context>> clients;
-    std::deque<std::vector<nlohmann::json>> traces;
+    testsupport::HubClients room{registry};
+    net::RoomHub& hub = room.hub;
+    std::shared_ptr<engine::ContentLibrary>& content = room.content;
+    std::vector<std::unique_ptr<engine::Context>>& clients = room.clients;
+    std::deque<std::vector<nlohmann::json>>& traces = room.traces;
 };
 
 }  // namespace matchtest

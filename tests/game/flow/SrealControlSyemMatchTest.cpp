@@ -161,18 +161,9 @@ class MatchLoopTest : public OnlineMatchFixture {
     void StartMatch(size_t n, SceneShape shape = {}) {
         content->AddScene("MainScene", MatchScene(shape), false);
         for (size_t i = 0; i < n; ++i) {
-            engine::ContextOptions options;
-            options.seed = 700 + i;
-            options.label = std::to_string(i);
-            options.content = content;
-            clients.push_back(std::make_unique<engine::Context>(registry, options));
-            traces.emplace_back();
-            engine::Context& ctx = *clients.back();
+            // The match options go in before the first scene is up.
+            engine::Context& ctx = room.Add(700 + i, "");
             engine::ContextScope scope(ctx);
-            auto* trace = &traces.back();
-            ctx.Trace().SetSink(
-                [trace](const std::string& line) { trace->push_back(nlohmann::json::parse(line)); });
-            ctx.Install(std::make_unique<net::NetworkService>(ctx, hub.TransportFactory()));
             game::MatchOptions::Of(ctx).matchSize = matchSize;
             game::MatchOptions::Of(ctx).noBots = noBots;
             ctx.LoadSceneNow("LoopTestLobby");

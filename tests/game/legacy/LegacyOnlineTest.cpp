@@ -20,6 +20,7 @@
 #include "net/NetworkService.h"
 #include "net/NetworkView.h"
 #include "net/RoomHub.h"
+#include "tests/support/HubClients.h"
 #include "tests/support/SceneHelpers.h"
 
 namespace {
@@ -29,7 +30,7 @@ using game::PlayerMoveControl;
 
 class LegacyOnlineTest : public ::testing::Test {
   protected:
-    LegacyOnlineTest() : hub(net::RoomLimits{}, 5) {
+    LegacyOnlineTest() {
         game::RegisterGameTypes(registry);
         std::string error;
         content = engine::ContentLibrary::LoadRoots(
@@ -44,24 +45,12 @@ class LegacyOnlineTest : public ::testing::Test {
                   {"type": "SrealControlSyem", "isWait": false, "aliveCount": 10}]}]})"),
                           false);
     }
-    ~LegacyOnlineTest() override { clients.clear(); }
-
     size_t AddClient(const std::string& name) {
         const size_t index = clients.size();
-        engine::ContextOptions options;
-        options.seed = 40 + index;
-        options.label = std::to_string(index);
-        options.content = content;
-        clients.push_back(std::make_unique<engine::Context>(registry, options));
-        traces.emplace_back();
-        engine::Context& ctx = *clients.back();
+        testsupport::HubClients::Options how;
+        how.captureLog = true;
+        engine::Context& ctx = room.Add(40 + index, "LegacyTestRoom", how);
         engine::ContextScope scope(ctx);
-        ctx.Log().SetCapture(true);
-        auto* trace = &traces.back();
-        ctx.Trace().SetSink(
-            [trace](const std::string& line) { trace->push_back(nlohmann::json::parse(line)); });
-        ctx.Install(std::make_unique<net::NetworkService>(ctx, hub.TransportFactory()));
-        ctx.LoadSceneNow("LegacyTestRoom");
         engine::PlayerPrefs::SetString(game::PrefKeys::PlayerName, name);
         return index;
     }
@@ -72,12 +61,7 @@ class LegacyOnlineTest : public ::testing::Test {
         engine::ContextScope scope(Ctx(i));
         return fn();
     }
-    void Step(int frames = 1) {
-        for (int f = 0; f < frames; ++f) {
-            for (auto& c : clients) c->StepFrame();
-            hub.Step();
-        }
-    }
+    void Step(int frames = 1) { room.Step(frames); }
     bool StepUntil(const std::function<bool()>& condition, int maxFrames) {
         return testsupport::StepUntil(condition, maxFrames, [this] { Step(); });
     }
@@ -109,10 +93,7 @@ class LegacyOnlineTest : public ::testing::Test {
         });
     }
     std::vector<nlohmann::json> Events(size_t i, const std::string& kind) const {
-        std::vector<nlohmann::json> out;
-        for (auto& e : traces.at(i))
-            if (e.value("kind", std::string()) == kind) out.push_back(e);
-        return out;
+        return room.Events(i, kind);
     }
     size_t Sent(size_t i, const std::string& method) const {
         size_t n = 0;
@@ -125,11 +106,12 @@ class LegacyOnlineTest : public ::testing::Test {
         return In(i, [] { return game::SrealControlSyem::Instance()->AliveCount(); });
     }
 
-    net::RoomHub hub;
     engine::TypeRegistry registry;
-    std::shared_ptr<engine::ContentLibrary> content;
-    std::vector<std::unique_ptr<engine::Context>> clients;
-    std::deque<std::vector<nlohmann::json>> traces;
+    testsupport::HubClients room{registry};
+    net::RoomHub& hub = room.hub;
+    std::shared_ptr<engine::ContentLibrary>& content = room.content;
+    std::vector<std::unique_ptr<engine::Context>>& clients = room.clients;
+    std::deque<std::vector<nlohmann::json>>& traces = room.traces;
 };
 
 TEST_F(LegacyOnlineTest, NamesReachEveryCopyLateJoinersTooAndEachCopyIsNamedForItsClient) {

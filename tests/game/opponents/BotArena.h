@@ -3,7 +3,7 @@
 // plus a small flat arena scene with a navigation mesh, the online match controller, the
 // room-state relay, the name library, one zone (id 0) and its waypoint group. Contexts are
 // either alone (no room: every bot is decided here) or clients of an in-process room hub,
-// stepped like the host steps them (every client, then the hub). Each client's trace is kept.
+// stepped like the host steps them (every client, then the hub): a testsupport::HubClients.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -24,6 +24,7 @@
 #include "game/opponents/bots/CharacterTargetList.h"
 #include "net/NetworkService.h"
 #include "net/RoomHub.h"
+#include "tests/support/HubClients.h"
 #include "tests/support/SceneHelpers.h"
 
 namespace bottest {
@@ -91,7 +92,7 @@ class VehicleProbe : public engine::Component {
 
 class BotArena : public ::testing::Test {
   protected:
-    BotArena() : hub(net::RoomLimits{}, 5) {
+    BotArena() {
         game::RegisterGameTypes(registry);
         registry.Component<VehicleProbe>("VehicleProbe");
         registry.Method<&VehicleProbe::TakeDamage>("TakeDamage");
@@ -109,33 +110,16 @@ class BotArena : public ::testing::Test {
                               {{{"type", "NetworkView"}}, {{"type", "WeaponData"}, {"weaponName", gun}}}}}}});
         }
     }
-    ~BotArena() override { clients.clear(); }
     void TearDown() override {
-        if (!HasFailure()) return;
-        for (auto& c : clients) {
-            int shown = 0;
-            for (auto& line : c->Log().Captured())
-                if (line.level >= engine::LogLevel::Warning && shown++ < 30)
-                    std::printf("[client %s] %s\n", c->Label().c_str(), line.text.c_str());
-        }
+        if (HasFailure()) room.PrintWarnings(30);
     }
 
     // A context in the arena; with `online` it has a room service on the hub.
     size_t AddClient(bool online) {
         size_t index = clients.size();
-        engine::ContextOptions options;
-        options.seed = 700 + index;
-        options.label = std::to_string(index);
-        options.content = content;
-        clients.push_back(std::make_unique<engine::Context>(registry, options));
-        traces.emplace_back();
-        engine::Context& ctx = *clients.back();
-        engine::ContextScope scope(ctx);
-        auto* trace = &traces.back();
-        ctx.Trace().SetSink(
-            [trace](const std::string& line) { trace->push_back(nlohmann::json::parse(line)); });
-        if (online) ctx.Install(std::make_unique<net::NetworkService>(ctx, hub.TransportFactory()));
-        EXPECT_TRUE(ctx.LoadSceneNow(sceneName)) << ctx.SceneError();
+        testsupport::HubClients::Options how;
+        how.online = online;
+        room.Add(700 + index, sceneName, how);
         return index;
     }
     engine::Context& Ctx(size_t i) { return *clients.at(i); }
@@ -151,16 +135,7 @@ class BotArena : public ::testing::Test {
         return In(i, [] { return game::SrealControlSyem::Instance().Get(); });
     }
 
-    void Step(int frames = 1) {
-        for (int f = 0; f < frames; ++f) {
-            for (auto& c : clients)
-                if (c) {
-                    engine::ContextScope scope(*c);
-                    c->StepFrame();
-                }
-            hub.Step();
-        }
-    }
+    void Step(int frames = 1) { room.Step(frames); }
     bool StepUntil(const std::function<bool()>& condition, int maxFrames) {
         return testsupport::StepUntil(condition, maxFrames, [this] { Step(); });
     }
@@ -221,20 +196,18 @@ class BotArena : public ::testing::Test {
     }
 
     std::vector<nlohmann::json> Events(size_t i, const std::string& kind) const {
-        std::vector<nlohmann::json> out;
-        for (auto& e : traces.at(i))
-            if (e.value("kind", std::string()) == kind) out.push_back(e);
-        return out;
+        return room.Events(i, kind);
     }
 
     // The scene the clients load: the arena, under another name where a test needs the match
     // scene's own behaviour (the controller runs its match only in "MainScene").
     std::string sceneName = "BotArena";
-    net::RoomHub hub;
     engine::TypeRegistry registry;
-    std::shared_ptr<engine::ContentLibrary> content;
-    std::vector<std::unique_ptr<engine::Context>> clients;
-    std::deque<std::vector<nlohmann::json>> traces;
+    testsupport::HubClients room{registry};
+    net::RoomHub& hub = room.hub;
+    std::shared_ptr<engine::ContentLibrary>& content = room.content;
+    std::vector<std::unique_ptr<engine::Context>>& clients = room.clients;
+    std::deque<std::vector<nlohmann::json>>& traces = room.traces;
 };
 
 }  // namespace bottest

@@ -4,6 +4,8 @@
 // and the glider disappears 5 s later everywhere.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "game/ui/hud/GameOnThePadPanel.h"
 #include "net/NetworkService.h"
 #include "net/RoomHub.h"
+#include "tests/support/HubClients.h"
 #include "tests/support/SceneHelpers.h"
 
 namespace {
@@ -52,26 +55,14 @@ constexpr const char* kRider = R"({"object": {"name": "Rider", "tag": "Player", 
 
 class FlightScriptOnlineTest : public ::testing::Test {
   protected:
-    FlightScriptOnlineTest() : hub(net::RoomLimits{}, 3) {
+    FlightScriptOnlineTest() {
         game::RegisterGameTypes(registry);
         content = testsupport::LoadContentOrEmpty(BR_CONTENT_DIR);
         content->AddScene("GliderOnline", nlohmann::json::parse(kScene), false);
         content->AddTemplate("Test/OnlineRider", nlohmann::json::parse(kRider));
-        for (int i = 0; i < 2; ++i) {
-            engine::ContextOptions options;
-            options.seed = 40 + i;
-            options.label = std::to_string(i);
-            options.content = content;
-            clients.push_back(std::make_unique<engine::Context>(registry, options));
-            engine::Context& ctx = *clients.back();
-            engine::ContextScope scope(ctx);
-            ctx.Log().SetCapture(true);
-            auto* sink = &traces[i];
-            ctx.Trace().SetSink(
-                [sink](const std::string& line) { sink->push_back(nlohmann::json::parse(line)); });
-            ctx.Install(std::make_unique<net::NetworkService>(ctx, hub.TransportFactory()));
-            ctx.LoadSceneNow("GliderOnline");
-        }
+        testsupport::HubClients::Options how;
+        how.captureLog = true;
+        for (int i = 0; i < 2; ++i) room.Add(40 + i, "GliderOnline", how);
         for (int i = 0; i < 2; ++i) {
             In(i, [&] { return Session(i).Connect("glider-test"); });
             EXPECT_TRUE(StepUntil([&] { return Session(i).InLobby(); }, 30));
@@ -83,13 +74,8 @@ class FlightScriptOnlineTest : public ::testing::Test {
         }
         Step(3);
     }
-    ~FlightScriptOnlineTest() override { clients.clear(); }
     void TearDown() override {
-        if (!HasFailure()) return;
-        for (auto& c : clients)
-            for (auto& line : c->Log().Captured())
-                if (line.level >= engine::LogLevel::Warning)
-                    std::printf("[client %s] %s\n", c->Label().c_str(), line.text.c_str());
+        if (HasFailure()) room.PrintWarnings(std::numeric_limits<int>::max());
     }
 
     net::NetworkService& Service(int i) { return *net::NetworkService::Of(*clients[i]); }
@@ -99,12 +85,7 @@ class FlightScriptOnlineTest : public ::testing::Test {
         engine::ContextScope scope(*clients[i]);
         return fn();
     }
-    void Step(int frames = 1) {
-        for (int f = 0; f < frames; ++f) {
-            for (auto& c : clients) c->StepFrame();
-            hub.Step();
-        }
-    }
+    void Step(int frames = 1) { room.Step(frames); }
     bool StepUntil(const std::function<bool()>& condition, int maxFrames) {
         return testsupport::StepUntil(condition, maxFrames, [this] { Step(); });
     }
@@ -156,11 +137,11 @@ class FlightScriptOnlineTest : public ::testing::Test {
         });
     }
 
-    net::RoomHub hub;
     engine::TypeRegistry registry;
-    std::shared_ptr<engine::ContentLibrary> content;
-    std::vector<nlohmann::json> traces[2];
-    std::vector<std::unique_ptr<engine::Context>> clients;
+    testsupport::HubClients room{registry, 3};
+    std::shared_ptr<engine::ContentLibrary>& content = room.content;
+    std::deque<std::vector<nlohmann::json>>& traces = room.traces;
+    std::vector<std::unique_ptr<engine::Context>>& clients = room.clients;
     int32_t riderView = 0;
     int32_t gliderView = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 
 #include "engine/core/TypeRegistry.h"
 #include "game/character/PhotonCharacterView.h"
@@ -14,6 +15,7 @@
 #include "net/NetworkService.h"
 #include "net/RoomHub.h"
 #include "tests/game/character/weapons/CharacterFixture.h"
+#include "tests/support/HubClients.h"
 
 namespace weaponstest {
 namespace {
@@ -81,12 +83,7 @@ class OnlineDeathTest : public ::testing::Test {
         return fn();
     }
     net::NetworkService& Service(size_t i) { return *net::NetworkService::Of(*clients[i]); }
-    void Step(int frames = 1) {
-        for (int f = 0; f < frames; ++f) {
-            for (auto& c : clients) c->StepFrame();
-            hub.Step();
-        }
-    }
+    void Step(int frames = 1) { room.Step(frames); }
     bool StepUntil(const std::function<bool()>& condition, int maxFrames) {
         for (int i = 0; i < maxFrames; ++i) {
             if (condition()) return true;
@@ -113,32 +110,17 @@ class OnlineDeathTest : public ::testing::Test {
         return nullptr;
     }
     std::vector<nlohmann::json> Events(size_t i, const std::string& kind) const {
-        std::vector<nlohmann::json> out;
-        for (auto& e : traces.at(i))
-            if (e.value("kind", std::string()) == kind) out.push_back(e);
-        return out;
+        return room.Events(i, kind);
     }
     float Alive(size_t i) {
         return In(i, [] { return game::SrealControlSyem::Instance()->AliveCount(); });
     }
 
     void SetUp() override {
-        for (size_t i = 0; i < 3; ++i) {
-            engine::ContextOptions options;
-            options.seed = 40 + i;
-            options.label = std::to_string(i);
-            options.content = WeaponsFixture::Shared().content;
-            clients.push_back(std::make_unique<engine::Context>(*WeaponsFixture::Shared().registry, options));
-            traces.emplace_back();
-            engine::Context& ctx = *clients.back();
-            engine::ContextScope scope(ctx);
-            auto* trace = &traces.back();
-            ctx.Trace().SetSink(
-                [trace](const std::string& line) { trace->push_back(nlohmann::json::parse(line)); });
-            ctx.Log().SetCapture(true);
-            ctx.Install(std::make_unique<net::NetworkService>(ctx, hub.TransportFactory()));
-            ctx.LoadSceneNow("WeaponsOnlineLobby");
-        }
+        room.content = WeaponsFixture::Shared().content;
+        testsupport::HubClients::Options how;
+        how.captureLog = true;
+        for (size_t i = 0; i < 3; ++i) room.Add(40 + i, "WeaponsOnlineLobby", how);
         for (size_t i = 0; i < 3; ++i) {
             ASSERT_TRUE(In(i, [&] { return Service(i).Session().Connect("weapons-test"); }));
             ASSERT_TRUE(StepUntil([&] { return Service(i).Session().InLobby(); }, 60));
@@ -180,17 +162,14 @@ class OnlineDeathTest : public ::testing::Test {
             });
     }
     void TearDown() override {
-        if (HasFailure())
-            for (auto& c : clients)
-                for (auto& line : c->Log().Captured())
-                    if (line.level >= engine::LogLevel::Warning)
-                        std::printf("[client %s] %s\n", c->Label().c_str(), line.text.c_str());
+        if (HasFailure()) room.PrintWarnings(std::numeric_limits<int>::max());
         clients.clear();
     }
 
-    net::RoomHub hub{net::RoomLimits{}, 7};
-    std::vector<std::unique_ptr<engine::Context>> clients;
-    std::deque<std::vector<nlohmann::json>> traces;
+    testsupport::HubClients room{*WeaponsFixture::Shared().registry, 7};
+    net::RoomHub& hub = room.hub;
+    std::vector<std::unique_ptr<engine::Context>>& clients = room.clients;
+    std::deque<std::vector<nlohmann::json>>& traces = room.traces;
 };
 
 TEST_F(OnlineDeathTest, TwoLethalShotsAtOnceRunOneDeathPerCopyAndOnlyTheOwnerFillsItsBox) {

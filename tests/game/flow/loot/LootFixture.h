@@ -5,8 +5,8 @@
 // (top at 3.5),
 // the crate's map marker, one airdrop point, and a disabled match controller holding the loot
 // lists — and either one offline context or several clients in one room of an in-process hub
-// (client 0 creates it and is master), each standing in that scene. Step() runs every client once, then the
-// hub, as the game host does; each client's trace is kept as parsed JSON.
+// (client 0 creates it and is master), each standing in that scene. The clients, their traces
+// and the stepping (every client, then the hub) are a testsupport::HubClients.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,13 +24,14 @@
 #include "game/GameTypes.h"
 #include "net/NetworkService.h"
 #include "net/RoomHub.h"
+#include "tests/support/HubClients.h"
 #include "tests/support/SceneHelpers.h"
 
 namespace loottest {
 
 class LootFixture : public ::testing::Test {
   protected:
-    LootFixture() : hub(net::RoomLimits{}, 5) {
+    LootFixture() {
         game::RegisterGameTypes(registry);
         content = testsupport::LoadContentOrEmpty(BR_CONTENT_DIR);
         // A rifle and a melee weapon of the tests' own (the shipped set is the character's).
@@ -102,15 +103,8 @@ class LootFixture : public ::testing::Test {
             content->AddScene(std::string("LootTest_") + controller, scene, false);
         }
     }
-    ~LootFixture() override { clients.clear(); }
     void TearDown() override {
-        if (!HasFailure()) return;
-        for (auto& c : clients) {
-            int shown = 0;
-            for (auto& line : c->Log().Captured())
-                if (line.level >= engine::LogLevel::Warning && shown++ < 40)
-                    std::printf("[client %s] %s\n", c->Label().c_str(), line.text.c_str());
-        }
+        if (HasFailure()) room.PrintWarnings(40);
     }
 
     engine::Context& Ctx(size_t i) { return *clients.at(i); }
@@ -129,21 +123,10 @@ class LootFixture : public ::testing::Test {
     }
 
     engine::Context& AddClient(bool online) {
-        size_t index = clients.size();
-        engine::ContextOptions options;
-        options.seed = 500 + index;
-        options.label = std::to_string(index);
-        options.content = content;
-        clients.push_back(std::make_unique<engine::Context>(registry, options));
-        traces.emplace_back();
-        engine::Context& ctx = *clients.back();
-        engine::ContextScope scope(ctx);
-        ctx.Log().SetCapture(true);
-        auto* trace = &traces.back();
-        ctx.Trace().SetSink(
-            [trace](const std::string& line) { trace->push_back(nlohmann::json::parse(line)); });
-        if (online) ctx.Install(std::make_unique<net::NetworkService>(ctx, hub.TransportFactory()));
-        return ctx;
+        testsupport::HubClients::Options how;
+        how.online = online;
+        how.captureLog = true;
+        return room.Add(500 + clients.size(), "", how);
     }
 
     // One offline client in the test scene (with the offline controller unless told).
@@ -170,13 +153,7 @@ class LootFixture : public ::testing::Test {
         Step(2);
     }
 
-    void Step(int frames = 1) {
-        for (int f = 0; f < frames; ++f) {
-            for (auto& c : clients)
-                if (c) c->StepFrame();
-            hub.Step();
-        }
-    }
+    void Step(int frames = 1) { room.Step(frames); }
     bool StepUntil(const std::function<bool()>& condition, int maxFrames) {
         return testsupport::StepUntil(condition, maxFrames, [this] { Step(); });
     }
@@ -193,17 +170,15 @@ class LootFixture : public ::testing::Test {
 
     // The trace events of one kind on client i, in order.
     std::vector<nlohmann::json> Events(size_t i, const std::string& kind) const {
-        std::vector<nlohmann::json> out;
-        for (auto& e : traces.at(i))
-            if (e.value("kind", std::string()) == kind) out.push_back(e);
-        return out;
+        return room.Events(i, kind);
     }
 
-    net::RoomHub hub;
     engine::TypeRegistry registry;
-    std::shared_ptr<engine::ContentLibrary> content;
-    std::vector<std::unique_ptr<engine::Context>> clients;
-    std::deque<std::vector<nlohmann::json>> traces;
+    testsupport::HubClients room{registry};
+    net::RoomHub& hub = room.hub;
+    std::shared_ptr<engine::ContentLibrary>& content = room.content;
+    std::vector<std::unique_ptr<engine::Context>>& clients = room.clients;
+    std::deque<std::vector<nlohmann::json>>& traces = room.traces;
 };
 
 }  // namespace loottest

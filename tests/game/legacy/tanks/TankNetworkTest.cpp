@@ -12,6 +12,7 @@
 #include "net/NetworkService.h"
 #include "net/RoomHub.h"
 #include "tests/game/legacy/tanks/TankFixture.h"
+#include "tests/support/HubClients.h"
 
 namespace {
 
@@ -43,27 +44,16 @@ json Arena() {
 
 class TankNetworkTest : public ::testing::Test {
   protected:
-    TankNetworkTest() : hub(net::RoomLimits{}, 5) {
+    TankNetworkTest() {
         game::RegisterGameTypes(registry);
         registry.Component<OnlineTank>("TestOnlineTank");
         content = testsupport::LoadContentOrEmpty(BR_CONTENT_DIR);
         content->AddScene("TankArena", Arena(), false);
         content->AddTemplate("Test/Shell", {{"object", {{"name", "Shell"}}}});
         content->AddTemplate("Test/Boom", {{"object", {{"name", "Boom"}}}});
-        for (int i = 0; i < 2; ++i) {
-            engine::ContextOptions options;
-            options.seed = 40 + i;
-            options.label = std::to_string(i);
-            options.content = content;
-            clients.push_back(std::make_unique<engine::Context>(registry, options));
-            engine::Context& ctx = *clients.back();
-            engine::ContextScope scope(ctx);
-            ctx.Log().SetCapture(true);
-            ctx.Trace().SetSink(
-                [this, i](const std::string& line) { traces[i].push_back(json::parse(line)); });
-            ctx.Install(std::make_unique<net::NetworkService>(ctx, hub.TransportFactory()));
-            EXPECT_TRUE(ctx.LoadSceneNow("TankArena")) << ctx.SceneError();
-        }
+        testsupport::HubClients::Options how;
+        how.captureLog = true;
+        for (int i = 0; i < 2; ++i) room.Add(40 + i, "TankArena", how);
         for (int i = 0; i < 2; ++i) Join(i);
         Step(2);
         for (int i = 0; i < 2; ++i) {
@@ -97,15 +87,7 @@ class TankNetworkTest : public ::testing::Test {
     OnlineTank& Tank(size_t i) {
         return *In(i, [&] { return testsupport::ObjectAt(*clients[i], "Tank")->GetComponent<OnlineTank>(); });
     }
-    void Step(int frames = 1) {
-        for (int f = 0; f < frames; ++f) {
-            for (auto& c : clients) {
-                engine::ContextScope scope(*c);
-                c->StepFrame();
-            }
-            hub.Step();
-        }
-    }
+    void Step(int frames = 1) { room.Step(frames); }
     void Join(int i) {
         In(i, [&] { return Service(i).Session().Connect("tank-test"); });
         ASSERT_TRUE(
@@ -135,18 +117,12 @@ class TankNetworkTest : public ::testing::Test {
             return live;
         });
     }
-    std::vector<json> Events(size_t i, const std::string& kind) {
-        std::vector<json> out;
-        for (auto& e : traces[i])
-            if (e.value("kind", "") == kind) out.push_back(e);
-        return out;
-    }
+    std::vector<json> Events(size_t i, const std::string& kind) { return room.Events(i, kind); }
 
     engine::TypeRegistry registry;
-    std::shared_ptr<engine::ContentLibrary> content;
-    net::RoomHub hub;
-    std::vector<std::unique_ptr<engine::Context>> clients;
-    std::vector<json> traces[2];
+    testsupport::HubClients room{registry};
+    std::shared_ptr<engine::ContentLibrary>& content = room.content;
+    std::vector<std::unique_ptr<engine::Context>>& clients = room.clients;
     std::unique_ptr<FakeRider> rider;
 };
 
