@@ -3,8 +3,8 @@
 namespace game {
 
 void Spring3::Update(float deltaTime, engine::Vector3 target) {
-    value -= dampValue * (deltaTime * frequence);
-    dampValue = engine::Vector3::Lerp(dampValue, value - target, damp * deltaTime);
+    engine::Vector3 goal = Advance(deltaTime, target);
+    dampValue = engine::Vector3::Lerp(dampValue, goal, damp * deltaTime);
 }
 
 }  // namespace game

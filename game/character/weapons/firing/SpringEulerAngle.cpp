@@ -3,8 +3,7 @@
 namespace game {
 
 void SpringEulerAngle::Update(float deltaTime, engine::Vector3 target) {
-    value -= dampValue * (deltaTime * frequence);
-    engine::Vector3 goal = value - target;
+    engine::Vector3 goal = Advance(deltaTime, target);
     float t = damp * deltaTime;
     dampValue = {engine::Mathf::LerpAngle(dampValue.x, goal.x, t),
                  engine::Mathf::LerpAngle(dampValue.y, goal.y, t),
