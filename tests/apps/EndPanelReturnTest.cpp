@@ -1,7 +1,7 @@
 // The host's way back from the end panel: it presses BackToLobby once the result panel has shown
 // for a while, and a player who spectates (its end panel filled, the result panel not yet shown)
 // is waited for however long the others play on.
-#include "apps/battle/EndPanelReturn.h"
+#include "apps/battle/lobby/EndPanelReturn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "apps/battle/RoomOutcome.h"
+#include "apps/battle/report/RoomOutcome.h"
 
 #include <gtest/gtest.h>
 
