@@ -61,7 +61,7 @@ NetworkService::NetworkService(engine::Context& context, RoomClient::TransportFa
 }
 
 NetworkService::~NetworkService() {
-    for (auto& [id, view] : views_) view->service_ = nullptr;
+    for (NetworkView* view : views_) view->service_ = nullptr;
 }
 
 void NetworkService::Dispatch(engine::Context& context) {
@@ -78,7 +78,7 @@ void NetworkService::UpdatePoseAuthority() {
     // Only the controlling copy's own motion moves an observed object; the others follow the
     // mirror. A copy that takes control starts from the last mirrored pose it was given: an
     // interpolation under way ends there.
-    for (auto& [id, view] : views_) {
+    for (NetworkView* view : views_) {
         if (!view->observeTransform || view->IsDestroyPending()) continue;
         bool mirrored = session_.InRoom() && !view->isMine();
         if (view->gameObject().poseMirrored() == mirrored) continue;
@@ -112,7 +112,7 @@ void NetworkService::UpdateBlends(double now) {
 
 void NetworkService::Shutdown(engine::Context&) {
     session_.Disconnect();
-    for (auto& [id, view] : views_) {
+    for (NetworkView* view : views_) {
         view->service_ = nullptr;
         view->registered_ = false;
     }
@@ -132,7 +132,7 @@ void NetworkService::Disconnect() {
 }
 
 void NetworkService::DestroyInstantiatedLocally() {
-    for (auto& [id, view] : views_)
+    for (NetworkView* view : views_)
         if (view->instantiated_ && !view->IsDestroyPending()) context_.Destroy(view->gameObject());
 }
 
@@ -144,12 +144,13 @@ void NetworkService::RegisterView(NetworkView& view) {
         engine::LogWarning("NetworkView on " + view.gameObject().name() + " has no view id; not networked");
         return;
     }
-    auto [it, inserted] = views_.emplace(view.viewID, &view);
-    if (!inserted) {
+    auto it = ViewSlot(view.viewID);
+    if (it != views_.end() && (*it)->viewID == view.viewID) {
         engine::LogError("NetworkView id " + std::to_string(view.viewID) + " used twice (" +
-                         it->second->gameObject().name() + ", " + view.gameObject().name() + ")");
+                         (*it)->gameObject().name() + ", " + view.gameObject().name() + ")");
         return;
     }
+    views_.insert(it, &view);
     view.service_ = this;
     view.registered_ = true;
 }
@@ -157,15 +158,25 @@ void NetworkService::RegisterView(NetworkView& view) {
 void NetworkService::UnregisterView(NetworkView& view) {
     if (!view.registered_) return;
     std::erase(blending_, &view);
-    auto it = views_.find(view.viewID);
-    if (it != views_.end() && it->second == &view) views_.erase(it);
+    auto it = ViewSlot(view.viewID);
+    if (it != views_.end() && *it == &view) views_.erase(it);
     view.registered_ = false;
     view.service_ = nullptr;
 }
 
+std::vector<NetworkView*>::iterator NetworkService::ViewSlot(int32_t viewId) {
+    return std::lower_bound(views_.begin(), views_.end(), viewId,
+                            [](const NetworkView* v, int32_t id) { return v->viewID < id; });
+}
+
+std::vector<NetworkView*>::const_iterator NetworkService::ViewSlot(int32_t viewId) const {
+    return std::lower_bound(views_.begin(), views_.end(), viewId,
+                            [](const NetworkView* v, int32_t id) { return v->viewID < id; });
+}
+
 NetworkView* NetworkService::FindView(int32_t viewId) const {
-    auto it = views_.find(viewId);
-    return it == views_.end() || it->second->IsDestroyPending() ? nullptr : it->second;
+    auto it = ViewSlot(viewId);
+    return it == views_.end() || (*it)->viewID != viewId || (*it)->IsDestroyPending() ? nullptr : *it;
 }
 
 engine::GameObject* NetworkService::Instantiate(const std::string& path, engine::Vector3 position,
@@ -457,10 +468,10 @@ void NetworkService::Flush(engine::Context& context) {
     double now = context.Time().unscaledClock;
     if (!session_.InRoom()) {
         bool any = false;
-        for (auto& [id, view] : views_) any |= view->instantiated_;
+        for (NetworkView* view : views_) any |= view->instantiated_;
         if (any) DestroyInstantiatedLocally();
     } else {
-        for (auto& [id, view] : views_) {
+        for (NetworkView* view : views_) {
             if (!view->observeTransform || view->IsDestroyPending() || !view->isMine() || view->sendRate <= 0)
                 continue;
             if (now + 1e-9 < view->nextSend_) continue;

@@ -121,7 +121,7 @@ class NetworkService final : public engine::Service {
     // True when `actor` owns a network view whose object has a component of type T.
     template <class T>
     bool ActorOwnsObjectWith(int32_t actor) const {
-        for (auto& [id, view] : views_)
+        for (NetworkView* view : views_)
             if (!view->IsDestroyPending() && view->OwnerId() == actor &&
                 view->gameObject().template GetComponent<T>())
                 return true;
@@ -149,7 +149,11 @@ class NetworkService final : public engine::Service {
 
     engine::Context& context_;
     RoomClient session_;
-    std::map<int32_t, NetworkView*> views_;
+    // Registered views, sorted by view id: the per-frame passes walk a flat list (a tree walk
+    // cost more than the passes' own work), lookups search it.
+    std::vector<NetworkView*> views_;
+    std::vector<NetworkView*>::iterator ViewSlot(int32_t viewId);
+    std::vector<NetworkView*>::const_iterator ViewSlot(int32_t viewId) const;
     std::vector<NetworkView*> blending_;  // views with an interpolation under way
     std::optional<CallSender> currentCall_;
 };

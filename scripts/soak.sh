@@ -18,8 +18,11 @@
 #     whose last third of samples all lie well above (10 % and 16 MB) the first third's peak,
 #     warm-up (the first 20 % of its samples) left out;
 #   - a room whose match ended without exactly one winner: every host's trace has its player's
-#     `match_end`, at most one of them says winner, and the master's last `alive` count is 1
-#     (the one left may be a bot).
+#     `match_end`, at most one of them says winner, and the last master's last `alive` count is
+#     1 (the one left may be a bot). The last master is the host that is master at the end of its
+#     own trace and saw every `master_switch` (the master moves to a host still in the room), so
+#     a room whose last player died with bots still alive fails with that count, as it should:
+#     nothing named its last combatant.
 # A room still playing when the time is up is reported as unfinished, which is not a failure
 # (the run was too short for its match); the run fails when no room got as far as closing.
 # Traces, logs and the memory samples stay in the output folder.
@@ -196,20 +199,32 @@ for r in range(rooms):
     if not os.path.isdir(room):
         notes.append(f"room {r}: not started (time ran out)")
         continue
-    ends, lastAlive, closes, unfinished = [], None, 0, False
+    ends, closes, unfinished = [], 0, False
+    # The room's count at the end is the one its last master held: the master moves to a host
+    # still in the room when the master leaves, so the last master is the host that is master
+    # at the end of its own trace and saw every switch (the hosts' clocks are their own, so
+    # times are not compared across hosts).
+    last = None  # (switches seen, host, its last alive count)
     for h in range(hosts):
         name = f"room{r}/host{h}"
         if exits.get(name) == "stopped":
             unfinished = True
+        master, switches, alive, matched = h == 0, 0, None, False
         for ev in events(os.path.join(room, f"host{h}", "trace.jsonl")):
             kind = ev.get("kind")
             if kind == "match_end":
-                ends.append((h, ev))
-            elif kind == "alive" and ev.get("source") == "master":
-                if lastAlive is None or ev.get("t", 0) >= lastAlive[0]:
-                    lastAlive = (ev.get("t", 0), ev.get("count"))
+                if not matched:
+                    ends.append((h, ev))
+                matched = True
+            elif kind == "alive":
+                alive = ev.get("count")
+            elif kind == "master_switch":
+                switches += 1
+                master = ev.get("master") == ev.get("me")
             elif kind == "room_close":
                 closes += 1
+        if master and (last is None or switches > last[0]):
+            last = (switches, h, alive)
     closed += closes > 0
     if unfinished:
         notes.append(f"room {r}: unfinished at the end of the soak ({len(ends)} of {hosts} match_end)")
@@ -219,15 +234,21 @@ for r in range(rooms):
         failures.append(f"room {r}: match_end from hosts {sorted(ended)} of {hosts}")
         continue
     winners = [ev.get("player") for _, ev in ends if ev.get("winner")]
-    left = lastAlive[1] if lastAlive else None
+    left = last[2] if last else None
     if len(winners) > 1:
         failures.append(f"room {r}: {len(winners)} winners among its players: {winners}")
-    elif left is not None and left != 1:
-        failures.append(f"room {r}: the match ended with {left} combatants alive")
-    elif left is None and not winners:
+    elif winners and left is not None and left != 1:
+        failures.append(f"room {r}: {winners[0]} won while the last master counted {left:g} alive")
+    elif winners:
+        notes.append(f"room {r}: one winner ({winners[0]})")
+    elif left is None:
         failures.append(f"room {r}: no player won and no alive count reached the end")
+    elif left == 1:
+        notes.append(f"room {r}: one winner (a bot: no player won and one combatant is left)")
+    elif left < 1:
+        failures.append(f"room {r}: no winner: the last combatants fell together")
     else:
-        notes.append(f"room {r}: one winner ({winners[0] if winners else 'a bot'})")
+        failures.append(f"room {r}: no winner: the last player (host {last[1]}) left with {left:g} combatants alive")
 if closed == 0:
     failures.append("no room got as far as closing its doors")
 

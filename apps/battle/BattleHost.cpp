@@ -265,6 +265,7 @@ void BattleHost::OnTraceLine(size_t index, const std::string& line) {
     if (trace_.is_open()) trace_ << line << '\n';
     if (map_) map_->OnTraceLine(index, line);
     if (index < recorders_.size() && MatchRecorder::Wants(line)) NoteMatchEvent(index, line);
+    if (hub_ && index < clients_.size() && RoomOutcome::Wants(line)) NoteRoomEvent(index, line);
     // The script's clock starts at the character's first landing in a match scene. The line is
     // emitted while its client runs, so the client's clock and scene are the landing's.
     if (!script_.Empty() && index < clients_.size() && clients_[index] &&
@@ -301,12 +302,23 @@ void BattleHost::NoteMatchEvent(size_t index, const std::string& line) {
     }
 }
 
+void BattleHost::NoteRoomEvent(size_t index, const std::string& line) {
+    nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+    if (!e.is_object() || e.value("client", std::string()) != std::to_string(index)) return;
+    // The line is emitted while its client runs: whether it is the master is the room's now.
+    bool master = false;
+    if (clients_[index])
+        if (auto* room = net::NetworkService::Of(*clients_[index])) master = room->Session().IsMasterClient();
+    room_.OnEvent(static_cast<int>(index), master, e);
+}
+
 std::string BattleHost::SummaryText() const {
     std::string out = "match summary:\n";
     for (const MatchRecorder& r : recorders_) {
         for (const MatchSummary& m : r.Matches()) out += "  " + m.Line() + "\n";
         if (r.Matches().empty()) out += "  (no match reached)\n";
     }
+    for (const RoomOutcome::Round& round : room_.Rounds()) out += "  " + round.Line() + "\n";
     return out;
 }
 
@@ -417,6 +429,7 @@ void BattleHost::LeaveClient(size_t index) {
         ctx.Trace().Emit("player_view", {{"text", "leaves the match"}});
     }
     script_.Drop(index);
+    room_.OnLeft(static_cast<int>(index));
     // Out of the list first: whatever its shutdown traces finds the client gone.
     std::unique_ptr<engine::Context> leaving = std::move(clients_[index]);
     leaving.reset();

@@ -37,7 +37,11 @@
 // the lobby after the end panel of its last match, and exits 1 when the time limit
 // (--max-seconds, by default 3600 s per match) came first. Each client's matches are recorded
 // from its own trace events (MatchSummary.h) and printed at the end as the match summary, one
-// line per client and match.
+// line per client and match; on the in-process room service one more line per match says how
+// the room's match ended (RoomOutcome.h): won by a named player, a bot the one left, or no
+// winner because the last player left (died or closed its game) with combatants still alive.
+// The exit code does not change with it: a run whose every client is back in the lobby after
+// its end panel went as asked (0), winner or not.
 //
 // Pacing: frames run as fast as they can, except while a client waits on a real socket
 // (--server, --backend) or with --realtime, when simulated time is held to real time
@@ -67,6 +71,7 @@
 #include "apps/battle/lobby/ShopScript.h"
 #include "apps/battle/report/MatchMap.h"
 #include "apps/battle/report/MatchSummary.h"
+#include "apps/battle/report/RoomOutcome.h"
 #include "apps/battle/script/MatchScript.h"
 #include "apps/battle/script/Practice.h"
 #include "engine/core/Context.h"
@@ -94,8 +99,11 @@ class BattleHost {
     Autopilot* AutopilotOf(size_t index) {
         return index < autopilots_.size() ? autopilots_[index].get() : nullptr;
     }
-    // Every client's summary lines, as printed at the end of a run.
+    // Every client's summary lines, as printed at the end of a run, then (in-process room) one
+    // line per match for how the room's match ended (RoomOutcome.h).
     std::string SummaryText() const;
+    // The in-process room's matches; empty offline and against --server.
+    const std::vector<RoomOutcome::Round>& RoomRounds() const { return room_.Rounds(); }
 
   private:
     bool SetUp(std::string* error);
@@ -113,6 +121,8 @@ class BattleHost {
     }
     // A client's own trace event the match record reads (already known to be wanted).
     void NoteMatchEvent(size_t index, const std::string& line);
+    // A client's own trace event the room's outcome reads (in-process room only).
+    void NoteRoomEvent(size_t index, const std::string& line);
     double Now() const { return static_cast<double>(frames_) / 30.0; }
     // --leave and --match-seconds: notes the match's start, carries out the leaves due.
     void FollowSchedule();
@@ -145,6 +155,7 @@ class BattleHost {
     PracticeDriver practice_;       // --practice: the jump in the offline match
     std::vector<std::unique_ptr<Autopilot>> autopilots_;  // per client; empty when off
     std::vector<MatchRecorder> recorders_;                // per client
+    RoomOutcome room_;                                    // the in-process room's end, per match
     EndPanelReturn endPanel_;                             // the end panel's way back to the lobby
     RealTimePacer pacer_;
     std::ofstream trace_;

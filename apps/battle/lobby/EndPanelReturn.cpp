@@ -23,12 +23,17 @@ void EndPanelReturn::Step(size_t index, engine::Context& ctx) {
         c.armedAt = -1;  // back in the lobby
         return;
     }
+    game::GameOnThePadPanel* hud = game::GameOnThePadPanel::Instance().Get();
+    // A dead player who spectates sees the result panel only when spectating ends (too few
+    // players left to watch), however long the others play on: the wait starts from there.
+    if (hud && hud->SpectatingPanel && hud->SpectatingPanel->activeInHierarchy() &&
+        !(hud->deathPanel && hud->deathPanel->activeInHierarchy()))
+        c.armedAt = now;
     if (now - c.armedAt > kGiveUpSeconds) {
         engine::LogError("end panel: no way back to the lobby; the host stops pressing");
         c.armedAt = -1;
         return;
     }
-    game::GameOnThePadPanel* hud = game::GameOnThePadPanel::Instance().Get();
     if (!hud || !hud->deathPanel || !hud->deathPanel->activeInHierarchy()) return;
     if (c.shownAt < 0) c.shownAt = now;
     if (now < c.shownAt + kReadSeconds || now < c.nextTry) return;

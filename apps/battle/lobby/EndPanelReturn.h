@@ -6,8 +6,8 @@
 // kReadSeconds, and presses its "BackToLobby" button through Button::Click, as a tap would
 // (the match controller's handler then saves the result and loads the lobby). A press the
 // button refuses (hidden or greyed out) is tried again every second; after kGiveUpSeconds
-// without the lobby the host logs an error and stops trying, so the run ends at its time
-// limit with the match reported as not back in the lobby.
+// without the lobby (not counting the time spent spectating) the host logs an error and stops trying, so the
+// run ends at its time limit with the match reported as not back in the lobby.
 #include <cstddef>
 #include <vector>
 

@@ -143,11 +143,13 @@ TEST(WholeOnlineMatch, EveryClientOfASmallRoomSeesItsEndPanelAndIsBackInTheLobby
     o.matchSize = 4;  // two bots
     o.seed = 5;
     std::vector<std::vector<battle::MatchSummary>> summaries;
+    std::vector<battle::RoomOutcome::Round> rounds;
     int code = -1;
     {
         battle::BattleHost host(o);
         code = host.Run();
         for (size_t i = 0; i < 2; ++i) summaries.push_back(host.Summaries(i));
+        rounds = host.RoomRounds();
     }
     std::vector<nlohmann::json> events;
     std::ifstream in(o.traceFile);
@@ -173,6 +175,67 @@ TEST(WholeOnlineMatch, EveryClientOfASmallRoomSeesItsEndPanelAndIsBackInTheLobby
         EXPECT_DOUBLE_EQ(ends[0].value("reward", -1.0), m.reward);
     }
     EXPECT_LE(winners, 1);
+    // The room's line agrees with the players': a winner named only when one of them won.
+    ASSERT_EQ(rounds.size(), 1u);
+    EXPECT_NE(rounds[0].Outcome(), battle::RoomOutcome::Kind::Playing) << rounds[0].Line();
+    EXPECT_EQ(rounds[0].Outcome() == battle::RoomOutcome::Kind::Winner, winners == 1) << rounds[0].Line();
+}
+
+// The last player standing wins whichever client it is on: the one that stays the master, or
+// the one left when the master closed its game (the room's new master, which then removes the
+// leaver's character, runs the end check and opens its own winner's panel).
+TEST(WholeOnlineMatch, ThePlayerLeftAloneWinsWhetherItWasTheMasterOrNot) {
+    struct Case {
+        const char* leave;
+        size_t winner;
+    };
+    for (const Case& c : {Case{"1@5", 0}, Case{"master@5", 1}}) {
+        SCOPED_TRACE(std::string("--leave ") + c.leave);
+        TempFolder folder;
+        battle::HostOptions o = hosttest::Options(folder, 0);
+        o.frames = 0;
+        o.mode = "online";
+        o.clients = 2;
+        o.matchSize = 2;
+        o.noBots = true;
+        o.leaves = {c.leave};
+        o.seed = 3;
+        std::vector<battle::MatchSummary> won;
+        std::vector<battle::RoomOutcome::Round> rounds;
+        int code = -1;
+        {
+            battle::BattleHost host(o);
+            code = host.Run();
+            won = host.Summaries(c.winner);
+            rounds = host.RoomRounds();
+        }
+        HostRun run;
+        std::ifstream in(o.traceFile);
+        for (std::string line; std::getline(in, line);)
+            run.events.push_back(nlohmann::json::parse(line, nullptr, false));
+        EXPECT_EQ(code, 0);
+        auto ends = run.Of("match_end");
+        ASSERT_EQ(ends.size(), 1u) << "the one who left opens no end panel";
+        const std::string who = std::to_string(c.winner);
+        EXPECT_EQ(ends[0].value("client", ""), who);
+        EXPECT_TRUE(ends[0].value("winner", false));
+        EXPECT_EQ(ends[0].value("rank", -1), 1);
+        ASSERT_EQ(won.size(), 1u);
+        EXPECT_TRUE(won[0].winner);
+        EXPECT_EQ(won[0].cause, "Winner");
+        EXPECT_EQ(won[0].rank, 1);
+        EXPECT_DOUBLE_EQ(won[0].reward, ends[0].value("reward", -1.0));
+        EXPECT_DOUBLE_EQ(won[0].end, ends[0].value("t", -1.0));
+        EXPECT_TRUE(won[0].backInLobby);
+        // The leaver's character went with the count, and the end came from the end check of
+        // the client that was master by then.
+        auto removed = run.Of("character_removed", who);
+        ASSERT_EQ(removed.size(), 1u);
+        EXPECT_TRUE(removed[0].value("alive", false));
+        ASSERT_EQ(rounds.size(), 1u);
+        EXPECT_EQ(rounds[0].Line(), "room match 1: won by client " + who + " (" +
+                                        ends[0].value("player", "") + "), the one combatant left");
+    }
 }
 
 }  // namespace
