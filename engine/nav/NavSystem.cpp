@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
@@ -37,6 +38,20 @@ constexpr int kExtendPolygons = 32;
 constexpr float kExtendDistance = 25.0f;
 // Parts measured by PathLength before it gives up on a path.
 constexpr int kMaxPathParts = 64;
+
+// A stored mesh's file name: the scene and a short hash (64-bit FNV-1a) of the whole cache key,
+// so that meshes of two content versions or settings sit side by side in one folder instead of
+// replacing each other. The key inside the file still decides whether it is current.
+std::string KeyedMeshFile(const std::string& scene, const std::string& key) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : key) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return scene + "-" + hex + ".navmesh";
+}
 
 }  // namespace
 
@@ -168,18 +183,23 @@ bool NavSystem::EnsureMesh() {
     impl_->data = sig.sources == 0 ? nullptr : cache_->GetOrBake(key, [&] {
         lookupEnd = std::chrono::steady_clock::now();
         if (!folder.empty()) {
-            std::string error, path = folder + "/" + ctx.ActiveScene().name + ".navmesh";
-            if (auto stored = NavMeshFile::Load(path, key, &error)) {
-                fromFile = true;
-                return stored;
+            // The file named by this key, then the scene's own file (stored beside the content
+            // ahead of time, or by a host that named its files by scene only).
+            for (const std::string& name :
+                 {KeyedMeshFile(ctx.ActiveScene().name, key), ctx.ActiveScene().name + ".navmesh"}) {
+                std::string error, path = folder + "/" + name;
+                if (auto stored = NavMeshFile::Load(path, key, &error)) {
+                    fromFile = true;
+                    return stored;
+                }
+                if (std::filesystem::exists(path)) LogWarning("Navigation: " + error + "; baking instead");
             }
-            if (std::filesystem::exists(path)) LogWarning("Navigation: " + error + "; baking instead");
         }
         baked = true;
         auto mesh = NavMeshBuilder::Bake(ctx, s);
         bakeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - lookupEnd).count();
         if (mesh && store) {
-            std::string error, path = folder + "/" + ctx.ActiveScene().name + ".navmesh";
+            std::string error, path = folder + "/" + KeyedMeshFile(ctx.ActiveScene().name, key);
             std::error_code ec;
             std::filesystem::create_directories(folder, ec);
             if (!NavMeshFile::Save(*mesh, key, path, &error)) LogWarning("Navigation: " + error);

@@ -37,8 +37,10 @@ class NavSystem final : public System {
     NavSettings settings;
     // Part of the cache key: content that changes its geometry bumps it.
     std::string contentVersion;
-    // Folder of stored meshes, one "<scene>.navmesh" per scene (NavMeshFile.h): a cache miss
-    // reads the scene's file when it is current and bakes otherwise. Empty: no files.
+    // Folder of stored meshes (NavMeshFile.h): a cache miss reads "<scene>-<key hash>.navmesh"
+    // (the file for exactly this key), else "<scene>.navmesh" (one stored ahead of time), when
+    // it is current, and bakes otherwise. A stored bake goes to the key's file, so two content
+    // versions on one machine keep a mesh each; other files are left alone. Empty: no files.
     std::string meshFolder;
     // With a meshFolder: a mesh this context had to bake is stored there for later runs (a
     // host's per-machine cache, so each island is baked once, not at every start).

@@ -1,10 +1,13 @@
 // Character-controller moves: capsule sweeps against the query trees, sliding and stepping.
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/TerrainCollider.h"
 
 namespace engine {
 
@@ -40,7 +43,15 @@ SweepResult Sweep(Impl& impl, Entry& self, const CharacterController& cc, Vector
 }
 
 // Pushes the capsule out of solid colliders it starts inside (spawned or moved into them).
-Vector3 Depenetrate(Impl& impl, Entry& self, const CharacterController& cc, Vector3 pos) {
+// Ground is the exception to the shortest way out: a capsule that starts partly or wholly
+// below a walkable surface (a triangle of a height field or a static mesh under or above its
+// axis, either winding, no steeper than the slope limit) is lifted onto it, and one whose
+// bottom is below a height field's surface is lifted to it. The shortest way out of a surface
+// more than half the capsule deep is down through it, and under a height field or a floor there
+// is nothing to stand on: a character let go there fell through the ground.
+Vector3 Depenetrate(Impl& impl, Entry& self, const CharacterController& cc, Vector3 pos, float walkable) {
+    const float r = self.sweepRadius;
+    const float halfSpine = std::max(0.0f, self.sweepHeight * 0.5f - r);
     btCollisionObject probe;
     probe.setCollisionShape(self.sweepShape.get());
     for (int iter = 0; iter < 4; ++iter) {
@@ -50,18 +61,25 @@ Vector3 Depenetrate(Impl& impl, Entry& self, const CharacterController& cc, Vect
             const btCollisionObject* probe;
             btVector3 push{0, 0, 0};
             float deepest = 0;
+            float lift = 0;  // upward move onto a walkable surface, when one is met
+            btVector3 axis, bottom;
+            float radius, walkable;
             btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                                      const btCollisionObjectWrapper* w1, int, int) override {
                 float d = cp.getDistance();
                 if (d >= -1e-4f) return 0;
                 const bool probeFirst = w0->getCollisionObject() == probe;
+                const btCollisionObjectWrapper* other = probeFirst ? w1 : w0;
                 // Another character's body does not push this one out: a network copy of a
                 // player follows its owner's pose a little late, so two characters pushing out of
                 // each other's late copies would chase one another for as long as they touch.
                 // The sweeps still stop a character walking into another.
-                if (const Entry* other = Impl::EntryOf((probeFirst ? w1 : w0)->getCollisionObject());
-                    other && other->collider &&
-                    other->collider->gameObject().GetComponentInParent<CharacterController>())
+                if (const Entry* e = Impl::EntryOf(other->getCollisionObject());
+                    e && e->collider && e->collider->gameObject().GetComponentInParent<CharacterController>())
+                    return 0;
+                if (other->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE &&
+                    LiftOnto(*static_cast<const btTriangleShape*>(other->getCollisionShape()),
+                             other->getWorldTransform()))
                     return 0;
                 btVector3 n = probeFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
                 if (-d > deepest) {
@@ -69,6 +87,27 @@ Vector3 Depenetrate(Impl& impl, Entry& self, const CharacterController& cc, Vect
                     push = n * -d;
                 }
                 return 0;
+            }
+            // A walkable triangle whose upward face spans the capsule's axis: the lift that puts
+            // the bottom sphere on its plane (true), or false to push out the usual way.
+            bool LiftOnto(const btTriangleShape& tri, const btTransform& tf) {
+                const btVector3 a = tf(tri.m_vertices1[0]), b = tf(tri.m_vertices1[1]),
+                                c = tf(tri.m_vertices1[2]);
+                btVector3 n = (b - a).cross(c - a);
+                const float len = n.length();
+                if (len < 1e-8f) return false;
+                n /= len;
+                if (n.y() < 0) n = -n;  // two-sided: the face that looks up
+                if (n.y() < walkable || n.y() < 1e-3f) return false;
+                // The axis crosses the triangle where its top-down projection contains the axis.
+                auto side = [&](const btVector3& p, const btVector3& q) {
+                    return (q.x() - p.x()) * (axis.z() - p.z()) - (q.z() - p.z()) * (axis.x() - p.x());
+                };
+                const float s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
+                const bool inside = (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
+                if (!inside) return false;
+                lift = std::max(lift, (radius - (bottom - a).dot(n)) / n.y());
+                return true;
             }
         } cb;
         Impl::SweepCallback filter;
@@ -78,13 +117,31 @@ Vector3 Depenetrate(Impl& impl, Entry& self, const CharacterController& cc, Vect
         filter.impl = &impl;
         cb.filter = &filter;
         cb.probe = &probe;
+        cb.axis = ToBt(pos);
+        cb.bottom = ToBt(pos - Vector3::up() * halfSpine);
+        cb.radius = r;
+        cb.walkable = walkable;
         impl.PrepareTrees();
         btVector3 lo, hi;
         probe.getCollisionShape()->getAabb(probe.getWorldTransform(), lo, hi);
+        float below = 0;  // how far the capsule's lowest point is under a height field's surface
         for (int t : {SolidResting, SolidMoving})
             impl.ForEachInBox(t, lo, hi, [&](Entry* e) {
-                if (filter.Wants(e)) impl.Bullet().world.contactPairTest(&probe, &e->object, cb);
+                if (!filter.Wants(e)) return;
+                if (e->collider->shape() == ColliderShape::Terrain) {
+                    const auto& terrain = static_cast<const TerrainCollider&>(*e->collider);
+                    const Vector3 o = terrain.transform().position();
+                    if (terrain.IsValid() && pos.x >= o.x && pos.z >= o.z && pos.x <= o.x + terrain.size.x &&
+                        pos.z <= o.z + terrain.size.z)
+                        below = std::max(below, terrain.SampleHeight(pos) - (pos.y - halfSpine - r));
+                }
+                impl.Bullet().world.contactPairTest(&probe, &e->object, cb);
             });
+        const float up = std::max(cb.lift, below);
+        if (up > 1e-4f) {
+            pos.y += up;
+            continue;
+        }
         if (cb.deepest <= 0) break;
         pos += FromBt(cb.push);
     }
@@ -110,7 +167,7 @@ int Impl::MoveCharacter(CharacterController& cc, Vector3 delta, float dt) {
     const Vector3 up = Vector3::up();
     const float walkable = std::cos(Mathf::Clamp(cc.slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad);
     Vector3 start = t.position() + centerOffset;
-    Vector3 pos = Depenetrate(*this, *e, cc, start);
+    Vector3 pos = Depenetrate(*this, *e, cc, start, walkable);
     int flags = 0;
     bool wasGrounded = (cc.flags_ & CollisionFlags::Below) != 0;
 

@@ -8,7 +8,9 @@
 //     collider goes off, the character sits at "sitPoint" as its child, hands on the bar;
 //   - parachute: only the skin call, sent by the owner's copy ("Parachute" skin, shown).
 // Getting off (GetOffGlider on every copy): flags cleared, head and movement colliders on, the
-// local copy releases the glider, the character is unparented, hands free.
+// local copy releases the glider, the character is unparented and stands upright at the
+// glider's position (not at the seat 1.6 m under it, which after a crash into the ground lies
+// below the surface), hands free.
 // Skins: "SetGliderMets" skins the mesh of the glider the character sits on (its second
 // child); "SetParachuteMets" shows or hides the parachute with the chosen skin.
 //
@@ -19,6 +21,8 @@
 //   root would be a part of the character itself there).
 // - Skin indices outside their arrays, negative ones included, change nothing.
 #include "game/character/CharacterControl.h"
+
+#include <optional>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Context.h"
@@ -94,11 +98,22 @@ void CharacterControl::GetOfGlider() {
     }
     if (headCollider) headCollider->SetEnabled(true);
     gliding = false;
+    // The rider stands up where the glider was: the seat hangs 1.6 m under the glider's body,
+    // so after a crash into the ground it is under the surface.
+    std::optional<engine::Vector3> standAt;
+    if (currGlide && transform().parent()) standAt = currGlide->transform().position();
     if (IsLocal(*this) && currGlide)
         if (FlightScript* flight = currGlide->GetComponent<FlightScript>()) flight->OnGetPlayer(nullptr);
     currGlide.Reset();
     if (_camControl) _camControl->_gliderCon.Reset();
     transform().SetParent(nullptr);
+    if (standAt) {
+        const engine::Vector3 f = transform().forward();
+        const engine::Quaternion upright = engine::Vector3{f.x, 0, f.z}.SqrMagnitude() > 1e-8f
+                                               ? engine::Quaternion::LookRotation({f.x, 0, f.z})
+                                               : transform().rotation();
+        transform().SetPositionAndRotation(*standAt, upright);
+    }
     if (_charCtrl) _charCtrl->SetEnabled(true);
     if (handScrpt) {
         handScrpt->LeftHandPos.Reset();

@@ -301,6 +301,7 @@ void PhotonCharacterView::UpdateHeartObj(float propHP, int heartLevelNum, engine
                                          engine::Quaternion rotation) {
     CharacterControl* c = _CharCon.Get();
     if (!c) return;
+    if (heartLevelNum == 0) return;  // the first one worn replaced none: nothing to drop
     std::string why =
         CheckDrop(propHP, heartLevelNum, position, rotation, transform().position(), c->heartPrefabs.size());
     if (!why.empty()) return Refuse("UpdateHeartObj", why);
@@ -314,6 +315,7 @@ void PhotonCharacterView::UpdateArmourObj(float propHP, int armourLevelNum, engi
                                           engine::Quaternion rotation) {
     CharacterControl* c = _CharCon.Get();
     if (!c) return;
+    if (armourLevelNum == 0) return;  // the first one worn replaced none: nothing to drop
     std::string why = CheckDrop(propHP, armourLevelNum, position, rotation, transform().position(),
                                 c->armourPrefabs.size());
     if (!why.empty()) return Refuse("UpdateArmourObj", why);

@@ -20,7 +20,8 @@
 //   "SetGliderMets", "SetWeaponStatus" (indices inside their arrays), "UpdateCollider",
 //   "UpdateRigidbody", "UpdateForce" (finite, length at most 1e5), "UpdateHeartObj",
 //   "UpdateArmourObj" (level 1-3, value finite within the level's full points, rotation
-//   finite, position finite and within 5 of the master's copy);
+//   finite, position finite and within 5 of the master's copy; level 0, sent when the first
+//   vest or helmet replaced none, drops nothing and is no refusal);
 // - any sender, since the client that applied damage sends them: "UpdateHP" (finite, clamped
 //   to [-1e6, healthMax]), "UpdateArmour", "UpdateHeart" (finite, clamped to [0, 300]),
 //   "SetArmourStatus", "SetHeartStatus" (level 0-3), "SetHurtUI" (finite point),

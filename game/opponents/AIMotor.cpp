@@ -984,7 +984,8 @@ void AIMotor::AIDeath() {
                                                      {"reason", reason},
                                                      {"credit", credit},
                                                      {"alive", c ? c->aliveCount : 0.0f},
-                                                     {"box", box}});
+                                                     {"box", box},
+                                                     {"pos", Pos(transform().position())}});
         }
     }
     if (GameControlReceiver* relay = GameControlReceiver::_instance().Get()) {

@@ -59,8 +59,8 @@
 // "bot_arm" {bot, weaponType}; "bot_state" {bot, mode} on a change; "bot_target" {bot, target,
 // isPlayer} on a change; "bot_shot" {bot, victim, victimKind, damage} per counted hit (0: near
 // miss); "bot_damage" {bot, from, team, damage, hp} where a hit is applied; "bot_death" {bot,
-// name, killer, reason, credit, alive, box} on the master once per life; "bot_handover" {bot,
-// armed, hp} on the new master. Fields are built only when the trace is on.
+// name, killer, reason, credit, alive, box, pos (where it died)} on the master once per life;
+// "bot_handover" {bot, armed, hp} on the new master. Fields are built only when the trace is on.
 //
 // Cost per frame and bot: the loop over cached fields, one distance to the target, at most one
 // line test (after the range test), the agent's move. The search walks playerObjList once per

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -117,6 +118,58 @@ TEST(MatchMap, EachMarkIsDrawnWhereTheTracePutsIt) {
     EXPECT_EQ(At(p, 500, -500), MatchMap::kBomb);
     EXPECT_EQ(At(p, 700, -400), MatchMap::kBomb) << "the zone's edge, 200 from its point";
     EXPECT_EQ(At(p, 600, -450), clear) << "inside the zone stays clear";
+}
+
+// Bots (online, the master's trace) and offline enemies die where their death line says, in
+// the colour of its cause; a blast on that kind of victim just before an unexplained death
+// makes it a bomb's. A human's cross is drawn over a bot's at the same spot.
+TEST(MatchMap, BotAndEnemyDeathsAreDrawnAtTheirPositionsByCause) {
+    MatchMap map;
+    map.SetBackground(Grey());
+    auto feed = [&](size_t client, double t, const std::string& kind, nlohmann::json fields) {
+        map.OnTraceLine(client, Line(t, kind, std::move(fields)));
+    };
+    struct Case {
+        const char* kind;
+        const char* field;
+        const char* value;
+        const char* blastOn;  // victimType of a blast_hit 1 s before, or null
+        MatchMap::Cause cause;
+        Rgb colour;
+    };
+    const Case cases[] = {
+        {"bot_death", "reason", "shot", nullptr, MatchMap::Cause::Shot, MatchMap::kDeathShot},
+        {"bot_death", "reason", "circle", nullptr, MatchMap::Cause::Circle, MatchMap::kDeathCircle},
+        {"bot_death", "reason", "other", "bot", MatchMap::Cause::Bomb, MatchMap::kDeathBomb},
+        {"bot_death", "reason", "other", "enemy", MatchMap::Cause::Other, MatchMap::kDeathOther},
+        {"enemy_death", "cause", "player", nullptr, MatchMap::Cause::Shot, MatchMap::kDeathShot},
+        {"enemy_death", "cause", "circle", nullptr, MatchMap::Cause::Circle, MatchMap::kDeathCircle},
+        {"enemy_death", "cause", "other", "enemy", MatchMap::Cause::Bomb, MatchMap::kDeathBomb},
+        {"enemy_death", "cause", "other", nullptr, MatchMap::Cause::Other, MatchMap::kDeathOther},
+    };
+    double t = 10;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        t += 10;
+        if (c.blastOn) feed(0, t - 1, "blast_hit", {{"victim", "AI"}, {"victimType", c.blastOn}});
+        feed(0, t, c.kind, {{c.field, c.value}, {"pos", P(-400.0 + 100.0 * i, 3, 300)}});
+    }
+    feed(0, t + 1, "bot_death", {{"reason", "shot"}});  // no position: nothing drawn
+    ASSERT_EQ(map.Deaths().size(), std::size(cases));
+    engine::Picture p = map.Draw();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const double x = -400.0 + 100.0 * i;
+        EXPECT_EQ(map.Deaths()[i].cause, cases[i].cause) << i;
+        EXPECT_FALSE(map.Deaths()[i].human);
+        EXPECT_EQ(map.Deaths()[i].at.x, x);
+        EXPECT_EQ(At(p, x, 300), cases[i].colour) << i;
+    }
+
+    // A human killed by the circle where a bot was shot: the human's cross on top.
+    feed(1, 1, "character_spawn", {{"view", 1001}, {"local", true}, {"scene", "MainScene"}});
+    feed(1, 2, "character_pose", {{"view", 1001}, {"pos", P(-400, 3, 300)}, {"state", "foot"}});
+    feed(1, 200, "death", {{"view", 1001}, {"killer", "posion"}, {"local", true}});
+    EXPECT_EQ(At(map.Draw(), -400, 300), MatchMap::kDeathCircle);
 }
 
 TEST(MatchMap, BadLinesAndFarPointsDrawNothingAndNeverFail) {

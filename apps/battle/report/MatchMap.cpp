@@ -200,13 +200,18 @@ bool MatchMap::AddUnique(std::vector<Point>& points, Point p) {
 void MatchMap::OnTraceLine(size_t client, std::string_view line) {
     const std::string_view kind = KindOf(line);
     static constexpr std::string_view kRead[] = {
-        "circle",  "plane_create", "jump", "character_spawn", "character_pose", "death", "airdrop_land",
-        "airdrop", "bomb_zone",    "bomb", "blast_hit",       "match_end"};
+        "circle",    "plane_create", "jump",        "character_spawn", "character_pose",
+        "death",     "bot_death",    "enemy_death", "airdrop_land",    "airdrop",
+        "bomb_zone", "bomb",         "blast_hit",   "match_end"};
     if (std::find(std::begin(kRead), std::end(kRead), kind) == std::end(kRead)) return;
     const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
     if (!e.is_object()) return;
     const double t = e.value("t", 0.0);
-    if (client >= lastBlastHit_.size()) lastBlastHit_.resize(client + 1, -1e9);
+    if (client >= lastBlastHit_.size()) {
+        lastBlastHit_.resize(client + 1, -1e9);
+        lastBotBlastHit_.resize(client + 1, -1e9);
+        lastEnemyBlastHit_.resize(client + 1, -1e9);
+    }
 
     if (kind == "circle") {
         auto centre = PointOf(e.value("safePos", nlohmann::json()));
@@ -253,6 +258,19 @@ void MatchMap::OnTraceLine(size_t client, std::string_view line) {
         else if (!killer.empty() && killer != "Other" && killer != "Winner")
             cause = Cause::Shot;
         deaths_.push_back({h->path.back().at, cause});
+    } else if (kind == "bot_death" || kind == "enemy_death") {
+        const bool bot = kind == "bot_death";
+        auto p = PointOf(e.value("pos", nlohmann::json()));
+        if (!p || deaths_.size() >= kMaxMarks) return;
+        const std::string why = e.value(bot ? "reason" : "cause", std::string());
+        Cause cause = Cause::Other;
+        if (why == (bot ? "shot" : "player"))
+            cause = Cause::Shot;
+        else if (why == "circle")
+            cause = Cause::Circle;
+        else if (t - (bot ? lastBotBlastHit_ : lastEnemyBlastHit_)[client] <= kBombDeathWindow)
+            cause = Cause::Bomb;
+        deaths_.push_back({*p, cause, false});
     } else if (kind == "airdrop_land") {
         if (auto p = PointOf(e.value("pos", nlohmann::json()))) AddUnique(airdrops_, *p);
     } else if (kind == "airdrop") {
@@ -265,7 +283,13 @@ void MatchMap::OnTraceLine(size_t client, std::string_view line) {
     } else if (kind == "bomb") {
         if (auto p = PointOf(e.value("pos", nlohmann::json()))) AddUnique(bombs_, *p);
     } else if (kind == "blast_hit") {
-        if (e.value("victimType", std::string()) == "character") lastBlastHit_[client] = t;
+        const std::string victim = e.value("victimType", std::string());
+        if (victim == "character")
+            lastBlastHit_[client] = t;
+        else if (victim == "bot")
+            lastBotBlastHit_[client] = t;
+        else if (victim == "enemy")
+            lastEnemyBlastHit_[client] = t;
     } else if (kind == "match_end") {
         if (!e.value("winner", false)) return;
         Human* h = LatestHumanOf(client);
@@ -306,13 +330,16 @@ engine::Picture MatchMap::Draw() const {
             canvas.Line(path[s - 1].at, path[s].at, path[s].air ? 1 : 3, c);
         if (path.size() == 1) canvas.Disc(path[0].at, 1, c);
     }
-    for (const Death& d : deaths_) {
-        const Rgb c = d.cause == Cause::Shot     ? kDeathShot
-                      : d.cause == Cause::Circle ? kDeathCircle
-                      : d.cause == Cause::Bomb   ? kDeathBomb
-                                                 : kDeathOther;
-        canvas.Cross(d.at, 5, c);
-    }
+    // Bots' and enemies' deaths first, so that a human's larger cross stays whole on top.
+    for (bool humans : {false, true})
+        for (const Death& d : deaths_) {
+            if (d.human != humans) continue;
+            const Rgb c = d.cause == Cause::Shot     ? kDeathShot
+                          : d.cause == Cause::Circle ? kDeathCircle
+                          : d.cause == Cause::Bomb   ? kDeathBomb
+                                                     : kDeathOther;
+            canvas.Cross(d.at, humans ? 5 : 3, c);
+        }
     for (const Point& w : winners_) {
         canvas.Disc(w, 7, kDeathOther);
         canvas.Disc(w, 5, kWinner);

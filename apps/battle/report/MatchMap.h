@@ -17,13 +17,17 @@
 //                  colour tells the cause: killer "posion" the circle (violet), another killer
 //                  name a shot (red), a blast_hit on that client within 1.5 s before it a bomb
 //                  (orange), anything else (sea, fall, vehicle) black
+//   bot_death      {pos, reason} (online, from the master) and enemy_death {pos, cause}
+//                  (offline): a bot's or enemy's death, a smaller cross in the same colours:
+//                  reason "shot" or cause "player" a shot, "circle" the circle, otherwise a
+//                  bomb when a blast_hit of a bot (an enemy) came on that client within 1.5 s
+//                  before it, else other. Lines without a position draw nothing
 //   airdrop_land   {pos} (online) and airdrop {mode "offline", point}: a filled blue square
 //   bomb_zone      {phase "announce", point}: a crimson square outline of the ground the
 //                  bombs fall on (within kBombZoneHalfSide of the point along x and z);
 //                  bomb {pos}: a crimson dot per bomb
 //   match_end      {winner true} on a client: a gold disc with a black rim at that client's
 //                  human's last pose (a bot's win has no traced position and draws nothing)
-// Deaths of bots and offline enemies carry no position in the trace and are not drawn.
 // Duplicates across clients (the same circle, bomb or crate seen by every client) are drawn
 // once.
 //
@@ -100,6 +104,7 @@ class MatchMap {
     struct Death {
         Point at;
         Cause cause = Cause::Other;
+        bool human = true;  // false: a bot or an offline enemy
     };
     const std::vector<Human>& Humans() const { return humans_; }
     const std::vector<Death>& Deaths() const { return deaths_; }
@@ -120,7 +125,8 @@ class MatchMap {
     std::vector<Human> humans_;
     std::vector<Death> deaths_;
     std::vector<Point> winners_;
-    std::vector<double> lastBlastHit_;  // per client, simulated time of its last blast_hit
+    // Per client, the simulated time of its last blast_hit on a character, a bot, an enemy.
+    std::vector<double> lastBlastHit_, lastBotBlastHit_, lastEnemyBlastHit_;
 };
 
 }  // namespace battle

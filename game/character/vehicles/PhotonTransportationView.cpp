@@ -43,6 +43,12 @@ bool PhotonTransportationView::IsMine() const {
     return view && view->isMine();
 }
 
+int PhotonTransportationView::SenderActor() {
+    net::NetworkService* service = net::NetworkService::Of(engine::Context::Current());
+    const net::NetworkService::CallSender* call = service ? service->CurrentCall() : nullptr;
+    return call ? call->actor : 0;
+}
+
 bool PhotonTransportationView::FromRider(const CharacterControl* rider) {
     net::NetworkService* service = net::NetworkService::Of(engine::Context::Current());
     const net::NetworkService::CallSender* call = service ? service->CurrentCall() : nullptr;
@@ -85,9 +91,16 @@ void PhotonTransportationView::PUNExplosion() {
 
 void PhotonTransportationView::UpdatePos(engine::Vector3 Pos, engine::Quaternion Rot) {
     const CharacterControl* rider = _transportation ? _transportation->m_Player.Get() : nullptr;
-    if (!rider) return Refuse("UpdatePos", "no rider");
+    if (!rider) {
+        // The rider's client sends its pose each frame until its own get-off runs, so a pose or
+        // two arrive after this copy cleared the rider: dropped without a warning.
+        if (lastRiderActor_ != 0 && SenderActor() == lastRiderActor_)
+            return engine::LogDebug("vehicle: late \"UpdatePos\" of the last rider dropped");
+        return Refuse("UpdatePos", "no rider");
+    }
     if (!FromRider(rider)) return Refuse("UpdatePos", "not from the rider");
     if (!SanePose(Pos, Rot)) return Refuse("UpdatePos", "pose out of range");
+    lastRiderActor_ = SenderActor();
     transform().SetPositionAndRotation(Pos, Rot);
 }
 

@@ -13,7 +13,9 @@
 // Who may send (registered policies; refusals logged):
 //   - "UpdatePos": any sender, kept only when the sender owns the character riding this copy
 //     (the view's controller is the master, not the rider); position finite within 1e5,
-//     rotation finite and normalised (zero length refused); with no rider it is dropped;
+//     rotation finite and normalised (zero length refused); with no rider it is dropped,
+//     with a warning unless it comes from the last rider's client (its last poses can arrive
+//     after the get-off cleared the rider here: logged at debug level only);
 //   - "UpdateHP", "UpdateCarDoorAnim": the view's controller; HP finite, clamped to 0..HPMax;
 //   - "Explosion": any sender (whichever copy reaches 0 sends it); it acts once per copy.
 #include "engine/anim/Animator.h"
@@ -63,6 +65,9 @@ class PhotonTransportationView : public engine::Component {
 
   private:
     net::NetworkView* View() const;
+    // The actor number of the call being received (0 outside a room or for a local run).
+    static int SenderActor();
+    int lastRiderActor_ = 0;  // whose pose was last kept on this copy
 };
 
 void RegisterPhotonTransportationView(engine::TypeRegistry& registry);

@@ -692,7 +692,8 @@ void Enemy::Death() {
                                          {"cause", byCircle ? "circle" : (credited ? "player" : "other")},
                                          {"credited", credited != nullptr},
                                          {"alive", c ? c->AliveCount() : 0.0f},
-                                         {"box", box}});
+                                         {"box", box},
+                                         {"pos", Json(transform().position())}});
     gameObject().SetActive(false);
 }
 

@@ -50,7 +50,7 @@
 //   places the enemy, through TraceSpawn); "enemy_state" {enemy, from, to}; "enemy_shot"
 //   {enemy, target: "player"|"bike"|"car"|"other", hit, damage} per counted shot;
 //   "enemy_death" {enemy, name, killer, cause: "player"|"circle"|"other", credited, alive
-//   (after it), box}. `enemy` is a number that stays the enemy's for its object's life.
+//   (after it), box, pos (where it died)}. `enemy` is a number that stays the enemy's for its object's life.
 #include <string>
 #include <vector>
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -397,7 +399,9 @@ TEST(NavSceneTest, StoredMeshFileIsReadWhenCurrent) {
 }
 
 // A host's mesh cache on disk: the first run bakes and stores the mesh, the next reads it and
-// plans exactly the same paths; a stale file is baked again and replaced.
+// plans exactly the same paths. Files are named by the whole key, so two versions of the
+// geometry (two content versions on one machine) each keep their own file and neither is
+// baked again; a damaged file is baked again and replaced.
 TEST(NavSceneTest, BakedMeshIsStoredForTheNextRun) {
     testsupport::TestWorld world{Register};
     world.Content().AddScene("Yard", nlohmann::json::parse(R"({"objects": [
@@ -412,11 +416,13 @@ TEST(NavSceneTest, BakedMeshIsStoredForTheNextRun) {
     struct Run {
         NavBakeStats stats;
         float length;
+        bool warned;
     };
     auto run = [&](float wallX) {
         ++client;
         Context& ctx = world.AddContext(client, std::to_string(client));
         ContextScope scope(ctx);
+        ctx.Log().SetCapture(true);
         NavSystem& nav = ctx.GetSystem<NavSystem>();
         nav.meshFolder = (folder / "cache").string();  // made on first store
         nav.storeBakedMeshes = true;
@@ -426,28 +432,61 @@ TEST(NavSceneTest, BakedMeshIsStoredForTheNextRun) {
             nav.Rebuild();
             EXPECT_TRUE(nav.EnsureMesh());
         }
-        return Run{nav.LastBake(), nav.PathLength({0, 0, -5}, {3, 0, 5})};
+        return Run{nav.LastBake(), nav.PathLength({0, 0, -5}, {3, 0, 5}),
+                   ctx.Log().Contains("baking instead")};
+    };
+    auto files = [&] {
+        std::vector<std::filesystem::path> out;
+        for (auto& entry : std::filesystem::directory_iterator(folder / "cache")) out.push_back(entry.path());
+        std::sort(out.begin(), out.end());
+        return out;
     };
     Run first = run(0);
     EXPECT_FALSE(first.stats.fromFile);
     EXPECT_GT(first.stats.bakeSeconds, 0);
-    EXPECT_TRUE(std::filesystem::exists(folder / "cache" / "Yard.navmesh"));
+    ASSERT_EQ(files().size(), 1u);
+    const std::filesystem::path firstFile = files()[0];
+    EXPECT_EQ(firstFile.extension(), ".navmesh");
+    EXPECT_EQ(firstFile.filename().string().rfind("Yard-", 0), 0u) << firstFile;
     Run second = run(0);
     EXPECT_TRUE(second.stats.fromFile);
     EXPECT_EQ(second.stats.polygons, first.stats.polygons);
     EXPECT_EQ(second.length, first.length);
 
-    // One file per scene: a bake for other geometry replaces it, and the next run of the
-    // original geometry finds it stale, bakes and stores again.
+    // Other geometry: its own file beside the first; then each key reads its own file.
     Run moved = run(4);
     EXPECT_FALSE(moved.stats.fromFile);
     EXPECT_NE(moved.length, first.length);
-    Run third = run(0);
-    EXPECT_FALSE(third.stats.fromFile);
-    EXPECT_EQ(third.length, first.length);
+    EXPECT_EQ(files().size(), 2u);
+    for (int turn = 0; turn < 2; ++turn) {
+        Run a = run(0), b = run(4);
+        EXPECT_TRUE(a.stats.fromFile);
+        EXPECT_TRUE(b.stats.fromFile);
+        EXPECT_EQ(a.length, first.length);
+        EXPECT_EQ(b.length, moved.length);
+        EXPECT_FALSE(a.warned || b.warned);
+    }
+    EXPECT_EQ(files().size(), 2u);
+
+    // A damaged file is refused with a log line, baked again and replaced.
+    {
+        std::fstream f(firstFile, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(200);
+        f.put('\x5a');
+    }
+    Run damaged = run(0);
+    EXPECT_FALSE(damaged.stats.fromFile);
+    EXPECT_TRUE(damaged.warned);
+    EXPECT_EQ(damaged.length, first.length);
     EXPECT_TRUE(run(0).stats.fromFile);
-    for (auto& entry : std::filesystem::directory_iterator(folder / "cache"))
-        EXPECT_EQ(entry.path().extension(), ".navmesh") << "left behind: " << entry.path();
+    EXPECT_EQ(files().size(), 2u);
+
+    // A scene-named file from an older cache is still read while current, and left in place.
+    std::filesystem::rename(firstFile, folder / "cache" / "Yard.navmesh");
+    Run old = run(0);
+    EXPECT_TRUE(old.stats.fromFile);
+    EXPECT_EQ(old.length, first.length);
+    EXPECT_TRUE(std::filesystem::exists(folder / "cache" / "Yard.navmesh"));
     std::filesystem::remove_all(folder);
 }
 

@@ -757,3 +757,68 @@ TEST(ColliderAssets, AMissingAssetIsLoggedAndLeavesTheColliderOut) {
     EXPECT_NE(log.find("island/Nowhere"), std::string::npos) << log;
     EXPECT_NE(log.find("island/Nothing"), std::string::npos) << log;
 }
+
+// A character controller let go with its capsule partly or wholly below the ground (a vehicle
+// or glider seat under the surface) comes out on top of it: a height field from either depth,
+// a mesh floor of either winding. One under a floor it does not touch stays under it.
+TEST(CharacterDepenetration, ACapsuleBelowTheGroundComesOutOnTop) {
+    auto content = std::make_shared<ContentLibrary>();
+    const std::vector<Vector3> quad{{-5, 1, -5}, {5, 1, -5}, {5, 1, 5}, {-5, 1, 5}};
+    content->AddMesh("test/FloorUp", MeshAsset{quad, {0, 2, 1, 0, 3, 2}});
+    content->AddMesh("test/FloorDown", MeshAsset{quad, {0, 1, 2, 0, 2, 3}});
+    testsupport::TestWorld world{[](TypeRegistry& reg) { RegisterPhysics(reg); }, content};
+    Context& ctx = world.AddContext();
+    ContextScope scope(ctx);
+
+    // Terrain over x, z in [-20, 20]: a 1-in-20 slope near the middle, a dip to -6 in a far
+    // corner (so that its bounds reach below the deep start).
+    GameObject& ground = ctx.CreateGameObject("terrain");
+    ground.transform().SetPosition({-20, 0, -20});
+    auto& terrain = ground.AddComponent<TerrainCollider>();
+    terrain.sampleCountX = terrain.sampleCountZ = 3;
+    terrain.size = {40, 0, 40};
+    terrain.heights = {-6, 2, 3, 2, 2, 3, 2, 2, 3};
+    struct Floor {
+        const char* mesh;
+        Vector3 at;
+    };
+    for (const Floor& f : {Floor{"test/FloorUp", {30, 0, 0}}, Floor{"test/FloorDown", {60, 0, 0}},
+                           Floor{"test/FloorUp", {90, 2.5f, 0}}}) {
+        GameObject& floor = ctx.CreateGameObject("floor");
+        floor.transform().SetPosition(f.at);
+        floor.AddComponent<MeshCollider>().meshAsset = f.mesh;
+    }
+    GameObject& under = ctx.CreateGameObject("under");
+    under.transform().SetPosition({90, -0.5f, 0});
+    under.AddComponent<BoxCollider>().size = {10, 1, 10};
+    ctx.StepFrame();
+
+    struct Case {
+        const char* what;
+        Vector3 at;     // the walker's foot point before the first move
+        float surface;  // where its feet must end
+    };
+    const float slope = terrain.SampleHeight({5, 0, 5});
+    const Case cases[] = {
+        {"terrain, 1.3 m in", {5, slope - 1.3f, 5}, slope},
+        {"terrain, wholly under", {5, slope - 4.0f, 5}, slope},
+        {"mesh floor facing up, 1.3 m in", {31, 1 - 1.3f, 1}, 1},
+        {"mesh floor facing down, 1.3 m in", {61, 1 - 1.3f, 1}, 1},
+        {"under a floor it does not touch", {91, 0.1f, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& w = ctx.CreateGameObject("walker");
+        w.transform().SetPosition(c.at + Vector3{0, 1, 0});  // the default capsule's centre
+        auto* body = &w.AddComponent<CharacterController>();
+        for (int frame = 0; frame < 60; ++frame) {
+            body->Move({0, -0.3f, 0});
+            ctx.StepFrame();
+        }
+        const float feet = w.transform().position().y - 1;
+        EXPECT_NEAR(feet, c.surface, body->skinWidth + 0.05f);
+        EXPECT_TRUE(body->isGrounded());
+        ctx.Destroy(w);
+        ctx.StepFrame();
+    }
+}

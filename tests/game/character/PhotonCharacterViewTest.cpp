@@ -180,6 +180,24 @@ TEST_F(CharacterViewTest, ForgedAndOutOfRangeCallsChangeNoCopy) {
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(CopyOn(i, owner)->health, 100.0f);
 }
 
+// The first vest or helmet replaces none and sends its drop with level 0: the master drops
+// nothing and logs no refusal.
+TEST_F(CharacterViewTest, ADropOfLevelZeroMakesNothingAndIsNoRefusal) {
+    EnterNamed(2);
+    ASSERT_FALSE(HasFatalFailure());
+    const int owner = OwnView(0);
+    const size_t before = Warnings(0, "PhotonCharacterView");
+    const engine::Vector3 at = CopyOn(0, owner)->transform().position();
+    CallFrom(0, owner, &PhotonCharacterView::UpdateArmourObj, net::RemoteTarget::MasterClient, 0.0f, 0, at,
+             engine::Quaternion::identity());
+    CallFrom(0, owner, &PhotonCharacterView::UpdateHeartObj, net::RemoteTarget::MasterClient, 0.0f, 0, at,
+             engine::Quaternion::identity());
+    Step(3);
+    EXPECT_EQ(Warnings(0, "PhotonCharacterView"), before);
+    EXPECT_FALSE(CopyOn(0, owner)->armourTempObj);
+    EXPECT_FALSE(CopyOn(0, owner)->heartTempObj);
+}
+
 TEST_F(CharacterViewTest, AnOwnersDropInTheMatchAsksEveryCopyForItsParachute) {
     EnterNamed(2);
     ASSERT_FALSE(HasFatalFailure());

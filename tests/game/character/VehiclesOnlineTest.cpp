@@ -344,6 +344,19 @@ TEST_F(VehiclesOnlineTest, BoardingAndLeavingACarTakeTheirTimes) {
     EXPECT_TRUE(rider(1)->_charCtrl->enabled());
     EXPECT_TRUE(rider(1)->_animator->applyRootMotion);
     EXPECT_LT(engine::Vector3::Distance(rider(1)->transform().position(), exitSpot), 0.3f);
+
+    // A pose from the last rider's client after its get-off is dropped without a warning; one
+    // from a client that never rode it is still refused.
+    using V = game::PhotonTransportationView;
+    const engine::Quaternion rot = engine::Quaternion::Euler({0, 90, 0});
+    const engine::Vector3 parked = PosOn(0, car);
+    CallFrom(1, car, &V::UpdatePos, engine::Vector3{-20, 2, 20}, rot);
+    Step(3);
+    EXPECT_LT(engine::Vector3::Distance(PosOn(0, car), parked), 1.0f);
+    EXPECT_EQ(Warnings(0, "no rider"), 0u);
+    CallFrom(0, car, &V::UpdatePos, engine::Vector3{-20, 2, 20}, rot);
+    Step(3);
+    EXPECT_GE(Warnings(1, "no rider"), 1u);
 }
 
 // The car explodes while B waits to get out: B is no longer its rider, so it is not hurt, and

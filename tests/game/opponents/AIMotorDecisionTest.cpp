@@ -362,6 +362,10 @@ TEST_F(AIMotorCircleTest, ItsOwnCircleLossKillsWithTheSmogLine) {
     EXPECT_EQ(bot->deathReason, game::AIMotor::kDeathByCircle);
     ASSERT_EQ(Events(0, "bot_death").size(), 1u);
     EXPECT_EQ(Events(0, "bot_death")[0]["reason"], "circle");
+    const Vector3 at = bot->transform().position();
+    const auto pos = Events(0, "bot_death")[0]["pos"];
+    ASSERT_EQ(pos.size(), 3u);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(pos[k].get<float>(), at[k], 1e-3f);
     EXPECT_EQ(DeathsWithKiller("Smog"), 1);
     EXPECT_FALSE(bot->gameObject().activeSelf());
 }

@@ -408,6 +408,12 @@ TEST_F(OfflineEnemyTest, EachEnemyDiesOnceWithItsKillLineCreditAndBody) {
     EXPECT_EQ(deaths[1]["credited"], false);
     EXPECT_NE(deaths[1]["killer"], "Hero");
     EXPECT_EQ(deaths[2]["box"], false);  // no gun, no box
+    // Each death line says where the enemy fell (the map draws it there).
+    for (size_t i = 0; i < 3; ++i) {
+        const engine::Vector3 at = std::vector<Enemy*>{shot, smog, unarmed}[i]->transform().position();
+        ASSERT_EQ(deaths[i]["pos"].size(), 3u) << i;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(deaths[i]["pos"][k].get<float>(), at[k], 1e-3f) << i;
+    }
     EXPECT_FALSE(lock->Holds(&shot->gameObject()));
     for (Enemy* e : {shot, smog, unarmed}) EXPECT_FALSE(e->gameObject().activeSelf());
     EXPECT_EQ(c->dieEnemyList.size(), 3u);

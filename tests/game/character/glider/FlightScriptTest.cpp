@@ -16,7 +16,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -265,6 +267,45 @@ TEST_F(FlightScriptTest, CrashPutsTheRiderOffAndRemovesTheGliderFiveSecondsLater
     ctx->StepFrames(12);
     EXPECT_FALSE(ref);
     EXPECT_TRUE(Registry().gliderList.empty());
+}
+
+// A glider flown into the ground: the seat hangs under the glider's body, below the surface
+// by the time the body touches it. The rider stands up where the glider was, upright, and
+// its controller then stays on the terrain rather than falling through it.
+TEST_F(FlightScriptTest, RiderOfAGliderCrashedIntoTheGroundStandsOnIt) {
+    engine::GameObject& ground = ctx->CreateGameObject("Terrain");
+    ground.transform().SetPosition({-50, 0, -50});
+    auto& terrain = ground.AddComponent<engine::TerrainCollider>();
+    terrain.sampleCountX = terrain.sampleCountZ = 3;
+    terrain.size = {100, 0, 100};
+    terrain.heights = {0, 0, 0, 1, 2, 1, 4, 6, 4};  // rising ahead of the glider
+    auto* feet = rider->GetComponent<engine::CharacterController>();
+    feet->center = {0, 0.9f, 0};  // the player's capsule: the object's origin at its feet
+    feet->height = 1.8f;
+    feet->radius = 0.4f;
+    FlightScript* glider = NewGlider({0, 4, 0});
+    glider->transform().SetRotation(engine::Quaternion::Euler(25, 10, 15));  // nose down, banked
+    ASSERT_TRUE(rider->MountGlider(glider->gameObject(), true));
+    ASSERT_TRUE(ctx->StepUntil([&] { return glider->gliderBroken; }, 300));
+    auto crash = Events("glider_crash");
+    ASSERT_EQ(crash.size(), 1u);
+    EXPECT_EQ(crash[0]["hit"], "Terrain");
+
+    const Vector3 at = rider->transform().position();
+    const Vector3 body{crash[0]["pos"][0].get<float>(), crash[0]["pos"][1].get<float>(),
+                       crash[0]["pos"][2].get<float>()};
+    EXPECT_TRUE(Vector3::Approximately(at, body)) << at.y << " vs " << body.y;
+    EXPECT_GT(at.y, terrain.SampleHeight(at) - 0.05f) << "stands where the glider was, not under it";
+    EXPECT_NEAR(Vector3::Angle(rider->transform().up(), Vector3::up()), 0, 1e-3f) << "upright";
+
+    ASSERT_TRUE(feet->enabled());
+    for (int frame = 0; frame < 60; ++frame) {
+        feet->Move({0, -0.3f, 0.05f});
+        ctx->StepFrame();
+    }
+    const Vector3 end = rider->transform().position();
+    EXPECT_NEAR(end.y, terrain.SampleHeight(end), feet->skinWidth + 0.05f);
+    EXPECT_TRUE(feet->isGrounded());
 }
 
 TEST_F(FlightScriptTest, ContactsWithAPlayerOrAtExactlyTenAreIgnored) {
