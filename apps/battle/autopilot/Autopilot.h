@@ -58,6 +58,7 @@
 namespace engine {
 class Context;
 class GameObject;
+class NavSystem;
 }  // namespace engine
 
 namespace game {
@@ -81,6 +82,14 @@ class Autopilot {
     static constexpr float kSpotGiveUp = 30.0f;      // seconds spent on one spot at most
     static constexpr float kFireCone = 4.0f;         // degrees of aim error below which it fires
     static constexpr float kVehicleDetour = 120.0f;  // metres it walks to a vehicle
+    static constexpr double kLootFreely = 90.0;    // seconds after landing it may loot outside the safe area
+    static constexpr double kRideSeconds = 90.0;   // longest drive
+    static constexpr int kPathCorners = 32;        // path corners kept ahead
+    static constexpr double kReplanSeconds = 1.0;  // a walked path is planned again this often
+    static constexpr float kCornerReach = 0.6f;    // metres: a path corner counts as passed
+    static constexpr float kCrowdRange = 60.0f;    // metres within which opponents are counted
+    static constexpr int kOutnumbered = 3;         // opponents in sight within kCrowdRange to back off
+    static constexpr float kRetreatBelow = 40.0f;  // health (vest and helmet added) to back off
 
     enum class Phase { Idle, Plane, Drop, Foot, Vehicle, Dead };
     enum Axis { Horizontal, Vertical, GliderHorizontal, TouchHorizontal, TouchVertical, kAxisCount };
@@ -115,9 +124,20 @@ class Autopilot {
     float Look(engine::Vector3 from, engine::Vector3 point, bool pitch);
     // Stick input walking toward `goal` whatever the camera faces.
     void Walk(const game::CharacterControl& me, engine::Vector3 goal);
+    // The point to walk toward on the way to `goal`: the next corner of the planned path (the
+    // goal itself when no path is known).
+    engine::Vector3 Steer(double now, engine::Vector3 at, engine::Vector3 goal);
+    // When it has not moved for a while: walks off in a drawn direction for a moment (true
+    // while it does; `look` turns the camera that way too).
+    bool Unstick(const game::CharacterControl& me, double now, engine::Vector3 at, engine::Vector3 next,
+                 bool look);
+    void ForgetPath() { pathCount_ = 0, pathAt_ = -1e9; }
     void Tap(Button b);
-    engine::GameObject* VisibleOpponent(engine::Context& ctx, const game::CharacterControl& me);
-    Spot* NextSpot(engine::Vector3 from);
+    // The nearest opponent in sight; `near` counts those in sight within kCrowdRange.
+    engine::GameObject* VisibleOpponent(engine::Context& ctx, const game::CharacterControl& me, int* near);
+    // The nearest loot spot not visited yet, among those within `radius` of `centre` when a
+    // radius is given.
+    Spot* NextSpot(engine::Vector3 from, engine::Vector3 centre, float radius);
     bool HudShows(engine::GameObject* widget) const;
     float Draw(float lo, float hi);
     // A landing point on open ground near a loot spot.
@@ -133,6 +153,12 @@ class Autopilot {
     engine::Ref<game::CharacterControl> me_;
     engine::Ref<game::MouseOrbitImproved> camera_;
     std::vector<const engine::GameObject*> ignore_;  // own character, for the sight line
+    engine::NavSystem* nav_ = nullptr;
+    engine::Vector3 path_[kPathCorners];
+    int pathCount_ = 0;
+    int pathNext_ = 0;
+    engine::Vector3 pathGoal_;
+    double pathAt_ = -1e9;
     std::vector<Spot> loot_;
     std::vector<Spot> vehicles_;
     Spot* spot_ = nullptr;
@@ -141,12 +167,23 @@ class Autopilot {
     Spot* vehicle_ = nullptr;  // the vehicle spot it walks to
     double vehicleSince_ = 0;
     bool rodeOnce_ = false;
+    bool riding_ = false;
+    double rideSince_ = 0;
+    float rideY_ = 0;
     engine::Vector3 landing_;
     bool hasLanding_ = false;
     double leaveAt_ = -1;  // when the leave button is to be tapped
     bool takesVehicles_ = false;
     engine::Ref<engine::GameObject> target_;
-    engine::Vector3 aimError_;  // metres off the chest, drawn per target
+    engine::Vector3 aimError_;  // metres off the head, drawn per target, shrinking as it keeps it
+    double targetSince_ = 0;
+    int seenNear_ = 0;
+    engine::Vector3 retreatTo_;
+    double retreatUntil_ = -1;
+    double landedAt_ = 0;
+    bool exitVehicle_ = false;
+    engine::Vector3 hold_;  // where it waits inside the safe area once there is nothing to loot
+    double holdAt_ = -1;
     int scanIn_ = 0;
     bool tappedLast_[kButtonCount] = {};
     // Stuck detection on foot.
