@@ -550,7 +550,8 @@ void Autopilot::PlayFoot(engine::Context& ctx, game::CharacterControl& me) {
             // Hurt with no kit left, or facing several at once: it backs off to a point drawn
             // away from the opponent for a few seconds (out of their sight, or out of the place
             // they hold), still firing.
-            bool backOff = (me.health < kRetreatBelow && me.medicalCount < 1) || seenNear_ >= kOutnumbered;
+            bool backOff = (me.health < kRetreatBelow && me.medicalCount < 1) || seenNear_ >= kOutnumbered ||
+                           (me.reloading && dist < kCrowdRange);
             if (backOff && now >= retreatUntil_) {
                 Vector3 away = at - foot;
                 float len = std::sqrt(away.x * away.x + away.z * away.z);

@@ -9,44 +9,65 @@
 // every shot, pick-up and boarding goes through the same input paths and sender checks as a
 // player's.
 //
-// What it reads: only what a player sees on the screen. Its own character's state as the HUD
-// shows it (health, medical kits, the weapon in hand and its rounds, whether the pick-up, drive
-// and leave buttons are up, the poison tint), its own camera's angles, the next safe area as
-// the minimap marks it, the loot and vehicle spots of the island as its map shows them (taken
-// once per match from the spawners), and the positions of opponents it can see: an opponent
-// counts only when it is within kSightRange and a line from the camera to its chest reaches
-// it. Opponents come from the match controller's own lists (offline enemies, online
+// What it reads: only what a player sees on the screen or knows of the island. Its own
+// character's state as the HUD shows it (health, vest and helmet, medical kits, the weapon in
+// hand and its rounds, whether the pick-up, drive and leave buttons are up, the poison tint,
+// the hit arrows), its own camera's angles, the circle and the next safe area as the minimap
+// draws them, the loot and vehicle spots of the island as its map shows them (taken once per
+// match from the spawners), the island's walkable ground (paths planned on the navigation
+// mesh: a player knows the map's geography), and the positions of opponents it can see: an
+// opponent counts only when it is within kSightRange and a line from the camera to its chest
+// reaches it. Opponents come from the match controller's own lists (offline enemies, online
 // combatants), read for their positions only, never for their health, targets or intentions.
 //
 // How it plays, per match:
 //   - plane: once the leave button shows (the drop zone), it waits a drawn 1-10 s and taps it;
-//   - drop: it picks a loot spot near the jump point as its landing spot (beside the building when
-//     a roof is above the spot) and steers there (camera yaw toward it, stick forward; on a glider
-//     the glider's stick);
-//   - on foot: it walks to the nearest loot spot it has not visited, stays a moment, and presses
+//   - drop: it picks one of the 16 loot spots nearest below as its landing spot (so a room's
+//     players spread out; beside the building when a roof is above the spot) and steers there
+//     (camera yaw toward it, stick forward; on a glider the glider's stick);
+//   - walking: every goal is walked along the corners of a path planned on the navigation mesh
+//     (NavSystem::PathCorners), planned again every kReplanSeconds or when the goal moves; when
+//     it still does not move for 2 s (a door, a prop, another body) it jumps, walks off in a
+//     drawn direction for a moment and plans again, and gives up a spot that blocks it three
+//     times;
+//   - looting: it walks to the nearest loot spot it has not visited, stays a moment, and presses
 //     "Pick" while the pick-up button shows an item that adds to what it carries (an empty slot,
-//     rounds for a carried weapon, a better vest or helmet, kits, scopes, boxes; never a swap,
-//     whose dropped item would come straight back); it draws a firearm once it carries one and
-//     reloads an empty magazine (a low one too while nothing is in sight); it heals below
-//     kHealBelow health when it has a kit; once the circle's edge is within kCircleNear and it
-//     stands outside the next safe area (or in the poison at any time), it walks to the safe
-//     area's centre first; when stuck it jumps and walks off in a drawn direction for a moment,
-//     and gives up a spot that blocks it twice;
-//   - fighting: it turns the camera to the nearest visible opponent (with a small aiming error
-//     drawn per target, so it does not always hit) and holds "Fire" once the aim is close; with
-//     nothing but the melee weapon it fights only what is within reach; hit by someone it cannot
-//     see, it turns for a second toward the side the HUD's hit arrow shows;
+//     rounds for a carried weapon, a better vest or helmet, kits, boxes, a scope only for a scope
+//     rifle without one or over a weaker one; never a swap, whose dropped item would come
+//     straight back); it draws a firearm once it carries one, changes to the other one when the
+//     drawn one is out of rounds, reloads an empty magazine and tops up a low or part-used one
+//     once nothing has been in sight for a few seconds; it heals below kHealBelow health (10
+//     more in a fight: a kit restores full health at once);
+//   - the circle: once the circle shows, and it carries a firearm, some armour and a kit, or
+//     kLootFreely seconds after landing, or the circle's edge is within kCircleNear, it keeps to
+//     the part of the next safe area inside the current circle (the safe area may lie partly
+//     outside it; then the point of the circle 0.7 of its radius toward the safe area): it walks
+//     there when outside, loots only the spots inside it, and waits at drawn points near its
+//     middle, moving on every 15 s; in the poison it heads for the circle's centre at once;
+//   - fighting: it turns the camera to the nearest visible opponent's chest (the body's capsule
+//     encloses the head, so a head shot is not aimed for) with an aiming error drawn per target
+//     that shrinks over 2 s while it keeps the target, and holds "Fire" once the camera is
+//     within about a body's width of that point at the target's distance; with nothing but the
+//     melee weapon it closes in on what is within 6 m and otherwise goes on looting; hurt below
+//     kRetreatBelow with no kit left, with kOutnumbered opponents in sight within kCrowdRange, or
+//     reloading with one within kCrowdRange, it backs off for 5 s toward a point drawn away from
+//     the nearest one, still firing (offline, enemies lose a player out of their sight, and a
+//     spawn zone's enemies leave with the player); hit by someone it cannot see, it turns for a
+//     second toward the side the HUD's hit arrow shows and looks again;
 //   - vehicles: in a third of matches (drawn at the match start) it walks to a vehicle spot within
 //     kVehicleDetour once, taps "Action" when the drive button shows, drives toward its goal by
-//     the camera's yaw and leaves the vehicle near the goal or when an opponent is in sight.
+//     the camera's yaw and leaves the vehicle near the goal, when an opponent is in sight, after
+//     kRideSeconds, or when the vehicle climbs 30 m above where it was boarded; to leave it lets
+//     go of the stick and taps "Action" until the vehicle is slow enough to get off.
 //
 // Determinism: its own generator, seeded by the host from the run's seed and the client, so
 // it never draws from the game's random stream; the same seed plays the same match.
 //
 // Cost per frame: a few field reads; the opponent scan runs every kScanFrames frames and casts
-// one line only for opponents within kSightRange; loot and vehicle spots are copied once per
-// match; no lookups by name and no allocation in the frame (the input source's axis and button
-// entries are made once).
+// one line for opponents within kCrowdRange and for those nearer than the nearest seen so far
+// within kSightRange; a path search at most once a second or on a new goal, into a fixed corner
+// array; loot and vehicle spots are copied once per match; no lookups by name and no allocation
+// in the frame (the input source's axis and button entries are made once).
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -88,7 +109,7 @@ class Autopilot {
     static constexpr double kReplanSeconds = 1.0;  // a walked path is planned again this often
     static constexpr float kCornerReach = 0.6f;    // metres: a path corner counts as passed
     static constexpr float kCrowdRange = 60.0f;    // metres within which opponents are counted
-    static constexpr int kOutnumbered = 3;         // opponents in sight within kCrowdRange to back off
+    static constexpr int kOutnumbered = 2;         // opponents in sight within kCrowdRange to back off
     static constexpr float kRetreatBelow = 40.0f;  // health (vest and helmet added) to back off
 
     enum class Phase { Idle, Plane, Drop, Foot, Vehicle, Dead };
