@@ -128,6 +128,10 @@ class Autopilot {
     // Between two frames of `ctx`: looks at the screen and decides the coming frame's input.
     void BeforeFrame(engine::Context& ctx);
 
+    // Whether picking `item` up adds to what `me` carries (as the pick-up button's icon shows
+    // it against the HUD's slots).
+    static bool Wanted(const game::CharacterControl& me, const game::WeaponData& item);
+
     Phase CurrentPhase() const { return phase_; }
     const Command& Input() const { return *command_; }
 
@@ -163,8 +167,6 @@ class Autopilot {
     float Draw(float lo, float hi);
     // A landing point on open ground near a loot spot.
     static engine::Vector3 OpenGround(engine::Vector3 spot);
-    // Whether picking `item` up adds to what `me` carries.
-    static bool Wanted(const game::CharacterControl& me, const game::WeaponData& item);
 
     std::shared_ptr<Command> command_;
     std::mt19937_64 random_;
