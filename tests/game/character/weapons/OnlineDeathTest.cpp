@@ -10,8 +10,8 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "game/character/PhotonCharacterView.h"
-#include "game/character/weapons/RPGBullet.h"
-#include "game/flow/SrealControlSyem.h"
+#include "game/character/weapons/projectiles/RPGBullet.h"
+#include "game/flow/match/SrealControlSyem.h"
 #include "net/NetworkService.h"
 #include "net/RoomHub.h"
 #include "tests/game/character/weapons/CharacterFixture.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/TypeRegistry.h"
-#include "game/flow/RPCSender.h"
+#include "game/flow/startup/RPCSender.h"
 #include "net/NetworkService.h"
 #include "net/RoomHub.h"
 #include "tests/game/legacy/tanks/TankFixture.h"
