@@ -32,10 +32,9 @@
 //     times;
 //   - looting: it walks to the nearest loot spot it has not visited, stays a moment, and presses
 //     "Pick" while the pick-up button shows an item that adds to what it carries (an empty slot,
-//     rounds for a carried weapon, a better vest or helmet or one of the same level when its own
-//     is below half (never the one it dropped itself), kits, boxes, a scope only for a scope
-//     rifle without one or over a weaker one; never a swap that would only bring the dropped
-//     item straight back); it draws a firearm once it carries one, changes to the other one when the
+//     rounds for a carried weapon, a better vest or helmet, kits, boxes, a scope only for a scope
+//     rifle without one or over a weaker one; never a swap, whose dropped item would come
+//     straight back); it draws a firearm once it carries one, changes to the other one when the
 //     drawn one is out of rounds, reloads an empty magazine and tops up a low or part-used one
 //     once nothing has been in sight for a few seconds; it heals below kHealBelow health (10
 //     more in a fight: a kit restores full health at once);
@@ -47,7 +46,7 @@
 //     middle, moving on every 15 s; in the poison it heads for the circle's centre at once;
 //   - fighting: it turns the camera to the nearest visible opponent's chest (the body's capsule
 //     encloses the head, so a head shot is not aimed for) with an aiming error drawn per target
-//     that shrinks over 1.2 s while it keeps the target, and holds "Fire" once the camera is
+//     that shrinks over 2 s while it keeps the target, and holds "Fire" once the camera is
 //     within about a body's width of that point at the target's distance; with nothing but the
 //     melee weapon it closes in on what is within 6 m and otherwise goes on looting; hurt below
 //     kRetreatBelow with no kit left, with kOutnumbered opponents in sight within kCrowdRange, or
