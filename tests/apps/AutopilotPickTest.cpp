@@ -69,24 +69,13 @@ TEST(AutopilotPick, AScopeOnlyWhereItFitsAndImproves) {
     }
 }
 
-TEST(AutopilotPick, ArmourWhenBetterSpentOrWornDownButNotTheOneItDropped) {
+TEST(AutopilotPick, ArmourOnlyWhenBetterOrNoneLeft) {
     PickWorld w;
     w.me.armourLevelNum = 2;
-    w.me.armourMaxHP = 100;
-    w.me.armour = 80;
+    w.me.armour = 50;
     EXPECT_FALSE(w.Wants("Armour", 1));
     EXPECT_FALSE(w.Wants("Armour", 2));
     EXPECT_TRUE(w.Wants("Armour", 3));
-    w.me.armour = 30;  // worn below half: a fresh one of the same level is worth the swap
-    EXPECT_TRUE(w.Wants("Armour", 2));
-    EXPECT_FALSE(w.Wants("Armour", 1));
-    // ... but not the vest it dropped itself, which would only swap back and forth.
-    engine::GameObject& dropped = w.ctx.CreateGameObject("Armour2");
-    auto& vest = dropped.AddComponent<game::WeaponData>();
-    vest.weaponName = "Armour";
-    vest.weaponLevel = 2;
-    w.me.armourTempObj = &dropped;
-    EXPECT_FALSE(battle::Autopilot::Wanted(w.me, vest));
     w.me.armour = 0;
     EXPECT_TRUE(w.Wants("Armour", 1));  // a spent vest is worth replacing by any
     EXPECT_TRUE(w.Wants("Medical", 0));

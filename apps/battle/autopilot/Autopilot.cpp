@@ -256,16 +256,8 @@ bool Autopilot::Wanted(const game::CharacterControl& me, const game::WeaponData&
         }
         return false;
     }
-    // A vest or helmet: a better one, any when its own is spent, and one of the same level when
-    // its own is below half (not the one it dropped itself, which would only swap back).
-    auto refresh = [&](int level, float left, float max, const engine::Ref<engine::GameObject>& dropped) {
-        if (item.weaponLevel > level || left <= 0) return true;
-        const engine::GameObject* mine = dropped.Get();
-        return item.weaponLevel == level && left < max * 0.5f && mine != &item.gameObject() &&
-               mine != &item.transform().root()->gameObject();
-    };
-    if (name == "Armour") return refresh(me.armourLevelNum, me.armour, me.armourMaxHP, me.armourTempObj);
-    if (name == "Heart") return refresh(me.heartLevelNum, me.heart, me.heartMaxHP, me.heartTempObj);
+    if (name == "Armour") return item.weaponLevel > me.armourLevelNum || me.armour <= 0;
+    if (name == "Heart") return item.weaponLevel > me.heartLevelNum || me.heart <= 0;
     for (const auto& w : me.backpackWeapons)
         if (w.weaponName == name) return true;  // taken as rounds
     if (item.weaponID == 0) return me.backpackWeapons.size() > 2 && me.backpackWeapons[2].weaponName.empty();
@@ -387,7 +379,7 @@ void Autopilot::PlayFoot(engine::Context& ctx, game::CharacterControl& me) {
         if (seen != target_.Get()) {
             target_ = seen;
             targetSince_ = now;
-            aimError_ = Vector3(Draw(-0.5f, 0.5f), Draw(-0.5f, 0.5f), Draw(-0.5f, 0.5f));
+            aimError_ = Vector3(Draw(-0.7f, 0.7f), Draw(-0.6f, 0.6f), Draw(-0.7f, 0.7f));
         }
     }
     engine::GameObject* target = target_.Get();
@@ -538,7 +530,7 @@ void Autopilot::PlayFoot(engine::Context& ctx, game::CharacterControl& me) {
     if (target) {
         Vector3 eye = camera_ ? camera_->transform().position() : at;
         Vector3 foot = target->transform().position();
-        float settle = std::max(0.15f, 1.0f - static_cast<float>(now - targetSince_) / 1.2f);
+        float settle = std::max(0.15f, 1.0f - static_cast<float>(now - targetSince_) / 2.0f);
         Vector3 chest = foot + Vector3(0, kChestHeight, 0) + aimError_ * settle;
         float err = Look(eye, chest, true);
         float dist = Vector3::Distance(at, foot);
