@@ -339,6 +339,34 @@ float NavSystem::PathLength(Vector3 from, Vector3 to) {
     return Mathf::Infinity;
 }
 
+int NavSystem::PathCorners(Vector3 from, Vector3 to, Vector3* out, int max) {
+    if (max <= 0 || !out || !EnsureMesh() || !from.IsFinite() || !to.IsFinite()) return 0;
+    Impl& m = *impl_;
+    dtPolyRef a, b;
+    Vector3 pa, pb;
+    if (!m.Nearest(from, kDefaultExtents, &a, &pa) || !m.NearestWide(to, &b, &pb)) return 0;
+    float s[3], e[3];
+    ToDt(pa, s);
+    ToDt(pb, e);
+    dtPolyRef path[kMaxPath];
+    int n = 0;
+    dtStatus st = m.query->findPath(a, b, s, e, &m.filter, path, &n, kMaxPath);
+    if (dtStatusFailed(st) || n == 0) return 0;
+    // A search that did not reach the goal's polygon (out of room, or a goal in a part not
+    // connected to the start's) ends at the point of its last polygon nearest the goal.
+    float end[3];
+    dtVcopy(end, e);
+    if (path[n - 1] != b && dtStatusFailed(m.query->closestPointOnPoly(path[n - 1], e, end, nullptr)))
+        return 0;
+    float corners[kMaxPath * 3];
+    int nc = 0;
+    m.query->findStraightPath(s, end, path, n, corners, nullptr, nullptr, &nc, kMaxPath);
+    // The straight path starts at `from`'s mesh point; hand back what lies past it.
+    int count = 0;
+    for (int i = 1; i < nc && count < max; ++i) out[count++] = FromDt(&corners[i * 3]);
+    return count;
+}
+
 bool NavMesh::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance) {
     return Context::Current().GetSystem<NavSystem>().SamplePosition(source, hit, maxDistance);
 }

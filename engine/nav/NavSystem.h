@@ -68,6 +68,13 @@ class NavSystem final : public System {
     // Walkable length between two points; infinity when either is off the mesh or the second
     // cannot be reached from the first. Long paths are measured part by part.
     float PathLength(Vector3 from, Vector3 to);
+    // The corners of the walkable path from `from` toward `to`, for something that walks a
+    // path itself (an input-driven character): up to `max` corners into `out`, the first one
+    // past `from`, the last the goal's nearest mesh point or, for a path longer than one search
+    // holds, the end of its first part (ask again from there). Returns the count; 0 when `from`
+    // is off the mesh or no path leaves its polygon. A goal off the mesh plans to the mesh
+    // point nearest it. One search per call: callers keep it to a few a second.
+    int PathCorners(Vector3 from, Vector3 to, Vector3* out, int max);
 
     // Search steps the planner may run per frame, shared by all agents, and the part of it a
     // SetDestination may spend at once when no other search waits.

@@ -7,6 +7,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/InputSystem.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -33,7 +34,9 @@ constexpr const char* kButtonNames[Autopilot::kButtonCount] = {"Fire",   "Jump",
 
 // The most a thumb turns the camera in one frame, degrees.
 constexpr float kMaxTurnPerFrame = 12.0f;
-constexpr float kChestHeight = 1.2f;
+// Where an opponent's body is widest: a head shot cannot be aimed for, since the body's
+// capsule encloses the head.
+constexpr float kChestHeight = 1.1f;
 constexpr float kSafeMargin = 0.75f;  // walks in until this share of the safe radius
 
 float Flat(Vector3 a, Vector3 b) {
@@ -139,6 +142,8 @@ void Autopilot::BeforeFrame(engine::Context& ctx) {
         return;
     }
     PlayFoot(ctx, *me);
+    // Getting off needs the vehicle nearly stopped: the stick is let go until it is.
+    if (exitVehicle_) c.axes[Horizontal] = c.axes[Vertical] = 0;
 }
 
 void Autopilot::StartMatch(engine::Context& ctx) {
@@ -157,6 +162,12 @@ void Autopilot::StartMatch(engine::Context& ctx) {
     stuckCount_ = 0;
     unstickUntil_ = -1;
     takesVehicles_ = Draw(0, 1) < 1.0f / 3.0f;
+    nav_ = &ctx.GetSystem<engine::NavSystem>();
+    ForgetPath();
+    holdAt_ = -1;
+    retreatUntil_ = -1;
+    riding_ = false;
+    exitVehicle_ = false;
     // The map's loot and vehicle spots, once: the spawners stand where the items will lie.
     loot_.clear();
     vehicles_.clear();
@@ -187,7 +198,8 @@ void Autopilot::PlayDrop(game::CharacterControl& me) {
         std::vector<std::pair<float, size_t>> near;
         near.reserve(loot_.size());
         for (size_t i = 0; i < loot_.size(); ++i) near.emplace_back(Flat(at, loot_[i].pos), i);
-        size_t keep = std::min<size_t>(8, near.size());
+        // Among more than a few, so that the players of one room spread over the island.
+        size_t keep = std::min<size_t>(16, near.size());
         std::partial_sort(near.begin(), near.begin() + static_cast<long>(keep), near.end());
         landing_ =
             keep ? loot_[near[static_cast<size_t>(Draw(0, static_cast<float>(keep) - 0.01f))].second].pos
@@ -233,7 +245,17 @@ bool Autopilot::Wanted(const game::CharacterControl& me, const game::WeaponData&
     // would only swap places with what it already has (the swapped item lands at its feet and
     // would come straight back).
     const std::string& name = item.weaponName;
-    if (name == "Medical" || name == "BulletBox" || name == "AimPoint") return true;
+    if (name == "Medical" || name == "BulletBox") return true;
+    if (name == "AimPoint") {
+        // A scope replaces the one on the weapon (dropping it): only onto a scope rifle with none
+        // fitted, or a stronger one.
+        for (int slot = 0; slot < 2 && slot < static_cast<int>(me.backpackWeapons.size()); ++slot) {
+            const auto& w = me.backpackWeapons[slot];
+            if (w.weaponName.empty() || w.weaponType != 5 || !w.AimPoint) continue;
+            if (!w.AimPoint->activeSelf() || item.weaponLevel > w.AimPointLevel) return true;
+        }
+        return false;
+    }
     if (name == "Armour") return item.weaponLevel > me.armourLevelNum || me.armour <= 0;
     if (name == "Heart") return item.weaponLevel > me.heartLevelNum || me.heart <= 0;
     for (const auto& w : me.backpackWeapons)
@@ -276,18 +298,37 @@ void Autopilot::Walk(const game::CharacterControl& me, Vector3 goal) {
     command_->axes[Vertical] = std::cos(rel);
 }
 
-Autopilot::Spot* Autopilot::NextSpot(Vector3 from) {
+Autopilot::Spot* Autopilot::NextSpot(Vector3 from, Vector3 centre, float radius) {
     Spot* best = nullptr;
     float bestDist = 0;
     for (Spot& s : loot_) {
-        if (s.visited) continue;
+        if (s.visited || (radius > 0 && Flat(centre, s.pos) > radius)) continue;
         float d = Flat(from, s.pos);
         if (!best || d < bestDist) best = &s, bestDist = d;
     }
     return best;
 }
 
-engine::GameObject* Autopilot::VisibleOpponent(engine::Context&, const game::CharacterControl& me) {
+Vector3 Autopilot::Steer(double now, Vector3 at, Vector3 goal) {
+    // A new goal, or a second gone: plan again from where it stands (a push, a jump or a
+    // door may have put it off the old path).
+    if (nav_ && (Flat(goal, pathGoal_) > 2.0f || std::fabs(goal.y - pathGoal_.y) > 2.0f ||
+                 now - pathAt_ >= kReplanSeconds)) {
+        pathCount_ = nav_->PathCorners(at, goal, path_, kPathCorners);
+        pathNext_ = 0;
+        pathGoal_ = goal;
+        pathAt_ = now;
+    }
+    while (pathNext_ < pathCount_ && Flat(at, path_[pathNext_]) < kCornerReach &&
+           std::fabs(at.y - path_[pathNext_].y) < 2.0f)
+        ++pathNext_;
+    if (pathNext_ >= pathCount_) return goal;
+    return path_[pathNext_];
+}
+
+engine::GameObject* Autopilot::VisibleOpponent(engine::Context&, const game::CharacterControl& me,
+                                               int* near) {
+    *near = 0;
     game::MatchControllerBase* controller = controller_.Get();
     game::MouseOrbitImproved* cam = camera_.Get();
     if (!controller || !cam) return nullptr;
@@ -299,13 +340,15 @@ engine::GameObject* Autopilot::VisibleOpponent(engine::Context&, const game::Cha
         if (!o || o == &me.gameObject() || !o->activeInHierarchy()) return;
         Vector3 p = o->transform().position();
         float d = Vector3::Distance(at, p);
-        if (d >= bestDist) return;
+        if (d >= bestDist && d >= kCrowdRange) return;
         engine::RaycastHit hit;
         Vector3 chest = p + Vector3(0, kChestHeight, 0);
         if (engine::Physics::Linecast(eye, chest, hit, ignore_)) {
             engine::Transform* root = hit.root.Get();
             if (!root || &root->gameObject() != o) return;
         }
+        if (d < kCrowdRange) ++*near;
+        if (d >= bestDist) return;
         best = o;
         bestDist = d;
     };
@@ -323,23 +366,29 @@ void Autopilot::PlayFoot(engine::Context& ctx, game::CharacterControl& me) {
     const Vector3 at = me.transform().position();
     game::GameOnThePadPanel* hud = hud_.Get();
     game::MatchControllerBase* controller = controller_.Get();
+    if (phase_ != Phase::Foot && phase_ != Phase::Vehicle) landedAt_ = now;
     phase_ = (me.driving || me.currBike || me._ridingHorse) ? Phase::Vehicle : Phase::Foot;
     if (phase_ == Phase::Vehicle) rodeOnce_ = true;
+    if (phase_ != Phase::Vehicle) riding_ = false, exitVehicle_ = false;
 
-    // Look for opponents now and then; keep the one in sight between scans.
+    // Look for opponents now and then; keep the one in sight between scans. The aim starts off
+    // by a drawn error that shrinks while it keeps the same target, as a thumb settles.
     if (--scanIn_ <= 0) {
         scanIn_ = kScanFrames;
-        engine::GameObject* seen = VisibleOpponent(ctx, me);
+        engine::GameObject* seen = VisibleOpponent(ctx, me, &seenNear_);
         if (seen != target_.Get()) {
             target_ = seen;
-            aimError_ = Vector3(Draw(-0.4f, 0.4f), Draw(-0.5f, 0.3f), Draw(-0.4f, 0.4f));
+            targetSince_ = now;
+            aimError_ = Vector3(Draw(-0.7f, 0.7f), Draw(-0.6f, 0.6f), Draw(-0.7f, 0.7f));
         }
     }
     engine::GameObject* target = target_.Get();
     if (target && !target->activeInHierarchy()) target_ = nullptr, target = nullptr;
 
-    // Kits, weapons and rounds, as the HUD shows them.
-    if (me.health < kHealBelow && me.medicalCount >= 1 && me.medicalColdTimer <= 0) Tap(Medical);
+    // Kits, weapons and rounds, as the HUD shows them. A kit restores full health at once, so
+    // it is used early in a fight and a little later out of one.
+    float healBelow = target ? kHealBelow + 10.0f : kHealBelow;
+    if (me.health < healBelow && me.medicalCount >= 1 && me.medicalColdTimer <= 0) Tap(Medical);
     bool armed = false;
     for (int slot = 0; slot < 2 && slot < static_cast<int>(me.backpackWeapons.size()); ++slot)
         if (!me.backpackWeapons[slot].weaponName.empty()) armed = true;
@@ -351,10 +400,21 @@ void Autopilot::PlayFoot(engine::Context& ctx, game::CharacterControl& me) {
             slot = 1 - slot;
         Tap(slot == 0 ? Weapon01 : Weapon02);
     }
+    // A drawn weapon out of rounds is swapped for the other one when that has some.
+    if (me.usingRifle && me.currentWeapon.magazine + me.currentWeapon.totalAmmo <= 0 &&
+        me.backpackWeapons.size() > 1) {
+        for (int slot = 0; slot < 2; ++slot) {
+            const auto& w = me.backpackWeapons[slot];
+            if (!w.weaponName.empty() && w.weaponName != me.currentWeapon.weaponName &&
+                w.magazine + w.totalAmmo > 0)
+                Tap(slot == 0 ? Weapon01 : Weapon02);
+        }
+    }
     // Reload an empty magazine, and a low one while nothing is in sight.
     const auto& w = me.currentWeapon;
     if (me.usingRifle && w.totalAmmo > 0 && !me.reloading &&
-        (w.magazine <= 0 || (!target && w.magazine * 3 < w.clipSize)))
+        (w.magazine <= 0 || (!target && w.magazine * 3 < w.clipSize) ||
+         (!target && w.magazine < w.clipSize && now - targetSince_ > 4.0)))
         c.buttons[Reload] = true;
     if (hud && hud->pickButton && HudShows(&hud->pickButton->gameObject()) && now >= nextPickAt_ &&
         !me.pickItemList.empty()) {
@@ -367,23 +427,50 @@ void Autopilot::PlayFoot(engine::Context& ctx, game::CharacterControl& me) {
     // Vehicles: in and out through the drive button's "Action".
     bool nearDrive = hud && hud->driveButton && HudShows(&hud->driveButton->gameObject());
     if (phase_ == Phase::Vehicle) {
-        if (target) Tap(Action);
+        if (!riding_) riding_ = true, rideSince_ = now, rideY_ = at.y;
+        // Out again when an opponent shows, after a while, or when the vehicle climbs into the
+        // sky (which ground vehicles sometimes do).
+        if (target || now - rideSince_ > kRideSeconds || at.y > rideY_ + 30.0f) exitVehicle_ = true;
     } else if (nearDrive && takesVehicles_ && !rodeOnce_ && !target) {
         Tap(Action);
     }
 
-    // Where to go: into the next safe area when outside it, else the next loot spot.
+    // Where to go. Once the circle is drawn it keeps to the next safe area: it heads in when the
+    // circle's edge comes near or as soon as it carries a loaded firearm and some armour, and
+    // once inside it loots only the spots inside (then waits at a drawn point near the centre).
     Vector3 goal = at;
     bool go = false;
     game::SafeArea* safe = game::SafeArea::Instance().Get();
     bool inPoison = hud && hud->inPosion && HudShows(&hud->inPosion->gameObject());
-    if (controller && controller->isBegin && safe && safe->centerPoint) {
-        Vector3 centre = safe->centerPoint->position();
-        float radius = safe->SafeAreaRadius();
-        // The circle as the minimap draws it: heading in pays only once its edge comes near.
-        game::DuQuanTrigger* circle = game::DuQuanTrigger::Instance().Get();
-        float edge = circle ? circle->duQuanRadius() - Flat(at, circle->transform().position()) : 0.0f;
-        if (inPoison || (Flat(at, centre) > radius * kSafeMargin && edge < kCircleNear)) {
+    bool haveSafe = controller && controller->isBegin && safe && safe->centerPoint;
+    // Where it keeps to: the part of the next safe area inside the circle as the minimap draws
+    // it now (the circle closes toward the safe area, which may lie partly outside it), as a
+    // point and a radius around it.
+    Vector3 centre;
+    float refuge = 0;
+    bool keepIn = false;
+    if (haveSafe) {
+        Vector3 safeAt = safe->centerPoint->position();
+        float safeRadius = safe->SafeAreaRadius();
+        centre = safeAt;
+        refuge = safeRadius * kSafeMargin;
+        float edge = 0;
+        if (game::DuQuanTrigger* circle = game::DuQuanTrigger::Instance().Get()) {
+            Vector3 c = circle->transform().position();
+            float r = circle->duQuanRadius();
+            edge = r - Flat(at, c);
+            float apart = Flat(c, safeAt), within = r * 0.7f;
+            if (apart > within && apart > 0) {
+                centre = Vector3(c.x + (safeAt.x - c.x) * within / apart, safeAt.y,
+                                 c.z + (safeAt.z - c.z) * within / apart);
+                refuge = std::min(safeRadius, r) * 0.25f;
+            }
+            // In the poison the way out is toward the circle's centre.
+            if (inPoison) centre = c, refuge = r * 0.5f;
+        }
+        bool kitted = armed && (me.armour > 0 || me.heart > 0) && me.medicalCount >= 1;
+        keepIn = inPoison || edge < kCircleNear || kitted || now - landedAt_ > kLootFreely;
+        if (keepIn && Flat(at, centre) > refuge) {
             goal = centre;
             go = true;
         }
@@ -407,6 +494,8 @@ void Autopilot::PlayFoot(engine::Context& ctx, game::CharacterControl& me) {
     }
     if (!go) {
         if (spot_ && !spot_->visited && Flat(at, spot_->pos) < kSpotReach && reachedAt_ < 0) reachedAt_ = now;
+        // A spot outside the safe area it keeps to is left for later.
+        if (spot_ && keepIn && Flat(centre, spot_->pos) > refuge) spot_ = nullptr, reachedAt_ = -1;
         // At the spot it stays a moment, so the item's pick-up can come up.
         if (spot_ && (spot_->visited || (reachedAt_ >= 0 && now - reachedAt_ > 0.8) ||
                       now - spotSince_ > kSpotGiveUp)) {
@@ -415,34 +504,75 @@ void Autopilot::PlayFoot(engine::Context& ctx, game::CharacterControl& me) {
             reachedAt_ = -1;
         }
         if (!spot_) {
-            spot_ = NextSpot(at);
+            spot_ = NextSpot(at, centre, keepIn ? refuge : 0.0f);
             spotSince_ = now;
             stuckCount_ = 0;
         }
         if (spot_) {
             goal = spot_->pos;
             go = true;
+        } else if (keepIn) {
+            if (holdAt_ < 0 || now - holdAt_ > 15.0 || Flat(hold_, centre) > refuge * 0.6f) {
+                float a = Draw(0, 2 * engine::Mathf::PI), r = Draw(0, refuge * 0.4f);
+                hold_ = Vector3(centre.x + r * std::sin(a), at.y, centre.z + r * std::cos(a));
+                holdAt_ = now;
+            }
+            if (Flat(at, hold_) > 3.0f) {
+                goal = hold_;
+                go = true;
+            }
         }
     }
-    if (phase_ == Phase::Vehicle && Flat(at, goal) < 25) Tap(Action);
+    if (phase_ == Phase::Vehicle && Flat(at, goal) < 25) exitVehicle_ = true;
+    if (exitVehicle_) Tap(Action);
 
-    // Fighting: face the opponent and fire once the aim is close.
+    // Fighting: face the opponent's chest and fire once the camera is on the (erring) aim point.
     if (target) {
         Vector3 eye = camera_ ? camera_->transform().position() : at;
-        Vector3 chest = target->transform().position() + Vector3(0, kChestHeight, 0) + aimError_;
+        Vector3 foot = target->transform().position();
+        float settle = std::max(0.15f, 1.0f - static_cast<float>(now - targetSince_) / 2.0f);
+        Vector3 chest = foot + Vector3(0, kChestHeight, 0) + aimError_ * settle;
         float err = Look(eye, chest, true);
-        float dist = Vector3::Distance(at, target->transform().position());
+        float dist = Vector3::Distance(at, foot);
+        // The camera must be on the point within about a head's width at that distance.
+        float cone = std::max(1.0f, std::atan2(0.35f, std::max(dist, 1.0f)) * engine::Mathf::Rad2Deg);
         if (me.usingRifle) {
-            if (err < kFireCone) c.buttons[Fire] = true;
+            if (err < cone) c.buttons[Fire] = true;
         } else if (dist < kMeleeReach) {
             c.buttons[Fire] = true;
         }
-        // Close in on a melee target, otherwise keep moving toward the goal while shooting.
+        // Close in on a melee target; hurt and out of kits, back away from the shooter while
+        // firing; otherwise keep moving toward the goal while shooting.
         if (!me.usingRifle && dist < 6.0f) {
-            goal = target->transform().position();
+            goal = foot;
             go = true;
+        } else if (!inPoison && me.usingRifle) {
+            // Hurt with no kit left, or facing several at once: it backs off to a point drawn
+            // away from the opponent for a few seconds (out of their sight, or out of the place
+            // they hold), still firing.
+            bool backOff = (me.health < kRetreatBelow && me.medicalCount < 1) || seenNear_ >= kOutnumbered ||
+                           (me.reloading && dist < kCrowdRange);
+            if (backOff && now >= retreatUntil_) {
+                Vector3 away = at - foot;
+                float len = std::sqrt(away.x * away.x + away.z * away.z);
+                if (len > 0.1f) {
+                    float side = Draw(-0.5f, 0.5f);
+                    Vector3 dir(away.x / len, 0, away.z / len);
+                    Vector3 across(dir.z, 0, -dir.x);
+                    retreatTo_ = at + (dir + across * side) * 25.0f;
+                    retreatUntil_ = now + 5.0;
+                }
+            }
+            if (now < retreatUntil_) {
+                goal = retreatTo_;
+                go = true;
+            }
         }
-        if (go) Walk(me, goal);
+        if (go) {
+            Vector3 next = Steer(now, at, goal);
+            Walk(me, next);
+            Unstick(me, now, at, next, false);
+        }
         return;
     }
     // Hit from out of sight: turn toward the side the HUD's hit arrow points to, where the
@@ -456,15 +586,17 @@ void Autopilot::PlayFoot(engine::Context& ctx, game::CharacterControl& me) {
             float yaw = (camera_->x + turn) * engine::Mathf::Deg2Rad;
             turnTo_ = at + Vector3(std::sin(yaw), 0, std::cos(yaw)) * 20.0f;
             turnUntil_ = now + 1.0;
+            scanIn_ = std::min(scanIn_, 3);
         }
     }
     if (now < turnUntil_) {
         Look(at, turnTo_, false);
-        if (go) Walk(me, goal);
+        if (go) Walk(me, Steer(now, at, goal));
         return;
     }
     if (!go) return;
-    Look(at, goal, false);
+    Vector3 next = Steer(now, at, goal);
+    Look(at, next, false);
     // Level the camera again after a fight.
     if (camera_) {
         float pitchErr = 10.0f - camera_->y;
@@ -472,29 +604,35 @@ void Autopilot::PlayFoot(engine::Context& ctx, game::CharacterControl& me) {
         float gy = camera_->ySpeed * (wide ? 0.002f : 0.0004f) * camera_->LookAroundSpeed;
         if (gy > 0) c.axes[TouchVertical] = -engine::Mathf::Clamp(pitchErr, -3.0f, 3.0f) / gy;
     }
-    Walk(me, goal);
+    Walk(me, next);
 
-    // Stuck (a wall between it and the goal): it jumps and walks off in a drawn direction for a
-    // moment, away from the wall; a spot that keeps blocking is given up.
+    Unstick(me, now, at, next, true);
+}
+
+bool Autopilot::Unstick(const game::CharacterControl& me, double now, Vector3 at, Vector3 next, bool look) {
+    // Stuck (something the path does not know, a door or a prop): it jumps and walks off in a
+    // drawn direction for a moment, then plans again; a spot that keeps blocking is given up.
     if (now >= unstickUntil_) {
         if (now - lastPosAt_ >= 2.0) {
             bool stuck = Flat(lastPos_, at) < 1.0f;
             lastPos_ = at;
             lastPosAt_ = now;
             if (stuck) {
-                unstickUntil_ = now + Draw(1.5f, 3.0f);
-                float away = YawTo(at, goal) + Draw(100.0f, 260.0f);
+                unstickUntil_ = now + Draw(1.0f, 2.0f);
+                float away = YawTo(at, next) + Draw(100.0f, 260.0f);
                 unstickTo_ = at + Vector3(std::sin(away * engine::Mathf::Deg2Rad), 0,
                                           std::cos(away * engine::Mathf::Deg2Rad)) *
                                       30.0f;
                 Tap(Jump);
-                if (++stuckCount_ >= 2 && spot_) spot_->visited = true;
+                ForgetPath();
+                if (++stuckCount_ >= 3 && spot_) spot_->visited = true;
             }
         }
-    } else {
-        Look(at, unstickTo_, false);
-        Walk(me, unstickTo_);
+        return false;
     }
+    if (look) Look(at, unstickTo_, false);
+    Walk(me, unstickTo_);
+    return true;
 }
 
 }  // namespace battle
