@@ -182,9 +182,11 @@ bool Impl::RawChanged(Entry& e) {
         case ColliderShape::Wheel:
             break;
     }
+    r[10] = static_cast<float>(c.gameObject().layer());
     // Bit-wise, so that a NaN field reads as unchanged rather than as changed every step.
     if (std::memcmp(r.data(), e.raw.data(), sizeof r) == 0) return false;
     e.raw = r;
+    MarkPairDirty(e);
     return true;
 }
 
