@@ -43,6 +43,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, uint8_t callbacks,
     c->callbacks_ = static_cast<uint8_t>(callbacks | 1u);
     c->contactCallbacks_ = contacts;
     components_.push_back(std::move(component));
+    Transform::AdvanceStructureVersion();
     GetContext().OnComponentAttached(*c);
 }
 

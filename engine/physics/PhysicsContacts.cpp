@@ -380,8 +380,10 @@ void Impl::Step(float dt) {
         for (auto& pair : pairsNow) {
             while (k < m.triggerPairs.size() && m.triggerPairs[k].key < pair.key) ++k;
             bool known = k < m.triggerPairs.size() && m.triggerPairs[k].key == pair.key;
-            events.push_back({known ? PendingEvent::TriggerStay : PendingEvent::TriggerEnter, pair.trigger,
-                              pair.other, {}});
+            events.push_back({known ? PendingEvent::TriggerStay : PendingEvent::TriggerEnter,
+                              pair.trigger,
+                              pair.other,
+                              {}});
         }
         k = 0;
         for (auto& pair : m.triggerPairs) {

@@ -240,15 +240,15 @@ struct PhysicsWorld::Impl final : TransformObserver {
     std::vector<const btDbvtNode*> stack;  // traversal scratch
 
     // --- Pairs ---
-    std::vector<TriggerPair> triggerPairs;       // sorted by key
-    std::vector<PairKey> touching;               // sorted
-    std::vector<uint64_t> dropped;               // serials whose pairs end without an exit
-    std::vector<Ref<Component>> deliverScratch;  // contact callback targets, reused each step
-    std::vector<Entry*> moverScratch;            // trigger pair search: colliders that can move
-    std::vector<Entry*> triggerScratch;          // and the triggers near one body
+    std::vector<TriggerPair> triggerPairs;                   // sorted by key
+    std::vector<PairKey> touching;                           // sorted
+    std::vector<uint64_t> dropped;                           // serials whose pairs end without an exit
+    std::vector<Ref<Component>> deliverScratch;              // contact callback targets, reused each step
+    std::vector<Entry*> moverScratch;                        // trigger pair search: colliders that can move
+    std::vector<Entry*> triggerScratch;                      // and the triggers near one body
     std::vector<physics_detail::PendingEvent> eventScratch;  // the step's callbacks
-    std::vector<TriggerPair> pairScratch;        // this step's trigger pairs, being built
-    std::vector<TriggerPair> foundScratch;       // pairs found around changed colliders
+    std::vector<TriggerPair> pairScratch;                    // this step's trigger pairs, being built
+    std::vector<TriggerPair> foundScratch;                   // pairs found around changed colliders
 
     Impl();
     ~Impl();
