@@ -23,8 +23,8 @@
 #include "game/character/camera/MapLine.h"
 #include "game/character/camera/MiniMapCamera.h"
 #include "game/character/camera/PlayerConvas.h"
-#include "game/flow/DuQuanTrigger.h"
-#include "game/flow/WuXiaoControl.h"
+#include "game/flow/circle/DuQuanTrigger.h"
+#include "game/flow/circle/WuXiaoControl.h"
 
 namespace {
 

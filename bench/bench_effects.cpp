@@ -11,9 +11,9 @@
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "game/GameTypes.h"
-#include "game/character/weapons/FXPoolManager.h"
-#include "game/character/weapons/HitMarks.h"
-#include "game/character/weapons/PoolController.h"
+#include "game/character/weapons/effects/HitMarks.h"
+#include "game/character/weapons/pools/FXPoolManager.h"
+#include "game/character/weapons/pools/PoolController.h"
 
 namespace {
 

@@ -18,12 +18,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <vector>
 
-#include "net/RoomClient.h"
-#include "net/RoomHub.h"
+#include "bench/HubRoom.h"
 
 namespace {
 
@@ -34,28 +32,12 @@ constexpr uint16_t kUpdateAnimRun = 4;
 
 void RunRiders(benchmark::State& state, bool horses) {
     const int clients = static_cast<int>(state.range(0));
-    const double frame = 1.0 / 30.0;
-    net::RoomHub hub({}, 1, frame);
-    std::vector<std::unique_ptr<net::RoomClient>> sessions;
+    benchsupport::HubRoom room(clients);
+    net::RoomHub& hub = room.hub;
+    auto& sessions = room.sessions;
     uint64_t callsSeen = 0;
-    for (int i = 0; i < clients; ++i) {
-        sessions.push_back(std::make_unique<net::RoomClient>(hub.TransportFactory()));
-        sessions.back()->Callbacks().remoteCall = [&](const net::msg::RpcEvent&) { ++callsSeen; };
-    }
-    auto step = [&](bool timed) {
-        double now = hub.Now();
-        for (auto& s : sessions) s->Dispatch(now);
-        for (auto& s : sessions) s->Flush(now);
-        auto t0 = std::chrono::steady_clock::now();
-        hub.Step();
-        return timed ? std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() : 0.0;
-    };
-    for (auto& s : sessions) s->Connect("bench");
-    for (int i = 0; i < 5; ++i) step(false);
-    sessions[0]->CreateRoom("R", {});
-    for (int i = 0; i < 3; ++i) step(false);
-    for (int i = 1; i < clients; ++i) sessions[i]->JoinRoom("R");
-    for (int i = 0; i < 5; ++i) step(false);
+    for (auto& s : sessions) s->Callbacks().remoteCall = [&](const net::msg::RpcEvent&) { ++callsSeen; };
+    room.Form();
     // One room-owned vehicle per rider, as the island's spawners make them.
     std::vector<int32_t> vehicles;
     for (int i = 0; i < clients; ++i) {
@@ -63,8 +45,8 @@ void RunRiders(benchmark::State& state, bool horses) {
         sessions[0]->Instantiate(horses ? "CarPrefabs/Horse0" : "CarPrefabs/Car0", {id}, {}, {}, true);
         vehicles.push_back(id);
     }
-    for (int i = 0; i < 5; ++i) step(false);
-    if (!sessions.back()->InRoom()) {
+    room.Settle(5);
+    if (!room.Formed()) {
         state.SkipWithError("room not formed");
         return;
     }
@@ -94,7 +76,7 @@ void RunRiders(benchmark::State& state, bool horses) {
                 s.SendRpc(view, kUpdateAnimRun, net::RemoteTarget::All, {true}, true);
                 callsSent += 3;
             }
-            serverSeconds += step(true);
+            serverSeconds += room.Step(true);
         }
         for (net::PeerId peer : hub.OpenLinks())
             heldMax = std::max(heldMax, hub.Server().HeldInboundFrames(peer));

@@ -5,39 +5,21 @@
 // is left out. Counters: mirrors delivered and frames the room received per simulated second.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
-#include "net/RoomClient.h"
-#include "net/RoomHub.h"
+#include "bench/HubRoom.h"
 
 namespace {
 
 void RunRoomMirrors(benchmark::State& state, bool masterOnly) {
     const int clients = static_cast<int>(state.range(0));
-    const double frame = 1.0 / 30.0;
-    net::RoomHub hub({}, 1, frame);
-    std::vector<std::unique_ptr<net::RoomClient>> sessions;
+    benchsupport::HubRoom room(clients);
+    net::RoomHub& hub = room.hub;
+    auto& sessions = room.sessions;
     uint64_t mirrorsSeen = 0;
-    for (int i = 0; i < clients; ++i) {
-        sessions.push_back(std::make_unique<net::RoomClient>(hub.TransportFactory()));
-        sessions.back()->Callbacks().mirror = [&](const net::msg::MirrorEvent&) { ++mirrorsSeen; };
-    }
-    auto step = [&](bool timed) {
-        double now = hub.Now();
-        for (auto& s : sessions) s->Dispatch(now);
-        for (auto& s : sessions) s->Flush(now);
-        auto t0 = std::chrono::steady_clock::now();
-        hub.Step();
-        return timed ? std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() : 0.0;
-    };
-    for (auto& s : sessions) s->Connect("bench");
-    for (int i = 0; i < 5; ++i) step(false);
-    sessions[0]->CreateRoom("R", {});
-    for (int i = 0; i < 3; ++i) step(false);
-    for (int i = 1; i < clients; ++i) sessions[i]->JoinRoom("R");
-    for (int i = 0; i < 5; ++i) step(false);
+    for (auto& s : sessions) s->Callbacks().mirror = [&](const net::msg::MirrorEvent&) { ++mirrorsSeen; };
+    room.Form();
     std::vector<int32_t> views;
     std::vector<size_t> senders;
     for (size_t i = 0; i < sessions.size(); ++i) {
@@ -47,8 +29,8 @@ void RunRoomMirrors(benchmark::State& state, bool masterOnly) {
         views.push_back(id);
         senders.push_back(masterOnly ? 0 : i);
     }
-    for (int i = 0; i < 5; ++i) step(false);
-    if (!sessions.back()->InRoom()) {
+    room.Settle(5);
+    if (!room.Formed()) {
         state.SkipWithError("room not formed");
         return;
     }
@@ -60,7 +42,7 @@ void RunRoomMirrors(benchmark::State& state, bool masterOnly) {
     for (auto _ : state) {
         double serverSeconds = 0;
         for (int f = 0; f < 30; ++f) {  // one simulated second
-            sendClock += frame;
+            sendClock += benchsupport::HubRoom::kFrame;
             if (sendClock >= sendInterval - 1e-9) {
                 sendClock -= sendInterval;
                 for (size_t i = 0; i < sessions.size(); ++i) {
@@ -68,7 +50,7 @@ void RunRoomMirrors(benchmark::State& state, bool masterOnly) {
                     sessions[senders[i]]->SendMirror(views[i], mirror);
                 }
             }
-            serverSeconds += step(true);
+            serverSeconds += room.Step(true);
         }
         state.SetIterationTime(serverSeconds);
     }

@@ -9,8 +9,8 @@
 #include <functional>
 #include <optional>
 
-#include "apps/battle/AccountSetup.h"
-#include "apps/battle/ScriptPlacer.h"
+#include "apps/battle/lobby/AccountSetup.h"
+#include "apps/battle/script/ScriptPlacer.h"
 #include "engine/core/Application.h"
 #include "engine/core/NumberText.h"
 #include "engine/host/Downloads.h"
@@ -18,10 +18,10 @@
 #include "engine/nav/NavSystem.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/GameTypes.h"
-#include "game/flow/LinkManager.h"
-#include "game/flow/MatchOptions.h"
-#include "game/flow/SingledModeContraled.h"
-#include "game/flow/SrealControlSyem.h"
+#include "game/flow/match/MatchOptions.h"
+#include "game/flow/match/SingledModeContraled.h"
+#include "game/flow/match/SrealControlSyem.h"
+#include "game/flow/startup/LinkManager.h"
 #include "net/NetworkService.h"
 #include "net/enet/EnetClientTransport.h"
 #include "net/http/CurlDownloadTransport.h"

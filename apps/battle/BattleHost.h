@@ -56,19 +56,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "apps/battle/AccountSetup.h"
-#include "apps/battle/EndPanelReturn.h"
 #include "apps/battle/HostOptions.h"
-#include "apps/battle/LobbyDriver.h"
-#include "apps/battle/MatchMap.h"
 #include "apps/battle/MatchSchedule.h"
-#include "apps/battle/MatchScript.h"
-#include "apps/battle/MatchSummary.h"
-#include "apps/battle/Practice.h"
-#include "apps/battle/PromoStep.h"
 #include "apps/battle/RealTimePacer.h"
-#include "apps/battle/ShopScript.h"
 #include "apps/battle/autopilot/Autopilot.h"
+#include "apps/battle/lobby/AccountSetup.h"
+#include "apps/battle/lobby/EndPanelReturn.h"
+#include "apps/battle/lobby/LobbyDriver.h"
+#include "apps/battle/lobby/PromoStep.h"
+#include "apps/battle/lobby/ShopScript.h"
+#include "apps/battle/report/MatchMap.h"
+#include "apps/battle/report/MatchSummary.h"
+#include "apps/battle/script/MatchScript.h"
+#include "apps/battle/script/Practice.h"
 #include "engine/core/Context.h"
 #include "net/RoomHub.h"
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "apps/battle/MatchSchedule.h"
-#include "apps/battle/MatchScript.h"
-#include "apps/battle/Practice.h"
-#include "apps/battle/ShopScript.h"
+#include "apps/battle/lobby/ShopScript.h"
+#include "apps/battle/script/MatchScript.h"
+#include "apps/battle/script/Practice.h"
 #include "engine/core/NumberText.h"
 
 namespace battle {

@@ -31,9 +31,9 @@
 #include "game/character/camera/MouseOrbitImproved.h"
 #include "game/character/glider/FlightScript.h"
 #include "game/character/glider/TransportationManager.h"
-#include "game/flow/PrefKeys.h"
-#include "game/flow/SafeArea.h"
-#include "game/flow/WuXiaoControl.h"
+#include "game/flow/circle/SafeArea.h"
+#include "game/flow/circle/WuXiaoControl.h"
+#include "game/flow/profile/PrefKeys.h"
 
 namespace game {
 

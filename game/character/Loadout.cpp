@@ -9,8 +9,8 @@
 #include "engine/ui/Image.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/PhotonCharacterView.h"
-#include "game/flow/RPCSender.h"
 #include "game/flow/loot/WeaponData.h"
+#include "game/flow/startup/RPCSender.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
 #include "net/NetworkView.h"
 

@@ -10,8 +10,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/character/CharacterControl.h"
-#include "game/flow/MatchControllerBase.h"
-#include "game/flow/RPCSender.h"
+#include "game/flow/match/MatchControllerBase.h"
+#include "game/flow/startup/RPCSender.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
 #include "net/NetworkService.h"
 

@@ -5,9 +5,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/character/weapons/ComPonentControl.h"
-#include "game/flow/AudioClipManager.h"
-#include "game/flow/RPCSender.h"
+#include "game/character/weapons/firing/ComPonentControl.h"
+#include "game/flow/profile/AudioClipManager.h"
+#include "game/flow/startup/RPCSender.h"
 #include "game/legacy/PlayerMoveControl.h"
 #include "game/legacy/PlayerMoveControlOffline.h"
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "apps/battle/MatchMap.h"
+#include "apps/battle/report/MatchMap.h"
 #include "engine/host/PngCodec.h"
 #include "tests/apps/HostRunSupport.h"
 

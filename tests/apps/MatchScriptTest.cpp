@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "apps/battle/MatchScript.h"
+#include "apps/battle/script/MatchScript.h"
 #include "engine/core/Context.h"
 #include "engine/input/InputSystem.h"
 #include "tests/support/TestWorld.h"

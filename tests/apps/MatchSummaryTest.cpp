@@ -1,4 +1,4 @@
-#include "apps/battle/MatchSummary.h"
+#include "apps/battle/report/MatchSummary.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "apps/battle/Practice.h"
+#include "apps/battle/script/Practice.h"
 #include "engine/core/Context.h"
-#include "game/flow/SingledModeContraled.h"
+#include "game/flow/match/SingledModeContraled.h"
 #include "tests/apps/HostRunSupport.h"
 #include "tests/support/TestWorld.h"
 

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "apps/battle/ScriptPlacer.h"
+#include "apps/battle/script/ScriptPlacer.h"
 #include "engine/core/Context.h"
 #include "game/GameTypes.h"
 #include "game/character/CharacterControl.h"
-#include "game/flow/SingledModeContraled.h"
+#include "game/flow/match/SingledModeContraled.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

@@ -259,18 +259,12 @@ TEST_F(BackendHttpServerTest, ClientsThatNeverFinishTheirHeadersAreCutAtTheDeadl
 }
 
 TEST_F(BackendHttpServerTest, ATlsHandshakeThatNeverStartsIsCutAtTheHeaderDeadline) {
-    if (std::system("command -v openssl >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no openssl tool to make a certificate";
-    const auto cert = folder_.Path() / "cert.pem";
-    const auto key = folder_.Path() / "key.pem";
-    const std::string make =
-        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-        " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-        key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    if (!OpensslPresent()) GTEST_SKIP() << "no openssl tool to make a certificate";
+    const LoopbackCertificate tls(folder_.Path());
+    ASSERT_TRUE(tls.made);
     backend::HttpServerSettings settings;
-    settings.tlsCertFile = cert.string();
-    settings.tlsKeyFile = key.string();
+    settings.tlsCertFile = tls.cert.string();
+    settings.tlsKeyFile = tls.key.string();
     settings.connections = 2;
     settings.headerSeconds = 0.5;
     Start(settings);

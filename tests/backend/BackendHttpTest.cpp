@@ -271,22 +271,16 @@ TEST_F(BackendHttpTest, PlainHttpToAHostOffLoopbackIsNeverSent) {
 }
 
 TEST_F(BackendHttpTest, TlsRoundTripWithAVerifiedCertificate) {
-    if (std::system("command -v openssl >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no openssl tool to make a certificate";
-    const auto cert = folder_.Path() / "cert.pem";
-    const auto key = folder_.Path() / "key.pem";
-    const std::string make =
-        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-        " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-        key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    if (!OpensslPresent()) GTEST_SKIP() << "no openssl tool to make a certificate";
+    const LoopbackCertificate tls(folder_.Path());
+    ASSERT_TRUE(tls.made);
     auto args = FastArgs(folder_.Path() / "tls.sqlite3");
-    args.insert(args.end(), {"--tls-cert", cert.string(), "--tls-key", key.string()});
+    args.insert(args.end(), {"--tls-cert", tls.cert.string(), "--tls-key", tls.key.string()});
     Daemon daemon(args);
     std::string line = daemon.FirstLine(30);
     int port = PortOf(line.substr(0, line.find(" (TLS)")));
     ASSERT_GT(port, 0) << line << daemon.Stderr();
-    RoundTrip(port, true, cert.string());
+    RoundTrip(port, true, tls.cert.string());
 
     // The certificate is verified: without its CA (the system's store instead), and under a
     // host name it does not carry, nothing is sent.
@@ -295,7 +289,7 @@ TEST_F(BackendHttpTest, TlsRoundTripWithAVerifiedCertificate) {
         settings.host = host;
         settings.port = port;
         settings.tls = true;
-        if (std::string(host) == "localhost") settings.caCertFile = cert.string();
+        if (std::string(host) == "localhost") settings.caCertFile = tls.cert.string();
         backend::BackendClient unverified(std::make_unique<backend::HttpTransport>(settings));
         unverified.SetTitleId("BRTEST");
         auto refused = Call<engine::BackendLoginResult>(unverified, [&](auto ok, auto fail) {

@@ -1,9 +1,11 @@
 #pragma once
-// Shared pieces of the backend tests: a temporary folder, a clock the test moves, and
-// helpers that send one request through a client and dispatch once to collect its reply.
+// Shared pieces of the backend tests: a temporary folder, a clock the test moves, a loopback
+// TLS certificate, and helpers that send one request through a client and dispatch once to
+// collect its reply.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -49,6 +51,26 @@ struct Outcome {
     int calls = 0;
     bool Ok() const { return result.has_value(); }
     int Code() const { return error ? error->code : 0; }
+};
+
+// Whether the openssl tool is there to make a certificate (the TLS tests skip without it).
+inline bool OpensslPresent() {
+    return std::system("command -v openssl >/dev/null 2>&1") == 0;
+}
+
+// A self-signed certificate for 127.0.0.1 and its key, made by the openssl tool as cert.pem and
+// key.pem in `folder`; `made` says whether openssl succeeded.
+struct LoopbackCertificate {
+    explicit LoopbackCertificate(const std::filesystem::path& folder)
+        : cert(folder / "cert.pem"), key(folder / "key.pem") {
+        const std::string make =
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+            " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+            key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
+        made = std::system(make.c_str()) == 0;
+    }
+    std::filesystem::path cert, key;
+    bool made = false;
 };
 
 // A context for Dispatch, plus the fixture's service and client.

@@ -2,8 +2,9 @@
 // The clients of an in-process room: one engine::Context per client (seed, label = its index,
 // the shared content), each client's trace lines parsed into its own list of JSON events, an
 // optional room service on the hub's transport, and a first scene. Step() runs every client
-// once, then the hub, as the game host does. The scenario fixtures own one and keep their own
-// set-up (scenes, templates, how each client joins the room) around it.
+// once, then the hub, as the game host does. The scenario fixtures own one (most through
+// testsupport::HubFixture, which adds the accessors and the room join they share) and keep
+// their own set-up (scenes, templates, how each client joins the room) around it.
 //
 // Header-only so the support library does not link the room service: every binary that uses
 // this already links it through the game.

@@ -18,7 +18,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
 #include "game/GameTypes.h"
-#include "game/flow/IslandWorld.h"
+#include "game/flow/match/IslandWorld.h"
 #include "tests/support/SceneHelpers.h"
 #include "tests/support/TestWorld.h"
 

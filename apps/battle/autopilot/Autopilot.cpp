@@ -12,12 +12,12 @@
 #include "engine/ui/Image.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/camera/MouseOrbitImproved.h"
-#include "game/flow/DuQuanTrigger.h"
-#include "game/flow/SafeArea.h"
-#include "game/flow/SingledModeContraled.h"
-#include "game/flow/SrealControlSyem.h"
+#include "game/flow/circle/DuQuanTrigger.h"
+#include "game/flow/circle/SafeArea.h"
 #include "game/flow/loot/ItemSpawner.h"
 #include "game/flow/loot/WeaponData.h"
+#include "game/flow/match/SingledModeContraled.h"
+#include "game/flow/match/SrealControlSyem.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
 
 namespace battle {

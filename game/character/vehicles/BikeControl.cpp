@@ -7,7 +7,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/vehicles/PhotonTransportationView.h"
-#include "game/flow/AudioClipManager.h"
+#include "game/flow/profile/AudioClipManager.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 #include "game/character/CharacterControl.h"
 #include "game/character/vehicles/HorseControl.h"
 #include "game/character/vehicles/PhotonTransportationView.h"
-#include "game/flow/RPCSender.h"
+#include "game/flow/startup/RPCSender.h"
 #include "net/NetworkView.h"
 
 namespace game {

@@ -11,7 +11,7 @@
 #include "game/character/CharacterControl.h"
 #include "game/character/PhotonCharacterView.h"
 #include "game/character/vehicles/TransportationBase.h"
-#include "game/flow/RPCSender.h"
+#include "game/flow/startup/RPCSender.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
 #include "net/NetworkService.h"
 #include "net/NetworkView.h"

@@ -11,7 +11,7 @@
 #include "game/character/PhotonCharacterView.h"
 #include "game/character/glider/TransportationManager.h"
 #include "game/character/vehicles/PhotonTransportationView.h"
-#include "game/flow/RPCSender.h"
+#include "game/flow/startup/RPCSender.h"
 #include "game/opponents/AIMotor.h"
 #include "game/opponents/enemies/Enemy.h"
 #include "game/shared/DamagePackage.h"

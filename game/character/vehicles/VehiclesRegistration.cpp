@@ -7,7 +7,12 @@
 #include "game/character/vehicles/Jerrycan.h"
 #include "game/character/vehicles/PhotonHorseView.h"
 #include "game/character/vehicles/PhotonTransportationView.h"
-#include "game/character/vehicles/VehicleFollowers.h"
+#include "game/character/vehicles/followers/CarCollision.h"
+#include "game/character/vehicles/followers/Chain.h"
+#include "game/character/vehicles/followers/FrontWing.h"
+#include "game/character/vehicles/followers/WheelAlignment.h"
+#include "game/character/vehicles/followers/WheelAlignment_Script.h"
+#include "game/character/vehicles/followers/lookAtBike.h"
 
 namespace game {
 
@@ -19,7 +24,13 @@ void RegisterVehicles(engine::TypeRegistry& reg) {
     RegisterPhotonHorseView(reg);
     RegisterCarControl(reg);
     RegisterJerrycan(reg);
-    RegisterVehicleFollowers(reg);
+    // The display parts that keep a vehicle's meshes in line with its wheels and rider.
+    RegisterChain(reg);
+    RegisterFrontWing(reg);
+    RegisterWheelAlignment(reg);
+    RegisterWheelAlignment_Script(reg);
+    RegisterlookAtBike(reg);
+    RegisterCarCollision(reg);
 }
 
 }  // namespace game

@@ -6,8 +6,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Physics.h"
-#include "game/flow/MatchControllerBase.h"
 #include "game/flow/loot/LootRoom.h"
+#include "game/flow/match/MatchControllerBase.h"
 
 namespace game {
 

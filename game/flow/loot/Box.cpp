@@ -5,9 +5,9 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collider.h"
-#include "game/flow/RPCSender.h"
 #include "game/flow/loot/LootRoom.h"
 #include "game/flow/loot/WeaponData.h"
+#include "game/flow/startup/RPCSender.h"
 
 namespace game {
 

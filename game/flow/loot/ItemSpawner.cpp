@@ -6,10 +6,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
-#include "game/flow/MatchControllerBase.h"
-#include "game/flow/SingledModeContraled.h"
-#include "game/flow/SrealControlSyem.h"
 #include "game/flow/loot/LootRoom.h"
+#include "game/flow/match/MatchControllerBase.h"
+#include "game/flow/match/SingledModeContraled.h"
+#include "game/flow/match/SrealControlSyem.h"
 
 namespace game {
 

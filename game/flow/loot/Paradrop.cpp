@@ -12,12 +12,12 @@
 #include "engine/physics/Physics.h"
 #include "game/character/vehicles/HorseControl.h"
 #include "game/character/vehicles/TransportationBase.h"
-#include "game/flow/MatchControllerBase.h"
-#include "game/flow/SingledModeContraled.h"
-#include "game/flow/SrealControlSyem.h"
 #include "game/flow/loot/LootRoom.h"
 #include "game/flow/loot/ParadropCanvas.h"
 #include "game/flow/loot/PlantReset.h"
+#include "game/flow/match/MatchControllerBase.h"
+#include "game/flow/match/SingledModeContraled.h"
+#include "game/flow/match/SrealControlSyem.h"
 
 namespace game {
 

@@ -9,8 +9,8 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 #include "game/character/CharacterControl.h"
-#include "game/flow/RPCSender.h"
 #include "game/flow/loot/LootRoom.h"
+#include "game/flow/startup/RPCSender.h"
 #include "game/legacy/LegacyPlayer.h"
 
 namespace game {

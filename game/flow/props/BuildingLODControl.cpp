@@ -3,8 +3,8 @@
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
-#include "game/flow/SingledModeContraled.h"
-#include "game/flow/SrealControlSyem.h"
+#include "game/flow/match/SingledModeContraled.h"
+#include "game/flow/match/SrealControlSyem.h"
 
 namespace game {
 

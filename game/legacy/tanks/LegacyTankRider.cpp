@@ -1,7 +1,7 @@
 #include "game/legacy/tanks/LegacyTankRider.h"
 
 #include "engine/core/GameObject.h"
-#include "game/flow/RPCSender.h"
+#include "game/flow/startup/RPCSender.h"
 #include "net/NetworkView.h"
 
 namespace game {

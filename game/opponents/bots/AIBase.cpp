@@ -1,7 +1,7 @@
 #include "game/opponents/bots/AIBase.h"
 
 #include "engine/core/GameObject.h"
-#include "game/flow/RPCSender.h"
+#include "game/flow/startup/RPCSender.h"
 #include "game/opponents/AIMotor.h"
 #include "game/opponents/bots/AIAnim.h"
 #include "game/opponents/bots/CharacterTargetList.h"

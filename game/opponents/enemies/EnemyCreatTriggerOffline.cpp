@@ -10,7 +10,7 @@
 #include "game/character/glider/FlightScript.h"
 #include "game/character/vehicles/HorseControl.h"
 #include "game/character/vehicles/TransportationBase.h"
-#include "game/flow/SingledModeContraled.h"
+#include "game/flow/match/SingledModeContraled.h"
 #include "game/opponents/enemies/DownCreatOffline.h"
 #include "game/opponents/enemies/Enemy.h"
 #include "game/opponents/paths/Paths.h"

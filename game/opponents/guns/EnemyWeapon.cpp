@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
-#include "game/character/weapons/ComPonentControl.h"
+#include "game/character/weapons/firing/ComPonentControl.h"
 
 namespace game {
 

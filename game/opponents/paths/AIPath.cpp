@@ -6,8 +6,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Physics.h"
-#include "game/flow/SafeArea.h"
-#include "game/flow/SrealControlSyem.h"
+#include "game/flow/circle/SafeArea.h"
+#include "game/flow/match/SrealControlSyem.h"
 #include "game/opponents/paratroopers/EnemyCreatTrigger.h"
 #include "game/opponents/paths/Paths.h"
 

@@ -11,7 +11,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/character/ragdoll/RagdollReplace.h"
-#include "game/flow/SrealControlSyem.h"
+#include "game/flow/match/SrealControlSyem.h"
 #include "game/opponents/prototype/LegacyKillCredit.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/host/SecureRandom.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/flow/PrefKeys.h"
+#include "game/flow/profile/PrefKeys.h"
 #include "game/ui/account/PlayFabController.h"
 
 namespace game {

@@ -9,7 +9,7 @@
 #include "engine/core/NumberText.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/flow/PrefKeys.h"
+#include "game/flow/profile/PrefKeys.h"
 
 namespace game {
 

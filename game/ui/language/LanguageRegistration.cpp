@@ -1,6 +1,6 @@
 #include "game/ui/language/LanguageRegistration.h"
 
-#include "game/flow/NameLibrarySystem.h"
+#include "game/flow/profile/NameLibrarySystem.h"
 #include "game/ui/language/GameLanguageController.h"
 #include "game/ui/language/Localization.h"
 

@@ -4,10 +4,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/flow/LinkManager.h"
-#include "game/flow/NameLibrarySystem.h"
-#include "game/flow/PrefKeys.h"
-#include "game/flow/SendToAndroid.h"
+#include "game/flow/profile/NameLibrarySystem.h"
+#include "game/flow/profile/PrefKeys.h"
+#include "game/flow/startup/LinkManager.h"
+#include "game/flow/startup/SendToAndroid.h"
 #include "game/ui/lobby/RealKaitngShow.h"
 
 namespace game {

@@ -6,8 +6,8 @@
 #include "engine/core/NumberText.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/flow/PrefKeys.h"
-#include "game/flow/SendToAndroid.h"
+#include "game/flow/profile/PrefKeys.h"
+#include "game/flow/startup/SendToAndroid.h"
 #include "game/ui/lobby/RealKaitngShow.h"
 
 namespace game {

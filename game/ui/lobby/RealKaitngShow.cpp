@@ -9,10 +9,10 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Physics.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/flow/AudioClipManager.h"
-#include "game/flow/LinkManager.h"
-#include "game/flow/PrefKeys.h"
-#include "game/flow/SendToAndroid.h"
+#include "game/flow/profile/AudioClipManager.h"
+#include "game/flow/profile/PrefKeys.h"
+#include "game/flow/startup/LinkManager.h"
+#include "game/flow/startup/SendToAndroid.h"
 #include "game/ui/lobby/MangerCaseSteded.h"
 
 namespace game {

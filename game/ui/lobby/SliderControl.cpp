@@ -6,8 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/flow/AudioClipManager.h"
-#include "game/flow/PrefKeys.h"
+#include "game/flow/profile/AudioClipManager.h"
+#include "game/flow/profile/PrefKeys.h"
 
 namespace game {
 

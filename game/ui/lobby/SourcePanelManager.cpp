@@ -3,7 +3,7 @@
 #include "engine/core/NumberText.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/flow/PrefKeys.h"
+#include "game/flow/profile/PrefKeys.h"
 #include "game/ui/lobby/RealKaitngShow.h"
 
 namespace game {

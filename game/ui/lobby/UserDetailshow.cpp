@@ -3,7 +3,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/RichText.h"
-#include "game/flow/PrefKeys.h"
+#include "game/flow/profile/PrefKeys.h"
 
 namespace game {
 

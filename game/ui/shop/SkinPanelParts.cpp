@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/flow/PrefKeys.h"
+#include "game/flow/profile/PrefKeys.h"
 #include "game/ui/lobby/RealKaitngShow.h"
 
 namespace game {

@@ -14,7 +14,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/PhotonCharacterView.h"
-#include "game/flow/PrefKeys.h"
+#include "game/flow/profile/PrefKeys.h"
 #include "tests/game/flow/OnlineMatchFixture.h"
 
 namespace matchtest {

@@ -32,13 +32,14 @@
 #include "game/character/vehicles/HorseControl.h"
 #include "game/character/vehicles/PhotonHorseView.h"
 #include "game/character/vehicles/PhotonTransportationView.h"
-#include "game/flow/PrefKeys.h"
-#include "game/flow/SrealControlSyem.h"
+#include "game/flow/match/SrealControlSyem.h"
+#include "game/flow/profile/PrefKeys.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
 #include "net/NetworkService.h"
 #include "net/NetworkView.h"
 #include "net/RoomHub.h"
-#include "tests/support/HubClients.h"
+#include "tests/support/HubFixture.h"
+#include "tests/support/RoomSceneDriver.h"
 #include "tests/support/SceneHelpers.h"
 
 namespace vehiclestest {
@@ -49,25 +50,6 @@ using game::PhotonCharacterView;
 using game::TransportationBase;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-// Holds the room's events from joining until the test scene is up.
-class VehiclesJoinDriver : public engine::Component {
-  public:
-    void Awake() override {
-        engine::Context& ctx = engine::Context::Current();
-        ctx.DontDestroyOnLoad(gameObject());
-        net::NetworkService* service = net::NetworkService::Of(ctx);
-        service->joinedRoom.Subscribe(*this, [service] {
-            service->Session().PauseIncoming();
-            engine::Context::Current().LoadScene("VehiclesTestScene");
-        });
-    }
-    void OnSceneLoaded(const engine::Scene& scene) override {
-        net::NetworkService* service = net::NetworkService::Of(engine::Context::Current());
-        if (service->Session().IsIncomingPaused() && scene.name == "VehiclesTestScene")
-            service->Session().ResumeIncoming();
-    }
-};
 
 // A match scene of the tests' own: flat ground (200 m square, top at 0), the HUD, a camera,
 // the vehicle registry and a running match controller (damage counts outside the waiting room).
@@ -81,14 +63,14 @@ constexpr const char* kScene = R"({"objects": [
   {"name": "GameControl", "components": [{"type": "NetworkView", "viewID": 2},
     {"type": "SrealControlSyem", "isWait": false}]}]})";
 
-class VehiclesOnlineTest : public ::testing::Test {
+class VehiclesOnlineTest : public testsupport::HubFixture {
   protected:
-    VehiclesOnlineTest() {
+    VehiclesOnlineTest() : HubFixture(9) {
         game::RegisterGameTypes(registry);
-        registry.Component<VehiclesJoinDriver>("VehiclesTestJoinDriver");
+        testsupport::RegisterRoomSceneDriver(registry);
         content = testsupport::LoadContentOrEmpty(BR_CONTENT_DIR);
         content->AddScene("VehiclesTestLobby", nlohmann::json::parse(R"({"objects": [
-              {"name": "Driver", "components": [{"type": "VehiclesTestJoinDriver"}]}]})"),
+              {"name": "Driver", "components": [{"type": "RoomSceneDriver", "scene": "VehiclesTestScene"}]}]})"),
                           false);
         content->AddScene("VehiclesTestScene", nlohmann::json::parse(kScene), false);
     }
@@ -97,22 +79,8 @@ class VehiclesOnlineTest : public ::testing::Test {
         clients.clear();
     }
 
-    engine::Context& Ctx(size_t i) { return *clients.at(i); }
-    net::NetworkService& Service(size_t i) { return *net::NetworkService::Of(Ctx(i)); }
-    template <class F>
-    auto In(size_t i, F&& fn) {
-        engine::ContextScope scope(Ctx(i));
-        return fn();
-    }
     game::SrealControlSyem* Controller(size_t i) {
         return In(i, [] { return game::SrealControlSyem::Instance().Get(); });
-    }
-    void Step(int frames = 1) { room.Step(frames); }
-    bool StepUntil(const std::function<bool()>& condition, int maxFrames) {
-        return testsupport::StepUntil(condition, maxFrames, [this] { Step(); });
-    }
-    std::vector<nlohmann::json> Events(size_t i, const std::string& kind) const {
-        return room.Events(i, kind);
     }
 
     // n clients (players P0, P1, ...) in one room, client 0 the master, each with its own
@@ -127,12 +95,8 @@ class VehiclesOnlineTest : public ::testing::Test {
             room.Add(70 + i, "VehiclesTestLobby", how);
         }
         for (size_t i = 0; i < n; ++i) {
-            ASSERT_TRUE(In(i, [&] { return Service(i).Session().Connect("vehicles-test"); }));
-            ASSERT_TRUE(StepUntil([&] { return Service(i).Session().InLobby(); }, 60));
-            In(i, [&] {
-                return i == 0 ? Service(i).Session().CreateRoom("V", net::RoomOptions{100, true, true})
-                              : Service(i).Session().JoinRoom("V");
-            });
+            ASSERT_TRUE(
+                ConnectAndJoin(i, "vehicles-test", "V", i == 0, net::RoomOptions{100, true, true}, 60));
             ASSERT_TRUE(StepUntil([&] { return Ctx(i).ActiveScene().name == "VehiclesTestScene"; }, 60));
         }
         Step(3);
@@ -152,13 +116,6 @@ class VehiclesOnlineTest : public ::testing::Test {
             60));
         Step(2 * 30);  // every drop landed
     }
-
-    engine::TypeRegistry registry;
-    testsupport::HubClients room{registry, 9};
-    net::RoomHub& hub = room.hub;
-    std::shared_ptr<engine::ContentLibrary>& content = room.content;
-    std::vector<std::unique_ptr<engine::Context>>& clients = room.clients;
-    std::deque<std::vector<nlohmann::json>>& traces = room.traces;
 
     // The object of client i whose network view is `view`, or null.
     engine::GameObject* Copy(size_t i, int view) {

@@ -23,7 +23,7 @@
 #include "game/character/vehicles/CarControll.h"
 #include "game/character/vehicles/HorseControl.h"
 #include "game/character/vehicles/TransportationBase.h"
-#include "game/flow/DuQuanTrigger.h"
+#include "game/flow/circle/DuQuanTrigger.h"
 #include "game/opponents/AIMotor.h"
 #include "tests/support/SceneHelpers.h"
 #include "tests/support/TestWorld.h"

@@ -9,8 +9,8 @@
 #include "engine/core/Context.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/GameTypes.h"
-#include "game/flow/AudioClipManager.h"
-#include "game/flow/PlayerPrefsManager.h"
+#include "game/flow/profile/AudioClipManager.h"
+#include "game/flow/profile/PlayerPrefsManager.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

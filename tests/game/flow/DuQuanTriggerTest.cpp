@@ -14,8 +14,8 @@
 #include "engine/physics/CharacterController.h"
 #include "game/GameTypes.h"
 #include "game/character/CharacterControl.h"
-#include "game/flow/DuQuanTrigger.h"
-#include "game/flow/SafeArea.h"
+#include "game/flow/circle/DuQuanTrigger.h"
+#include "game/flow/circle/SafeArea.h"
 #include "tests/support/SceneHelpers.h"
 #include "tests/support/TestWorld.h"
 

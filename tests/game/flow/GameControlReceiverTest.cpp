@@ -2,7 +2,7 @@
 // scene switch it releases (also when it arrives before the waiting room's preload exists).
 #include <gmock/gmock.h>
 
-#include "game/flow/RPCSender.h"
+#include "game/flow/startup/RPCSender.h"
 #include "tests/game/flow/OnlineMatchFixture.h"
 
 namespace matchtest {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Context.h"
-#include "game/flow/MatchOptions.h"
+#include "game/flow/match/MatchOptions.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

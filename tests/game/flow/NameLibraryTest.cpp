@@ -11,7 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/GameTypes.h"
-#include "game/flow/NameLibrarySystem.h"
+#include "game/flow/profile/NameLibrarySystem.h"
 #include "tests/support/SceneHelpers.h"
 #include "tests/support/TestWorld.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/character/CharacterControl.h"
-#include "game/flow/RPCSender.h"
+#include "game/flow/startup/RPCSender.h"
 #include "game/opponents/AIMotor.h"
 #include "tests/game/opponents/BotArena.h"
 

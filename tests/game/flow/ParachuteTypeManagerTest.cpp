@@ -8,7 +8,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
 #include "game/GameTypes.h"
-#include "game/flow/ParachuteTypeManager.h"
+#include "game/flow/profile/ParachuteTypeManager.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "engine/core/Context.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/GameTypes.h"
-#include "game/flow/PlayerPrefsManager.h"
-#include "game/flow/PrefKeys.h"
+#include "game/flow/profile/PlayerPrefsManager.h"
+#include "game/flow/profile/PrefKeys.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

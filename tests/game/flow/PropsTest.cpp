@@ -13,7 +13,7 @@
 #include "engine/render/LODGroup.h"
 #include "engine/render/Renderer.h"
 #include "game/GameTypes.h"
-#include "game/flow/SingledModeContraled.h"
+#include "game/flow/match/SingledModeContraled.h"
 #include "game/flow/props/BuildingLODControl.h"
 #include "game/flow/props/DoorController.h"
 #include "game/flow/props/LODcontrol.h"

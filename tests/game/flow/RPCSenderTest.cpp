@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/NumberText.h"
-#include "game/flow/RPCSender.h"
+#include "game/flow/startup/RPCSender.h"
 #include "tests/game/flow/StartupFlowFixture.h"
 
 namespace {

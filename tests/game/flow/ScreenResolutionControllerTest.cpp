@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/host/HostBridge.h"
 #include "engine/render/Screen.h"
-#include "game/flow/ScreenResolutionController.h"
+#include "game/flow/startup/ScreenResolutionController.h"
 #include "tests/game/flow/StartupFlowFixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/core/Context.h"
 #include "engine/host/HostBridge.h"
 #include "game/GameTypes.h"
-#include "game/flow/SendToAndroid.h"
+#include "game/flow/startup/SendToAndroid.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/GameTypes.h"
 #include "game/character/CharacterControl.h"
-#include "game/flow/SendToAndroid.h"
-#include "game/flow/SingledModeContraled.h"
+#include "game/flow/match/SingledModeContraled.h"
+#include "game/flow/startup/SendToAndroid.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
 #include "tests/support/SceneHelpers.h"
 

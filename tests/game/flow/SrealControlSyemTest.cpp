@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/character/CharacterControl.h"
-#include "game/flow/RPCSender.h"
+#include "game/flow/startup/RPCSender.h"
 #include "game/opponents/AIMotor.h"
 #include "tests/game/flow/OnlineMatchFixture.h"
 

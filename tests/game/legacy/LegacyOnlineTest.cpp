@@ -14,13 +14,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/GameTypes.h"
-#include "game/flow/PrefKeys.h"
-#include "game/flow/SrealControlSyem.h"
+#include "game/flow/match/SrealControlSyem.h"
+#include "game/flow/profile/PrefKeys.h"
 #include "game/legacy/PlayerMoveControl.h"
 #include "net/NetworkService.h"
 #include "net/NetworkView.h"
 #include "net/RoomHub.h"
-#include "tests/support/HubClients.h"
+#include "tests/support/HubFixture.h"
 #include "tests/support/SceneHelpers.h"
 
 namespace {
@@ -28,7 +28,7 @@ namespace {
 using game::LegacyPlayer;
 using game::PlayerMoveControl;
 
-class LegacyOnlineTest : public ::testing::Test {
+class LegacyOnlineTest : public testsupport::HubFixture {
   protected:
     LegacyOnlineTest() {
         game::RegisterGameTypes(registry);
@@ -54,25 +54,8 @@ class LegacyOnlineTest : public ::testing::Test {
         engine::PlayerPrefs::SetString(game::PrefKeys::PlayerName, name);
         return index;
     }
-    engine::Context& Ctx(size_t i) { return *clients.at(i); }
-    net::NetworkService& Service(size_t i) { return *net::NetworkService::Of(Ctx(i)); }
-    template <class F>
-    auto In(size_t i, F&& fn) {
-        engine::ContextScope scope(Ctx(i));
-        return fn();
-    }
-    void Step(int frames = 1) { room.Step(frames); }
-    bool StepUntil(const std::function<bool()>& condition, int maxFrames) {
-        return testsupport::StepUntil(condition, maxFrames, [this] { Step(); });
-    }
     void Join(size_t i, bool create) {
-        In(i, [&] { return Service(i).Session().Connect("legacy-test"); });
-        ASSERT_TRUE(StepUntil([&] { return Service(i).Session().InLobby(); }, 30));
-        In(i, [&] {
-            return create ? Service(i).Session().CreateRoom("L", net::RoomOptions{10, true, true})
-                          : Service(i).Session().JoinRoom("L");
-        });
-        ASSERT_TRUE(StepUntil([&] { return Service(i).Session().InRoom(); }, 30));
+        ASSERT_TRUE(JoinRoom(i, "legacy-test", "L", create, net::RoomOptions{10, true, true}));
     }
     // Client i's own legacy player, made as the match's jump makes it.
     int Spawn(size_t i) {
@@ -92,9 +75,6 @@ class LegacyOnlineTest : public ::testing::Test {
             return nullptr;
         });
     }
-    std::vector<nlohmann::json> Events(size_t i, const std::string& kind) const {
-        return room.Events(i, kind);
-    }
     size_t Sent(size_t i, const std::string& method) const {
         size_t n = 0;
         for (auto& e : traces.at(i))
@@ -105,13 +85,6 @@ class LegacyOnlineTest : public ::testing::Test {
     float Alive(size_t i) {
         return In(i, [] { return game::SrealControlSyem::Instance()->AliveCount(); });
     }
-
-    engine::TypeRegistry registry;
-    testsupport::HubClients room{registry};
-    net::RoomHub& hub = room.hub;
-    std::shared_ptr<engine::ContentLibrary>& content = room.content;
-    std::vector<std::unique_ptr<engine::Context>>& clients = room.clients;
-    std::deque<std::vector<nlohmann::json>>& traces = room.traces;
 };
 
 TEST_F(LegacyOnlineTest, NamesReachEveryCopyLateJoinersTooAndEachCopyIsNamedForItsClient) {

@@ -13,7 +13,7 @@
 #include "game/character/ragdoll/RagdollReplace.h"
 #include "game/character/vehicles/BikeControl.h"
 #include "game/character/vehicles/CarControll.h"
-#include "game/flow/DuQuanTrigger.h"
+#include "game/flow/circle/DuQuanTrigger.h"
 #include "game/opponents/AIMotor.h"
 #include "game/opponents/bots/CharacterTargetList.h"
 #include "tests/game/opponents/BotArena.h"

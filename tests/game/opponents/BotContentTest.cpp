@@ -15,7 +15,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "game/GameTypes.h"
-#include "game/character/weapons/ComPonentControl.h"
+#include "game/character/weapons/firing/ComPonentControl.h"
 #include "game/opponents/AIMotor.h"
 #include "game/opponents/bots/AIHead.h"
 #include "game/opponents/guns/EnemyAudio.h"

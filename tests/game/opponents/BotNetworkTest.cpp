@@ -8,9 +8,9 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
-#include "game/flow/GameControlReceiver.h"
-#include "game/flow/RPCSender.h"
 #include "game/flow/loot/Box.h"
+#include "game/flow/match/GameControlReceiver.h"
+#include "game/flow/startup/RPCSender.h"
 #include "game/opponents/AIMotor.h"
 #include "game/opponents/guns/EnemyAudio.h"
 #include "game/opponents/guns/EnemyWeapon.h"

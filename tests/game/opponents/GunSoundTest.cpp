@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/GameTypes.h"
-#include "game/character/weapons/ComPonentControl.h"
+#include "game/character/weapons/firing/ComPonentControl.h"
 #include "game/opponents/bots/AIWeapon.h"
 #include "game/opponents/guns/EnemyAudio.h"
 #include "game/opponents/guns/EnemyGunHolder.h"

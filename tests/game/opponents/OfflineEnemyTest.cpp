@@ -17,7 +17,7 @@
 #include "engine/physics/Physics.h"
 #include "game/GameTypes.h"
 #include "game/character/CharacterControl.h"
-#include "game/flow/SingledModeContraled.h"
+#include "game/flow/match/SingledModeContraled.h"
 #include "game/opponents/enemies/Enemy.h"
 #include "game/opponents/enemies/PlayerLocked.h"
 #include "game/ui/hud/GameOnThePadPanel.h"

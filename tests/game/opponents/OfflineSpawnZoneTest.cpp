@@ -13,7 +13,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "game/GameTypes.h"
 #include "game/character/CharacterControl.h"
-#include "game/flow/SingledModeContraled.h"
+#include "game/flow/match/SingledModeContraled.h"
 #include "game/opponents/enemies/DownCreatOffline.h"
 #include "game/opponents/enemies/Enemy.h"
 #include "game/opponents/enemies/EnemyCreatTriggerOffline.h"

@@ -25,7 +25,7 @@
 #include "game/character/camera/HandPlacement.h"
 #include "game/character/glider/FlightScript.h"
 #include "game/character/glider/TransportationManager.h"
-#include "game/flow/WuXiaoControl.h"
+#include "game/flow/circle/WuXiaoControl.h"
 #include "tests/support/SceneHelpers.h"
 #include "tests/support/TestWorld.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/host/HostBridge.h"
 #include "game/character/PhotonCharacterView.h"
-#include "game/character/weapons/BulletTrigger.h"
+#include "game/character/weapons/projectiles/BulletTrigger.h"
 #include "game/opponents/AIMotor.h"
 #include "tests/game/character/weapons/CharacterFixture.h"
 

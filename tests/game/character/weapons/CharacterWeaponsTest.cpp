@@ -9,7 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
 #include "game/character/PhotonCharacterView.h"
-#include "game/character/weapons/PoolController.h"
+#include "game/character/weapons/pools/PoolController.h"
 #include "game/flow/props/glassBreaker.h"
 #include "game/opponents/AIMotor.h"
 #include "game/ui/hud/GameOnThePadPanel.h"

@@ -6,7 +6,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
-#include "game/character/weapons/ComPonentControl.h"
+#include "game/character/weapons/firing/ComPonentControl.h"
 #include "tests/game/character/weapons/WeaponsFixture.h"
 
 namespace weaponstest {

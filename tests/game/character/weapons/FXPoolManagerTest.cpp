@@ -3,8 +3,8 @@
 // and without growing.
 #include <gtest/gtest.h>
 
-#include "game/character/weapons/FXPoolManager.h"
-#include "game/character/weapons/PoolManager.h"
+#include "game/character/weapons/pools/FXPoolManager.h"
+#include "game/character/weapons/pools/PoolManager.h"
 #include "tests/game/character/weapons/WeaponsFixture.h"
 
 namespace weaponstest {

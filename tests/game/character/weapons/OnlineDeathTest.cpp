@@ -10,36 +10,18 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "game/character/PhotonCharacterView.h"
-#include "game/character/weapons/RPGBullet.h"
-#include "game/flow/SrealControlSyem.h"
+#include "game/character/weapons/projectiles/RPGBullet.h"
+#include "game/flow/match/SrealControlSyem.h"
 #include "net/NetworkService.h"
 #include "net/RoomHub.h"
 #include "tests/game/character/weapons/CharacterFixture.h"
-#include "tests/support/HubClients.h"
+#include "tests/support/HubFixture.h"
+#include "tests/support/RoomSceneDriver.h"
 
 namespace weaponstest {
 namespace {
 
 using game::CharacterControl;
-
-// Holds the room's events from joining until the test scene is up.
-class OnlineJoinDriver : public engine::Component {
-  public:
-    void Awake() override {
-        engine::Context& ctx = engine::Context::Current();
-        ctx.DontDestroyOnLoad(gameObject());
-        net::NetworkService* service = net::NetworkService::Of(ctx);
-        service->joinedRoom.Subscribe(*this, [service] {
-            service->Session().PauseIncoming();
-            engine::Context::Current().LoadScene("WeaponsOnlineScene");
-        });
-    }
-    void OnSceneLoaded(const engine::Scene& scene) override {
-        net::NetworkService* service = net::NetworkService::Of(engine::Context::Current());
-        if (service->Session().IsIncomingPaused() && scene.name == "WeaponsOnlineScene")
-            service->Session().ResumeIncoming();
-    }
-};
 
 // The death box's entries as the box receives them.
 class DeathBoxRecorder : public engine::Component {
@@ -53,15 +35,16 @@ class DeathBoxRecorder : public engine::Component {
     }
 };
 
-class OnlineDeathTest : public ::testing::Test {
+class OnlineDeathTest : public testsupport::HubFixture {
   protected:
+    OnlineDeathTest() : HubFixture(*WeaponsFixture::Shared().registry, 7) {}
     static void SetUpTestSuite() {
         CharacterFixture::SetUpTestSuite();
         engine::TypeRegistry& reg = *WeaponsFixture::Shared().registry;
         static bool added = false;
         if (added) return;
         added = true;
-        reg.Component<OnlineJoinDriver>("WeaponsTestJoinDriver");
+        testsupport::RegisterRoomSceneDriver(reg);
         reg.Component<DeathBoxRecorder>("WeaponsTestDeathBox");
         reg.Remote<&DeathBoxRecorder::SetPlayerDropItemToBox>("SetPlayerDropItemToBox",
                                                               engine::ReceivePolicy::ControllerOnly);
@@ -69,27 +52,13 @@ class OnlineDeathTest : public ::testing::Test {
         content.AddTemplate("WeaponsTest/DeathBox", nlohmann::json::parse(R"({"object": {"name": "DeathBox",
             "components": [{"type": "NetworkView"}, {"type": "WeaponsTestDeathBox"}]}})"));
         content.AddScene("WeaponsOnlineLobby", nlohmann::json::parse(R"({"objects": [
-            {"name": "Driver", "components": [{"type": "WeaponsTestJoinDriver"}]}]})"),
+            {"name": "Driver", "components": [{"type": "RoomSceneDriver", "scene": "WeaponsOnlineScene"}]}]})"),
                          false);
         content.AddScene("WeaponsOnlineScene", nlohmann::json::parse(R"({"objects": [
             {"template": "UI/GameOnThePadPanel"}, {"template": "Weapons/PoolController"},
             {"name": "GameControl", "components": [{"type": "NetworkView", "viewID": 2},
               {"type": "SrealControlSyem", "isWait": false}]}]})"),
                          false);
-    }
-    template <class F>
-    auto In(size_t i, F&& fn) {
-        engine::ContextScope scope(*clients[i]);
-        return fn();
-    }
-    net::NetworkService& Service(size_t i) { return *net::NetworkService::Of(*clients[i]); }
-    void Step(int frames = 1) { room.Step(frames); }
-    bool StepUntil(const std::function<bool()>& condition, int maxFrames) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (condition()) return true;
-            Step();
-        }
-        return condition();
     }
     std::vector<CharacterControl*> Characters(size_t i) {
         return In(i, [&] {
@@ -109,9 +78,6 @@ class OnlineDeathTest : public ::testing::Test {
             if (OwnerIndex(*c) == owner) return c;
         return nullptr;
     }
-    std::vector<nlohmann::json> Events(size_t i, const std::string& kind) const {
-        return room.Events(i, kind);
-    }
     float Alive(size_t i) {
         return In(i, [] { return game::SrealControlSyem::Instance()->AliveCount(); });
     }
@@ -122,12 +88,8 @@ class OnlineDeathTest : public ::testing::Test {
         how.captureLog = true;
         for (size_t i = 0; i < 3; ++i) room.Add(40 + i, "WeaponsOnlineLobby", how);
         for (size_t i = 0; i < 3; ++i) {
-            ASSERT_TRUE(In(i, [&] { return Service(i).Session().Connect("weapons-test"); }));
-            ASSERT_TRUE(StepUntil([&] { return Service(i).Session().InLobby(); }, 60));
-            In(i, [&] {
-                return i == 0 ? Service(i).Session().CreateRoom("W", net::RoomOptions{100, true, true})
-                              : Service(i).Session().JoinRoom("W");
-            });
+            ASSERT_TRUE(
+                ConnectAndJoin(i, "weapons-test", "W", i == 0, net::RoomOptions{100, true, true}, 60));
             ASSERT_TRUE(
                 StepUntil([&] { return clients[i]->ActiveScene().name == "WeaponsOnlineScene"; }, 60));
         }
@@ -165,11 +127,6 @@ class OnlineDeathTest : public ::testing::Test {
         if (HasFailure()) room.PrintWarnings(std::numeric_limits<int>::max());
         clients.clear();
     }
-
-    testsupport::HubClients room{*WeaponsFixture::Shared().registry, 7};
-    net::RoomHub& hub = room.hub;
-    std::vector<std::unique_ptr<engine::Context>>& clients = room.clients;
-    std::deque<std::vector<nlohmann::json>>& traces = room.traces;
 };
 
 TEST_F(OnlineDeathTest, TwoLethalShotsAtOnceRunOneDeathPerCopyAndOnlyTheOwnerFillsItsBox) {

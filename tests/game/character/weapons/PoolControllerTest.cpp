@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/BoxCollider.h"
-#include "game/character/weapons/AutoRecycleEffect.h"
-#include "game/character/weapons/HitMarks.h"
-#include "game/character/weapons/PoolController.h"
-#include "game/character/weapons/RandomFakeImpact.h"
+#include "game/character/weapons/effects/AutoRecycleEffect.h"
+#include "game/character/weapons/effects/HitMarks.h"
+#include "game/character/weapons/effects/RandomFakeImpact.h"
+#include "game/character/weapons/pools/PoolController.h"
 #include "tests/game/character/weapons/WeaponsFixture.h"
 
 namespace weaponstest {

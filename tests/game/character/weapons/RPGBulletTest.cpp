@@ -4,7 +4,7 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/character/weapons/RPGBullet.h"
+#include "game/character/weapons/projectiles/RPGBullet.h"
 #include "tests/game/character/weapons/WeaponsFixture.h"
 
 namespace weaponstest {

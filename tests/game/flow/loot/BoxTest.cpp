@@ -11,9 +11,9 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/flow/RPCSender.h"
 #include "game/flow/loot/Box.h"
 #include "game/flow/loot/WeaponData.h"
+#include "game/flow/startup/RPCSender.h"
 #include "tests/game/flow/loot/LootFixture.h"
 
 namespace {

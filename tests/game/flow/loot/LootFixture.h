@@ -6,7 +6,7 @@
 // the crate's map marker, one airdrop point, and a disabled match controller holding the loot
 // lists — and either one offline context or several clients in one room of an in-process hub
 // (client 0 creates it and is master), each standing in that scene. The clients, their traces
-// and the stepping (every client, then the hub) are a testsupport::HubClients.
+// and the stepping (every client, then the hub) are a testsupport::HubFixture.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,12 +24,12 @@
 #include "game/GameTypes.h"
 #include "net/NetworkService.h"
 #include "net/RoomHub.h"
-#include "tests/support/HubClients.h"
+#include "tests/support/HubFixture.h"
 #include "tests/support/SceneHelpers.h"
 
 namespace loottest {
 
-class LootFixture : public ::testing::Test {
+class LootFixture : public testsupport::HubFixture {
   protected:
     LootFixture() {
         game::RegisterGameTypes(registry);
@@ -107,19 +107,9 @@ class LootFixture : public ::testing::Test {
         if (HasFailure()) room.PrintWarnings(40);
     }
 
-    engine::Context& Ctx(size_t i) { return *clients.at(i); }
-    net::NetworkService& Service(size_t i) { return *net::NetworkService::Of(Ctx(i)); }
-    net::RoomClient& Session(size_t i) { return Service(i).Session(); }
     bool InRoom(size_t i) {
         net::NetworkService* s = net::NetworkService::Of(Ctx(i));
         return s && s->Session().InRoom();
-    }
-
-    // Runs `fn` with client i's context current.
-    template <class F>
-    decltype(auto) In(size_t i, F&& fn) {
-        engine::ContextScope scope(Ctx(i));
-        return fn();
     }
 
     engine::Context& AddClient(bool online) {
@@ -141,21 +131,10 @@ class LootFixture : public ::testing::Test {
     void StartOnline(size_t n) {
         for (size_t i = 0; i < n; ++i) {
             AddClient(true);
-            ASSERT_TRUE(In(i, [&] { return Session(i).Connect("loot-test"); }));
-            ASSERT_TRUE(StepUntil([&] { return Session(i).InLobby(); }, 30));
-            In(i, [&] {
-                return i == 0 ? Session(i).CreateRoom("R", net::RoomOptions{100, true, true})
-                              : Session(i).JoinRoom("R");
-            });
-            ASSERT_TRUE(StepUntil([&] { return Session(i).InRoom(); }, 30));
+            ASSERT_TRUE(JoinRoom(i, "loot-test", "R", i == 0, net::RoomOptions{100, true, true}));
             In(i, [&] { return Ctx(i).LoadSceneNow("LootTest_SrealControlSyem"); });
         }
         Step(2);
-    }
-
-    void Step(int frames = 1) { room.Step(frames); }
-    bool StepUntil(const std::function<bool()>& condition, int maxFrames) {
-        return testsupport::StepUntil(condition, maxFrames, [this] { Step(); });
     }
 
     // The live objects of client i whose name is `name` (copies keep their template's name).
@@ -167,18 +146,6 @@ class LootFixture : public ::testing::Test {
             return out;
         });
     }
-
-    // The trace events of one kind on client i, in order.
-    std::vector<nlohmann::json> Events(size_t i, const std::string& kind) const {
-        return room.Events(i, kind);
-    }
-
-    engine::TypeRegistry registry;
-    testsupport::HubClients room{registry};
-    net::RoomHub& hub = room.hub;
-    std::shared_ptr<engine::ContentLibrary>& content = room.content;
-    std::vector<std::unique_ptr<engine::Context>>& clients = room.clients;
-    std::deque<std::vector<nlohmann::json>>& traces = room.traces;
 };
 
 }  // namespace loottest

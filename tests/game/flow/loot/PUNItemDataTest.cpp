@@ -5,8 +5,8 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
-#include "game/flow/RPCSender.h"
 #include "game/flow/loot/PUNItemData.h"
+#include "game/flow/startup/RPCSender.h"
 #include "tests/game/flow/loot/LootFixture.h"
 
 namespace {

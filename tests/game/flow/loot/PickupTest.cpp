@@ -11,8 +11,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "game/character/CharacterControl.h"
-#include "game/flow/RPCSender.h"
 #include "game/flow/loot/WeaponData.h"
+#include "game/flow/startup/RPCSender.h"
 #include "tests/game/flow/loot/LootFixture.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "engine/render/Camera.h"
 #include "game/GameTypes.h"
 #include "game/character/PlayerCamera.h"
-#include "game/flow/MatchControllerBase.h"
+#include "game/flow/match/MatchControllerBase.h"
 #include "game/legacy/tanks/TankControl.h"
 #include "game/legacy/tanks/TankControlOffline.h"
 #include "game/ui/hud/GameOnThePadPanel.h"

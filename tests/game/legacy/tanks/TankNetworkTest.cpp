@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/core/TypeRegistry.h"
-#include "game/flow/RPCSender.h"
+#include "game/flow/startup/RPCSender.h"
 #include "net/NetworkService.h"
 #include "net/RoomHub.h"
 #include "tests/game/legacy/tanks/TankFixture.h"
-#include "tests/support/HubClients.h"
+#include "tests/support/HubFixture.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ json Arena() {
                  {{"name", "PlayerPos"}, {"position", {4, 0.5, 0}}}}}}}}};
 }
 
-class TankNetworkTest : public ::testing::Test {
+class TankNetworkTest : public testsupport::HubFixture {
   protected:
     TankNetworkTest() {
         game::RegisterGameTypes(registry);
@@ -54,7 +54,7 @@ class TankNetworkTest : public ::testing::Test {
         testsupport::HubClients::Options how;
         how.captureLog = true;
         for (int i = 0; i < 2; ++i) room.Add(40 + i, "TankArena", how);
-        for (int i = 0; i < 2; ++i) Join(i);
+        for (size_t i = 0; i < 2; ++i) Join(i);
         Step(2);
         for (int i = 0; i < 2; ++i) {
             OnlineTank& t = Tank(i);
@@ -77,27 +77,12 @@ class TankNetworkTest : public ::testing::Test {
     }
     ~TankNetworkTest() override { clients.clear(); }
 
-    template <class F>
-    auto In(size_t i, F&& fn) {
-        engine::ContextScope scope(*clients.at(i));
-        return fn();
-    }
-    net::NetworkService& Service(size_t i) { return *net::NetworkService::Of(*clients.at(i)); }
     int Actor(size_t i) { return Service(i).Session().LocalActor(); }
     OnlineTank& Tank(size_t i) {
         return *In(i, [&] { return testsupport::ObjectAt(*clients[i], "Tank")->GetComponent<OnlineTank>(); });
     }
-    void Step(int frames = 1) { room.Step(frames); }
-    void Join(int i) {
-        In(i, [&] { return Service(i).Session().Connect("tank-test"); });
-        ASSERT_TRUE(
-            testsupport::StepUntil([&] { return Service(i).Session().InLobby(); }, 30, [&] { Step(); }));
-        In(i, [&] {
-            return i == 0 ? Service(i).Session().CreateRoom("T", net::RoomOptions{4, true, true})
-                          : Service(i).Session().JoinRoom("T");
-        });
-        ASSERT_TRUE(
-            testsupport::StepUntil([&] { return Service(i).Session().InRoom(); }, 30, [&] { Step(); }));
+    void Join(size_t i) {
+        ASSERT_TRUE(JoinRoom(i, "tank-test", "T", i == 0, net::RoomOptions{4, true, true}));
     }
     // Client i sends a call of the tank to All.
     template <class M, class... A>
@@ -117,12 +102,7 @@ class TankNetworkTest : public ::testing::Test {
             return live;
         });
     }
-    std::vector<json> Events(size_t i, const std::string& kind) { return room.Events(i, kind); }
 
-    engine::TypeRegistry registry;
-    testsupport::HubClients room{registry};
-    std::shared_ptr<engine::ContentLibrary>& content = room.content;
-    std::vector<std::unique_ptr<engine::Context>>& clients = room.clients;
     std::unique_ptr<FakeRider> rider;
 };
 

@@ -16,7 +16,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/GameTypes.h"
 #include "game/character/ragdoll/RagdollReplace.h"
-#include "game/flow/SrealControlSyem.h"
+#include "game/flow/match/SrealControlSyem.h"
 #include "game/opponents/prototype/EnemyController.h"
 #include "tests/support/SceneHelpers.h"
 #include "tests/support/TestWorld.h"

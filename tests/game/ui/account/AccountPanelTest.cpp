@@ -30,7 +30,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/GameTypes.h"
-#include "game/flow/PrefKeys.h"
+#include "game/flow/profile/PrefKeys.h"
 #include "game/ui/account/InfoPlayfabLogined.h"
 #include "game/ui/account/PlayFabController.h"
 #include "tests/support/TestWorld.h"

@@ -17,7 +17,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/RichText.h"
 #include "game/GameTypes.h"
-#include "game/flow/PrefKeys.h"
+#include "game/flow/profile/PrefKeys.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
 #include "game/ui/hud/SoundDirHide.h"
 #include "game/ui/hud/UiController.h"

@@ -21,7 +21,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 #include "game/GameTypes.h"
-#include "game/flow/NameLibrarySystem.h"
+#include "game/flow/profile/NameLibrarySystem.h"
 #include "game/ui/language/GameLanguageController.h"
 #include "game/ui/language/Localization.h"
 #include "tests/support/SceneHelpers.h"

@@ -1,0 +1,18 @@
+#include "apps/battle/lobby/ScenePath.h"
+
+#include "engine/core/Context.h"
+#include "engine/core/ObjectPath.h"
+#include "engine/ui/Button.h"
+
+namespace battle {
+
+engine::GameObject* ObjectAt(engine::Context& ctx, std::string_view path) {
+    return engine::FindObjectAtPath(ctx, path);
+}
+
+bool ClickAt(engine::Context& ctx, std::string_view path) {
+    engine::Button* button = ComponentAt<engine::Button>(ctx, path);
+    return button && button->Click();
+}
+
+}  // namespace battle

@@ -1,0 +1,11 @@
+#include "game/character/vehicles/followers/CarCollision.h"
+
+#include "engine/core/TypeRegistry.h"
+
+namespace game {
+
+void RegisterCarCollision(engine::TypeRegistry& reg) {
+    reg.Component<CarCollision>("CarCollision");
+}
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#include "game/character/weapons/effects/SelfDestroy.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Context.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace game {
+
+void SelfDestroy::Start() {
+    aSource = GetComponent<engine::AudioSource>();
+    if (aSource && crashsound.size() >= 2) {
+        int pick = engine::Context::Current().Random().RangeInt(1, static_cast<int>(crashsound.size()) - 1);
+        aSource->clip = crashsound[static_cast<size_t>(pick)];
+        aSource->Play();
+    }
+    engine::Destroy(gameObject(), Lifetime);
+}
+
+void RegisterSelfDestroy(engine::TypeRegistry& reg) {
+    reg.Component<SelfDestroy>("SelfDestroy").Field("crashsound", &SelfDestroy::crashsound);
+}
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#include "game/flow/circle/PoisonCircleTrigger.h"
+
+#include "engine/core/TypeRegistry.h"
+
+namespace game {
+
+void RegisterPoisonCircleTrigger(engine::TypeRegistry& reg) {
+    reg.Component<PoisonCircleTrigger>("PoisonCircleTrigger");
+}
+
+}  // namespace game
