@@ -18,6 +18,7 @@ void GameObject::SetLayer(int layer) {
         return;
     }
     layer_ = layer;
+    layerVersion_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void GameObject::RefreshActiveInHierarchy() {

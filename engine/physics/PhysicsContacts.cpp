@@ -234,11 +234,12 @@ void FindTriggerPairs(Impl& m) {
             const Entry* e = Impl::EntryOf(r.Get());
             return e && !e->pairDirty;
         };
+        // A kept pair is moved out: the caller reads only the keys of pairs that carry on.
         size_t k = 0;
-        for (const TriggerPair& p : m.triggerPairs) {
+        for (TriggerPair& p : m.triggerPairs) {
             if (!unchanged(p.trigger) || !unchanged(p.other)) continue;
             while (k < pairs.size() && pairs[k].key < p.key) out.push_back(std::move(pairs[k++]));
-            out.push_back(p);
+            out.push_back(std::move(p));
         }
         while (k < pairs.size()) out.push_back(std::move(pairs[k++]));
     }
@@ -268,8 +269,13 @@ void Impl::Step(float dt) {
     for (Entry* e : roleCheck)
         if (!e->dead) SyncEntry(*e, true);
     roleCheck.clear();
+    // Every collider's fields (public, so edits are found by looking); layers only when some
+    // object's layer was set since the last look.
+    const uint64_t layerVersion = GameObject::LayerVersion();
+    const bool readLayers = layerVersion != layerVersionSeen;
+    layerVersionSeen = layerVersion;
     for (auto& e : entries)
-        if (RawChanged(*e)) SyncEntry(*e, true);
+        if (RawChanged(*e, readLayers)) SyncEntry(*e, true);
     for (Entry* e : freshEntries) e->fresh = false;
     freshEntries.clear();
     for (auto& b : bodies)

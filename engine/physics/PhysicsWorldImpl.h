@@ -92,6 +92,9 @@ struct Body;
 
 struct Entry {
     Collider* collider = nullptr;
+    // The collider's own fields as last read, to notice edits without re-describing the shape
+    // ([10]: the object's layer). Next to `collider`: the step reads both for every entry.
+    std::array<float, 12> raw{};
     Transform* transform = nullptr;
     Ref<Collider> ref;
     size_t index = 0;  // in the world's live list
@@ -118,8 +121,6 @@ struct Entry {
     const void* dataKey = nullptr;  // terrain or mesh data it was built from
     size_t dataSize = 0;
     uint32_t dataVersion = 0;
-    // The collider's own fields as last read, to notice edits without re-describing the shape.
-    std::array<float, 12> raw{};  // [10]: the object's layer
     Vector3 pos;
     Quaternion rot;
     bool posed = false;
@@ -232,7 +233,8 @@ struct PhysicsWorld::Impl final : TransformObserver {
     // Entries whose pose, shape, role, presence or layer changed since the last trigger-pair
     // search; a pair of two entries not listed keeps last step's answer.
     std::vector<Entry*> pairDirty;
-    bool allPairsDirty = true;  // the layer matrix changed: every pair is tested again
+    bool allPairsDirty = true;      // the layer matrix changed: every pair is tested again
+    uint64_t layerVersionSeen = 0;  // GameObject::LayerVersion at the last step's field scan
 
     // --- Trees ---
     std::array<btDbvt, 4> trees;
@@ -281,8 +283,9 @@ struct PhysicsWorld::Impl final : TransformObserver {
     const void* DataKey(Entry& e, size_t* size, uint32_t* version);
     void BuildShape(Entry& e, const std::array<float, 8>& p);
     void ApplyFlags(Entry& e);
-    // Reads the collider's own fields; true when they differ from what was last read.
-    bool RawChanged(Entry& e);
+    // Reads the collider's own fields (the layer too unless `readLayer` is false); true when
+    // they differ from what was last read.
+    bool RawChanged(Entry& e, bool readLayer = true);
 
     // --- Sync (PhysicsWorld.cpp) ---
     bool WantsWorld(const Entry& e) const;
