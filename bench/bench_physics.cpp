@@ -102,6 +102,46 @@ void BM_StepCrowd(benchmark::State& state) {
 }
 BENCHMARK(BM_StepCrowd)->Unit(benchmark::kMillisecond);
 
+// A fixed step where most trigger pairs stand still, as in a settlement: a trigger over the whole
+// area (the safe zone), 16 loot-zone triggers, 600 doors (boxes under kinematic bodies) that
+// stay closed inside them, and 20 characters walking through.
+void BM_StepStillPairs(benchmark::State& state) {
+    Scene s;
+    s.Box({0, -0.5f, 0}, {400, 1, 400}, 15);
+    s.Box({0, 50, 0}, {400, 100, 400}, 0).GetComponent<BoxCollider>()->isTrigger = true;
+    for (int i = 0; i < 16; ++i)
+        s.Box({-150.0f + 100.0f * (i % 4), 5, -150.0f + 100.0f * (i / 4)}, {60, 10, 60}, 0)
+            .GetComponent<BoxCollider>()
+            ->isTrigger = true;
+    for (int i = 0; i < 600; ++i) {
+        GameObject& door =
+            s.Box({-180.0f + 15.0f * (i % 25), 1, -180.0f + 15.0f * (i / 25)}, {1, 2, 0.1f}, 0);
+        auto& rb = door.AddComponent<Rigidbody>();
+        rb.isKinematic = true;
+        rb.useGravity = false;
+    }
+    std::vector<CharacterController*> walkers;
+    for (int i = 0; i < 20; ++i) {
+        GameObject& go = s.ctx->CreateGameObject("walker");
+        go.transform().SetPosition({-100.0f + 10.0f * i, 0.1f, 3});
+        walkers.push_back(&go.AddComponent<CharacterController>());
+    }
+    s.ctx->StepFrames(3);
+    PhysicsWorld& world = s.ctx->GetSystem<PhysicsWorld>();
+    int frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < walkers.size(); ++i) {
+            float a = 0.05f * static_cast<float>(frame + static_cast<int>(i));
+            walkers[i]->Move({0.15f * std::cos(a), -0.05f, 0.15f * std::sin(a)});
+        }
+        ++frame;
+        state.ResumeTiming();
+        world.FixedStep(*s.ctx, 0.02f);
+    }
+}
+BENCHMARK(BM_StepStillPairs)->Unit(benchmark::kMicrosecond);
+
 // --- Match scale ----------------------------------------------------------------------------------
 // A 2 km island: a 1025x1025 terrain, 2,000 static boxes (buildings, rocks), 3,000 loot triggers,
 // and 100 characters, each a character-controller body with 10 animated hit-box colliders as

@@ -448,6 +448,7 @@ void Context::DestroyComponentNow(Component& c) {
     if (it != go.components_.end()) {
         std::unique_ptr<Component> owned = std::move(*it);
         go.components_.erase(it);
+        Transform::AdvanceStructureVersion();
         owned->life_->object = nullptr;
     }
 }
@@ -521,6 +522,7 @@ void Context::DestroyNow(GameObject& root) {
         if (t.parent_ && t.parent_->gameObject().life_->object) std::erase(t.parent_->children_, &t);
         t.parent_ = nullptr;
         t.children_.clear();
+        Transform::AdvanceStructureVersion();
         const uint32_t slot = g->objectSlot_;
         if (slot < objects_.size() && objects_[slot].get() == g) {
             deadObjects_.push_back(std::move(objects_[slot]));

@@ -46,6 +46,7 @@ void Context::ApplyObjectHeader(GameObject& go, const nlohmann::json& j, LoadCon
             return void(error = where("layer") + err);
         if (layer < 0 || layer > 31) return void(error = where("layer") + "must be 0..31");
         go.layer_ = layer;
+        GameObject::layerVersion_.fetch_add(1, std::memory_order_relaxed);
     }
     if (j.contains("active")) {
         bool a = true;
@@ -162,7 +163,10 @@ GameObject* Context::BuildPrototype(const TemplatePrototype& proto, const std::s
         Transform* p = node.parent < 0 ? parent : &made[static_cast<size_t>(node.parent)]->transform();
         if (p) go->transform().SetParent(p, false);
         if (node.tag) go->tag_ = *node.tag;
-        if (node.layer) go->layer_ = *node.layer;
+        if (node.layer) {
+            go->layer_ = *node.layer;
+            GameObject::layerVersion_.fetch_add(1, std::memory_order_relaxed);
+        }
         if (node.active) {
             go->activeSelf_ = *node.active;
             go->RefreshActiveInHierarchy();

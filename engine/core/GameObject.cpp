@@ -18,6 +18,7 @@ void GameObject::SetLayer(int layer) {
         return;
     }
     layer_ = layer;
+    layerVersion_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void GameObject::RefreshActiveInHierarchy() {
@@ -43,6 +44,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, uint8_t callbacks,
     c->callbacks_ = static_cast<uint8_t>(callbacks | 1u);
     c->contactCallbacks_ = contacts;
     components_.push_back(std::move(component));
+    Transform::AdvanceStructureVersion();
     GetContext().OnComponentAttached(*c);
 }
 

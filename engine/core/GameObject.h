@@ -3,10 +3,14 @@
 //
 // activeSelf is the object's own flag; activeInHierarchy also needs every ancestor active. The
 // latter is cached and refreshed for the whole subtree whenever the flag or the parent of an
-// object changes, so reading it costs no walk up the parent chain.
+// object changes, so reading it costs no walk up the parent chain. LayerVersion advances
+// (process-wide) whenever any object's layer is set, so a reader holding many objects' layers
+// can tell cheaply whether any may differ.
 // Components are created by AddComponent (Awake and OnEnable run inside the call when the
 // object is active in the hierarchy) or by content loading. A copy of a template keeps the
 // template's name exactly.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +32,7 @@ class GameObject final : public Object {
     void SetTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
+    static uint64_t LayerVersion() { return layerVersion_.load(std::memory_order_relaxed); }
     void SetLayer(int layer);  // 0..31; others are refused with a log line
 
     bool activeSelf() const { return activeSelf_; }
@@ -117,6 +122,7 @@ class GameObject final : public Object {
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    static inline std::atomic<uint64_t> layerVersion_{1};
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool constructing_ = false;  // content is still being applied; callbacks wait

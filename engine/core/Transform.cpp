@@ -124,6 +124,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    AdvanceStructureVersion();
     gameObject().RefreshActiveInHierarchy();
     Changed();
     if (worldPositionStays) {

@@ -7,6 +7,11 @@
 // tell cheaply whether a world pose moved since it last looked. One observer per transform
 // (see TransformObserver) is told of such changes without being polled. Scale is applied
 // component-wise without shear, as for the axis-aligned scales content uses.
+//
+// StructureVersion advances (process-wide) whenever a transform changes parent, or an object
+// gains, loses or frees components: an answer read off the hierarchy and the component lists
+// (a collider's body, say) stays good while it has not moved.
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -94,9 +99,13 @@ class Transform final : public Component {
     // The observer has seen the change it was told of; the next one tells it again.
     void AcknowledgeChange() { observerTold_ = false; }
 
+    static uint64_t StructureVersion() { return structureVersion_.load(std::memory_order_relaxed); }
+    static void AdvanceStructureVersion() { structureVersion_.fetch_add(1, std::memory_order_relaxed); }
+
   private:
     friend class GameObject;
     friend class Context;
+    static inline std::atomic<uint64_t> structureVersion_{1};
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};

@@ -13,13 +13,22 @@ namespace engine {
 
 Rigidbody* Collider::attachedRigidbody() const {
     if (shape_ == ColliderShape::Character) return nullptr;
-    // GetComponentInParent<Rigidbody>, by exact type: the physics step asks for every contact
-    // it reports, and a dynamic_cast per component up the hierarchy cost more than the rest of
-    // the delivery. Rigidbody is final, so the two find the same component.
-    for (const Transform* t = &transform(); t; t = t->parent())
+    // Kept until the hierarchy or a component list changes anywhere: the physics step asks for
+    // every contact it delivers, often for the same colliders.
+    const uint64_t version = Transform::StructureVersion();
+    if (attachedVersion_ == version) return attachedRigidbody_;
+    // GetComponentInParent<Rigidbody>, by exact type (Rigidbody is final, so the two find the
+    // same component; a dynamic_cast per component up the hierarchy costs far more).
+    Rigidbody* found = nullptr;
+    for (const Transform* t = &transform(); t && !found; t = t->parent())
         for (auto& c : t->gameObject().components())
-            if (typeid(*c) == typeid(Rigidbody)) return static_cast<Rigidbody*>(c.get());
-    return nullptr;
+            if (typeid(*c) == typeid(Rigidbody)) {
+                found = static_cast<Rigidbody*>(c.get());
+                break;
+            }
+    attachedRigidbody_ = found;
+    attachedVersion_ = version;
+    return found;
 }
 
 Bounds Collider::bounds() const {

@@ -56,6 +56,9 @@ class Collider : public Component {
     friend class PhysicsWorld;
     ColliderShape shape_;
     physics_detail::Entry* entry_ = nullptr;
+    // attachedRigidbody's last answer, good while Transform::StructureVersion is unchanged.
+    mutable Rigidbody* attachedRigidbody_ = nullptr;
+    mutable uint64_t attachedVersion_ = 0;
 };
 
 }  // namespace engine

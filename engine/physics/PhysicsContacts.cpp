@@ -12,12 +12,6 @@ using Impl = PhysicsWorld::Impl;
 
 namespace {
 
-struct PendingEvent {
-    enum Kind { CollisionEnter, TriggerEnter, TriggerStay, TriggerExit } kind;
-    Ref<Collider> self, other;
-    Collision collision;  // for CollisionEnter, as seen by `self`
-};
-
 // Every object that hears about a contact of `c`: its own, and its body's when that is another.
 // Only components whose type overrides the callback (`bit`) are called; the others would do
 // nothing. `scratch` holds the targets above its current top, so nothing is allocated once it
@@ -139,11 +133,15 @@ int QuickTouch(const Entry& a, const Entry& b) {
     return -1;
 }
 
-// The trigger pairs of this step, from the colliders that can move: each queries the trees
-// around it for triggers (and, when it is a trigger itself, for solids). A pair needs a moving
-// side, so two resting colliders are never tested.
-std::vector<TriggerPair> FindTriggerPairs(Impl& m) {
-    std::vector<TriggerPair> pairs;
+// The trigger pairs of this step. Every collider that can move queries the trees around it for
+// triggers (and, when it is a trigger itself, for solids); a pair needs a moving side, so two
+// resting colliders are never tested. When only some entries changed since the last step
+// (m.allPairsDirty clear), only those query, and last step's pairs between unchanged entries
+// are kept as they were: their answer cannot differ. Either way the result, sorted by key, is
+// the one a full search would give. Fills m.pairScratch.
+void FindTriggerPairs(Impl& m) {
+    auto& pairs = m.foundScratch;
+    pairs.clear();
     auto consider = [&](Entry& t, Entry& o) {
         // t is a trigger; o anything else present.
         if (&o == &t || !o.inWorld || !t.inWorld) return;
@@ -165,15 +163,22 @@ std::vector<TriggerPair> FindTriggerPairs(Impl& m) {
         pairs.push_back({key, first->ref, second->ref});
     };
     m.PrepareTrees();
+    const bool full = m.allPairsDirty;
+    auto& movers = m.moverScratch;
+    movers.clear();
+    if (full) {
+        for (auto& up : m.entries) {
+            Entry& e = *up;
+            if (e.inWorld && e.leaf && Impl::IsMoving(e)) movers.push_back(&e);
+        }
+    } else {
+        // A changed resting collider queries too: its pairs with unchanged movers are its own.
+        for (Entry* e : m.pairDirty)
+            if (e->inWorld && e->leaf) movers.push_back(e);
+    }
     // The colliders of one body (a character's limbs, say) lie close together: the trigger
     // trees are walked once for the box around all of them, and each collider then takes the
     // triggers whose boxes overlap its own, the same ones its own walk would find.
-    auto& movers = m.moverScratch;
-    movers.clear();
-    for (auto& up : m.entries) {
-        Entry& e = *up;
-        if (e.inWorld && e.leaf && Impl::IsMoving(e)) movers.push_back(&e);
-    }
     std::sort(movers.begin(), movers.end(),
               [](const Entry* a, const Entry* b) { return std::less<const Body*>()(a->owner, b->owner); });
     auto overlaps = [](const btDbvtVolume& a, const btDbvtVolume& b) {
@@ -212,13 +217,35 @@ std::vector<TriggerPair> FindTriggerPairs(Impl& m) {
         }
         i = end;
     }
-    // Two moving colliders find each other from both sides.
-    std::sort(pairs.begin(), pairs.end(),
-              [](const TriggerPair& a, const TriggerPair& b) { return a.key < b.key; });
+    // Two queried colliders find each other from both sides.
+    auto byKey = [](const TriggerPair& a, const TriggerPair& b) { return a.key < b.key; };
+    std::sort(pairs.begin(), pairs.end(), byKey);
     pairs.erase(std::unique(pairs.begin(), pairs.end(),
                             [](const TriggerPair& a, const TriggerPair& b) { return a.key == b.key; }),
                 pairs.end());
-    return pairs;
+    auto& out = m.pairScratch;
+    out.clear();
+    if (full) {
+        out.swap(pairs);
+    } else {
+        // Last step's pairs whose sides both stayed as they were, merged with the new answers
+        // (which all have a changed side, so the two never share a key).
+        auto unchanged = [](const Ref<Collider>& r) {
+            const Entry* e = Impl::EntryOf(r.Get());
+            return e && !e->pairDirty;
+        };
+        // A kept pair is moved out: the caller reads only the keys of pairs that carry on.
+        size_t k = 0;
+        for (TriggerPair& p : m.triggerPairs) {
+            if (!unchanged(p.trigger) || !unchanged(p.other)) continue;
+            while (k < pairs.size() && pairs[k].key < p.key) out.push_back(std::move(pairs[k++]));
+            out.push_back(std::move(p));
+        }
+        while (k < pairs.size()) out.push_back(std::move(pairs[k++]));
+    }
+    for (Entry* e : m.pairDirty) e->pairDirty = false;
+    m.pairDirty.clear();
+    m.allPairsDirty = false;
 }
 
 }  // namespace
@@ -242,8 +269,13 @@ void Impl::Step(float dt) {
     for (Entry* e : roleCheck)
         if (!e->dead) SyncEntry(*e, true);
     roleCheck.clear();
+    // Every collider's fields (public, so edits are found by looking); layers only when some
+    // object's layer was set since the last look.
+    const uint64_t layerVersion = GameObject::LayerVersion();
+    const bool readLayers = layerVersion != layerVersionSeen;
+    layerVersionSeen = layerVersion;
     for (auto& e : entries)
-        if (RawChanged(*e)) SyncEntry(*e, true);
+        if (RawChanged(*e, readLayers)) SyncEntry(*e, true);
     for (Entry* e : freshEntries) e->fresh = false;
     freshEntries.clear();
     for (auto& b : bodies)
@@ -264,7 +296,11 @@ void Impl::Step(float dt) {
     // Pairs of colliders switched off since the last step (also just now) end without an exit.
     PurgeDropped();
 
+    // The events of this step, in the world's reused list (a callback that steps this world
+    // again gets an empty one).
     std::vector<PendingEvent> events;
+    events.swap(m.eventScratch);
+    events.clear();
 
     // 3. Contacts that began this step.
     struct Touch {
@@ -341,23 +377,29 @@ void Impl::Step(float dt) {
     }
     m.touching = std::move(touchingNow);
 
-    // 4. Trigger pairs, recomputed from the current poses.
-    std::vector<TriggerPair> pairsNow = FindTriggerPairs(m);
-    for (auto& pair : pairsNow) {
-        auto it = std::lower_bound(m.triggerPairs.begin(), m.triggerPairs.end(), pair.key,
-                                   [](const TriggerPair& p, const PairKey& k) { return p.key < k; });
-        bool known = it != m.triggerPairs.end() && it->key == pair.key;
-        events.push_back(
-            {known ? PendingEvent::TriggerStay : PendingEvent::TriggerEnter, pair.trigger, pair.other, {}});
+    // 4. Trigger pairs, from the current poses. Both lists are sorted by key: one walk over
+    // the two tells the new pairs from the kept ones and the ended ones.
+    FindTriggerPairs(m);
+    std::vector<TriggerPair>& pairsNow = m.pairScratch;
+    {
+        size_t k = 0;
+        for (auto& pair : pairsNow) {
+            while (k < m.triggerPairs.size() && m.triggerPairs[k].key < pair.key) ++k;
+            bool known = k < m.triggerPairs.size() && m.triggerPairs[k].key == pair.key;
+            events.push_back({known ? PendingEvent::TriggerStay : PendingEvent::TriggerEnter,
+                              pair.trigger,
+                              pair.other,
+                              {}});
+        }
+        k = 0;
+        for (auto& pair : m.triggerPairs) {
+            while (k < pairsNow.size() && pairsNow[k].key < pair.key) ++k;
+            bool still = k < pairsNow.size() && pairsNow[k].key == pair.key;
+            if (!still && pair.trigger && pair.other)
+                events.push_back({PendingEvent::TriggerExit, pair.trigger, pair.other, {}});
+        }
     }
-    for (auto& pair : m.triggerPairs) {
-        auto it = std::lower_bound(pairsNow.begin(), pairsNow.end(), pair.key,
-                                   [](const TriggerPair& p, const PairKey& k) { return p.key < k; });
-        bool still = it != pairsNow.end() && it->key == pair.key;
-        if (!still && pair.trigger && pair.other)
-            events.push_back({PendingEvent::TriggerExit, pair.trigger, pair.other, {}});
-    }
-    m.triggerPairs = std::move(pairsNow);
+    m.triggerPairs.swap(pairsNow);
 
     // 5. Callbacks. A collider switched off by an earlier callback hears nothing more.
     auto& scratch = m.deliverScratch;
@@ -398,6 +440,8 @@ void Impl::Step(float dt) {
             }
         }
     }
+    events.clear();
+    m.eventScratch.swap(events);
 }
 
 }  // namespace engine

@@ -127,7 +127,7 @@ const void* Impl::DataKey(Entry& e, size_t* size, uint32_t* version) {
     return nullptr;
 }
 
-bool Impl::RawChanged(Entry& e) {
+bool Impl::RawChanged(Entry& e, bool readLayer) {
     std::array<float, 12> r{};
     Collider& c = *e.collider;
     r[0] = c.isTrigger ? 1.0f : 0.0f;
@@ -182,9 +182,11 @@ bool Impl::RawChanged(Entry& e) {
         case ColliderShape::Wheel:
             break;
     }
+    r[10] = readLayer ? static_cast<float>(c.gameObject().layer()) : e.raw[10];
     // Bit-wise, so that a NaN field reads as unchanged rather than as changed every step.
     if (std::memcmp(r.data(), e.raw.data(), sizeof r) == 0) return false;
     e.raw = r;
+    MarkPairDirty(e);
     return true;
 }
 

@@ -156,7 +156,10 @@ bool Impl::SyncEntry(Entry& e, bool checkRole) {
         }
     }
     UpdateMembership(e);
-    if (changed || roleChanged || wasIn != e.inWorld || reshaped) PlaceInTree(e, movedPose || reshaped);
+    if (changed || roleChanged || wasIn != e.inWorld || reshaped) {
+        PlaceInTree(e, movedPose || reshaped);
+        MarkPairDirty(e);
+    }
     return changed;
 }
 
@@ -212,6 +215,7 @@ void Impl::ForgetDead() {
     std::erase_if(freshEntries, dead);
     std::erase_if(roleCheck, dead);
     std::erase_if(restless, dead);
+    std::erase_if(pairDirty, dead);
     freshChecked = std::min(freshChecked, freshEntries.size());
     graveyard.clear();
 }
@@ -294,6 +298,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     };
     set(a, b);
     set(b, a);
+    impl_->allPairsDirty = true;
     // Pairs Bullet already holds were admitted under the old matrix: re-adding the bodies
     // makes it ask the filter again.
     for (auto& body : impl_->bodies)
@@ -408,9 +413,15 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     rb.body_ = nullptr;
     if (b->inWorld) impl_->Bullet().world.removeRigidBody(b->body.get());
     rb.velocity_ = FromBt(b->body->getLinearVelocity());
-    for (Entry* e : b->children) e->owner = nullptr;
+    for (Entry* e : b->children) {
+        e->owner = nullptr;
+        impl_->MarkPairDirty(*e);
+    }
     for (auto& e : impl_->entries)
-        if (e->owner == b) e->owner = nullptr;
+        if (e->owner == b) {
+            e->owner = nullptr;
+            impl_->MarkPairDirty(*e);
+        }
     std::erase_if(impl_->bodies, [b](const std::unique_ptr<Body>& p) { return p.get() == b; });
     impl_->ResyncBelow(rb.transform());
 }

@@ -29,8 +29,15 @@
 // context's first collider or body appears) holds the bodies, and the static and character
 // entries only once a body exists, since nothing else needs Bullet's pair finding. A per-world
 // overlap filter decides which pairs Bullet may generate contacts for (a non-kinematic body
-// against anything solid, by the layer matrix). Trigger pairs are found each step from the
-// colliders that can move (a pair needs a moving side), querying the trees around each.
+// against anything solid, by the layer matrix).
+//
+// Trigger pairs: a pair needs a side that can move (a character or a collider under a body).
+// A pair's answer depends only on its two entries (poses, shapes, roles, presence, layers) and
+// the layer matrix, so each step keeps last step's pairs between entries that did not change
+// and tests again only around the changed ones (pairDirty: marked by the sync when any of
+// those differ, by the field scan when the layer does), querying the trees around each. A
+// parked vehicle or a closed door inside a large trigger costs nothing until it moves. A new
+// layer matrix tests every pair again.
 #include <btBulletDynamicsCommon.h>
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
@@ -85,6 +92,9 @@ struct Body;
 
 struct Entry {
     Collider* collider = nullptr;
+    // The collider's own fields as last read, to notice edits without re-describing the shape
+    // ([10]: the object's layer). Next to `collider`: the step reads both for every entry.
+    std::array<float, 12> raw{};
     Transform* transform = nullptr;
     Ref<Collider> ref;
     size_t index = 0;  // in the world's live list
@@ -97,6 +107,7 @@ struct Entry {
     bool dead = false;       // removed; freed at the next step
     bool fresh = true;       // added since the last step
     bool roleStale = false;  // moved since its role was last checked
+    bool pairDirty = false;  // in the world's pairDirty list
     std::unique_ptr<btCollisionShape> shape;
     std::shared_ptr<const void> sharedData;  // keeps a shared shape's data alive
     std::unique_ptr<btTriangleIndexVertexArray> meshData;
@@ -110,8 +121,6 @@ struct Entry {
     const void* dataKey = nullptr;  // terrain or mesh data it was built from
     size_t dataSize = 0;
     uint32_t dataVersion = 0;
-    // The collider's own fields as last read, to notice edits without re-describing the shape.
-    std::array<float, 12> raw{};
     Vector3 pos;
     Quaternion rot;
     bool posed = false;
@@ -152,6 +161,13 @@ struct PairKey {
 struct TriggerPair {
     PairKey key;
     Ref<Collider> trigger, other;
+};
+
+// A contact callback to deliver at the end of the step.
+struct PendingEvent {
+    enum Kind { CollisionEnter, TriggerEnter, TriggerStay, TriggerExit } kind;
+    Ref<Collider> self, other;
+    Collision collision;  // for CollisionEnter, as seen by `self`
 };
 
 // Bullet's collision world, made on first need.
@@ -214,6 +230,11 @@ struct PhysicsWorld::Impl final : TransformObserver {
     size_t freshChecked = 0;           // freshEntries read before a query so far
     std::vector<Entry*> roleCheck;     // moved without a role check since the last step
     std::vector<Entry*> restless;      // body-less colliders in a moving tree
+    // Entries whose pose, shape, role, presence or layer changed since the last trigger-pair
+    // search; a pair of two entries not listed keeps last step's answer.
+    std::vector<Entry*> pairDirty;
+    bool allPairsDirty = true;      // the layer matrix changed: every pair is tested again
+    uint64_t layerVersionSeen = 0;  // GameObject::LayerVersion at the last step's field scan
 
     // --- Trees ---
     std::array<btDbvt, 4> trees;
@@ -221,12 +242,15 @@ struct PhysicsWorld::Impl final : TransformObserver {
     std::vector<const btDbvtNode*> stack;  // traversal scratch
 
     // --- Pairs ---
-    std::vector<TriggerPair> triggerPairs;       // sorted by key
-    std::vector<PairKey> touching;               // sorted
-    std::vector<uint64_t> dropped;               // serials whose pairs end without an exit
-    std::vector<Ref<Component>> deliverScratch;  // contact callback targets, reused each step
-    std::vector<Entry*> moverScratch;            // trigger pair search: colliders that can move
-    std::vector<Entry*> triggerScratch;          // and the triggers near one body
+    std::vector<TriggerPair> triggerPairs;                   // sorted by key
+    std::vector<PairKey> touching;                           // sorted
+    std::vector<uint64_t> dropped;                           // serials whose pairs end without an exit
+    std::vector<Ref<Component>> deliverScratch;              // contact callback targets, reused each step
+    std::vector<Entry*> moverScratch;                        // trigger pair search: colliders that can move
+    std::vector<Entry*> triggerScratch;                      // and the triggers near one body
+    std::vector<physics_detail::PendingEvent> eventScratch;  // the step's callbacks
+    std::vector<TriggerPair> pairScratch;                    // this step's trigger pairs, being built
+    std::vector<TriggerPair> foundScratch;                   // pairs found around changed colliders
 
     Impl();
     ~Impl();
@@ -242,6 +266,7 @@ struct PhysicsWorld::Impl final : TransformObserver {
         return o && o->getUserIndex() == physics_detail::kBodyTag ? static_cast<Body*>(o->getUserPointer())
                                                                   : nullptr;
     }
+    static Entry* EntryOf(const Collider* c) { return c ? c->entry_ : nullptr; }
     bool LayersCollide(int a, int b) const {
         if (a < 0 || a > 31 || b < 0 || b > 31) return true;
         return (ignoreMatrix[a] & (1u << b)) == 0;
@@ -258,8 +283,9 @@ struct PhysicsWorld::Impl final : TransformObserver {
     const void* DataKey(Entry& e, size_t* size, uint32_t* version);
     void BuildShape(Entry& e, const std::array<float, 8>& p);
     void ApplyFlags(Entry& e);
-    // Reads the collider's own fields; true when they differ from what was last read.
-    bool RawChanged(Entry& e);
+    // Reads the collider's own fields (the layer too unless `readLayer` is false); true when
+    // they differ from what was last read.
+    bool RawChanged(Entry& e, bool readLayer = true);
 
     // --- Sync (PhysicsWorld.cpp) ---
     bool WantsWorld(const Entry& e) const;
@@ -271,6 +297,11 @@ struct PhysicsWorld::Impl final : TransformObserver {
     void SyncForQuery();
     void SyncAll();
     void DropPairs(uint64_t serial) { dropped.push_back(serial); }
+    void MarkPairDirty(Entry& e) {
+        if (e.pairDirty) return;
+        e.pairDirty = true;
+        pairDirty.push_back(&e);
+    }
     void PurgeDropped();
     // Drops removed entries from every list that may name them, then frees them.
     void ForgetDead();

@@ -2,6 +2,8 @@
 // trigger), stepped through the context's frame like game code sees it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
@@ -571,6 +573,92 @@ TEST_F(PhysicsTest, MovedChildCollidersAreHitByTheNextQuery) {
     // Turning the child alone (an animated limb) moves it too.
     head.transform().SetLocalPosition({0, 0.8f, 1.0f});
     EXPECT_TRUE(headAt(head.transform().position()));
+}
+
+// Pairs of colliders that stand still keep their answer from step to step, so every change of
+// either side must still count: a trigger zone and a closed door (a box under a kinematic body)
+// inside it, neither moving, through a sequence of edits to one side or the other.
+TEST_F(PhysicsTest, StillPairsFollowEveryChangeOfEitherSide) {
+    GameObject& zone = Box("zone", {0, 1, 0}, {4, 2, 4}, 0, true);
+    auto& zoneLog = zone.AddComponent<ContactLog>();
+    GameObject& door = Box("door", {0, 1, 0}, {1, 2, 0.2f}, 3);
+    auto* doorBox = door.GetComponent<BoxCollider>();
+    door.AddComponent<Rigidbody>().isKinematic = true;
+    auto* zoneBox = zone.GetComponent<BoxCollider>();
+    ctx.StepFrames(2);
+    ASSERT_EQ(zoneLog.enters.size(), 1u);
+
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        size_t enters, exits;  // totals after the edit and two steps
+    };
+    const Case cases[] = {
+        {"standing still", [] {}, 1, 0},
+        {"zone moved away by its transform",
+         [&] {
+             zone.transform().SetPosition({10, 1, 0});
+         },
+         1, 1},
+        {"zone moved back",
+         [&] {
+             zone.transform().SetPosition({0, 1, 0});
+         },
+         2, 1},
+        {"door's layer made to ignore the zone's", [&] { door.SetLayer(4); }, 2, 2},
+        {"door's layer back", [&] { door.SetLayer(3); }, 3, 2},
+        {"layer pair ignored", [&] { Physics::IgnoreLayerCollision(0, 3); }, 3, 3},
+        {"layer pair collides again", [&] { Physics::IgnoreLayerCollision(0, 3, false); }, 4, 3},
+        {"zone shrunk to beside the door",
+         [&] {
+             zoneBox->center = {1.5f, 0, 0}, zoneBox->size = {0.5f, 2, 4};
+         },
+         4, 4},
+        {"door widened into it",
+         [&] {
+             doorBox->size = {3, 2, 0.2f};
+         },
+         5, 4},
+        {"door no longer a body: two resting colliders", [&] { ctx.Destroy(door.GetComponent<Rigidbody>()); },
+         5, 5},
+        {"a body again", [&] { door.AddComponent<Rigidbody>().isKinematic = true; }, 6, 5},
+        {"door turned into a trigger: the same pair carries on", [&] { doorBox->isTrigger = true; }, 6, 5},
+        {"door switched off", [&] { doorBox->SetEnabled(false); }, 6, 5},
+        {"and on", [&] { doorBox->SetEnabled(true); }, 7, 5},
+    };
+    Physics::IgnoreLayerCollision(0, 4);
+    for (const Case& c : cases) {
+        c.edit();
+        ctx.StepFrames(2);
+        EXPECT_EQ(zoneLog.enters.size(), c.enters) << c.what;
+        EXPECT_EQ(zoneLog.exits.size(), c.exits) << c.what;
+    }
+}
+
+// A collider's body is the nearest Rigidbody above it, whatever changed in the hierarchy or the
+// component lists since it was last asked.
+TEST_F(PhysicsTest, AttachedRigidbodyFollowsHierarchyAndComponentChanges) {
+    GameObject& car = ctx.CreateGameObject("car");
+    GameObject& seat = ctx.CreateGameObject("seat", &car.transform());
+    GameObject& part = Box("part", {0, 0, 0}, {1, 1, 1});
+    auto* box = part.GetComponent<BoxCollider>();
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    part.transform().SetParent(&seat.transform());
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    auto& carBody = car.AddComponent<Rigidbody>();
+    EXPECT_EQ(box->attachedRigidbody(), &carBody);
+    auto& seatBody = seat.AddComponent<Rigidbody>();
+    EXPECT_EQ(box->attachedRigidbody(), &seatBody);
+    ctx.Destroy(seatBody);
+    ctx.StepFrame();
+    EXPECT_EQ(box->attachedRigidbody(), &carBody);
+    part.transform().SetParent(nullptr);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    part.transform().SetParent(&seat.transform());
+    EXPECT_EQ(box->attachedRigidbody(), &carBody);
+    ctx.Destroy(carBody);
+    ctx.StepFrame();
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
 }
 
 // Many resting triggers, characters walking through a row of them: every zone crossed gives one
