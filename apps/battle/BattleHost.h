@@ -69,7 +69,7 @@
 #include "apps/battle/report/MatchSummary.h"
 #include "apps/battle/script/MatchScript.h"
 #include "apps/battle/script/Practice.h"
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "net/RoomHub.h"
 
 namespace engine {
