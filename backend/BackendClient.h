@@ -1,5 +1,5 @@
 #pragma once
-// The engine's backend service (engine/core/BackendService.h) over a transport. The client
+// The engine's backend service (engine/core/runtime/BackendService.h) over a transport. The client
 // encodes each request when it is made, with the title and the session held at that moment,
 // and decodes replies only in Dispatch, where it also takes over a new session (log-in,
 // registration) or drops a refused one before running the callback. Replies that arrive
@@ -15,7 +15,7 @@
 #include "backend/BackendConfig.h"
 #include "backend/BackendProtocol.h"
 #include "backend/BackendTransport.h"
-#include "engine/core/BackendService.h"
+#include "engine/core/runtime/BackendService.h"
 
 namespace backend {
 

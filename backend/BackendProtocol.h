@@ -26,7 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/BackendService.h"
+#include "engine/core/runtime/BackendService.h"
 
 namespace backend {
 

@@ -21,7 +21,7 @@
 //   registration attempts likewise, in sliding windows (BackendConfig says the rules). A name
 //   under attack stays open to addresses that have not failed on it. Malformed requests do
 //   not count: they never reach an account.
-// - Error codes are those of engine/core/BackendService.h; invalid lengths give 1000 with the
+// - Error codes are those of engine/core/runtime/BackendService.h; invalid lengths give 1000 with the
 //   field named in the details, forbidden characters at registration 1007 (user name) or
 //   1008 (password), at log-in 1000 as well (such a name cannot exist).
 // - The file is created private to its owner; deleted rows are overwritten (secure_delete).

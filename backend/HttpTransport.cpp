@@ -3,7 +3,7 @@
 #include <httplib.h>
 
 #include "backend/BackendHttpServer.h"
-#include "engine/core/NumberText.h"
+#include "engine/core/base/NumberText.h"
 
 namespace backend {
 

@@ -14,9 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/ObjectPath.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/ObjectPath.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/nav/NavSystem.h"
 #include "game/GameTypes.h"
 #include "game/opponents/AIMotor.h"

@@ -17,10 +17,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Content.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
+#include "engine/core/scenes/Content.h"
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavSystem.h"

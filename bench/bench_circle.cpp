@@ -13,11 +13,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Content.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
+#include "engine/core/scenes/Content.h"
 #include "engine/physics/CharacterController.h"
 #include "game/GameTypes.h"
 #include "game/character/camera/MapLine.h"

@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "engine/core/Content.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
+#include "engine/core/scenes/Content.h"
 #include "game/GameTypes.h"
 #include "game/character/weapons/effects/HitMarks.h"
 #include "game/character/weapons/pools/FXPoolManager.h"

@@ -4,13 +4,13 @@
 // marks).
 #include <benchmark/benchmark.h>
 
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TerrainCollider.h"
+#include "engine/physics/world/PhysicsWorld.h"
 #include "game/GameTypes.h"
 
 using namespace engine;

@@ -2,7 +2,7 @@
 
 #include "engine/anim/Anim.h"
 #include "engine/audio/Audio.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"

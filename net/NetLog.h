@@ -16,7 +16,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/core/Log.h"
+#include "engine/core/base/Log.h"
 
 namespace net {
 

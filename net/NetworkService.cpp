@@ -1,7 +1,7 @@
 #include "net/NetworkService.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/reflection/TypeRegistry.h"
 
 namespace net {
 

@@ -41,10 +41,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Context.h"
-#include "engine/core/Event.h"
-#include "engine/core/Service.h"
-#include "engine/core/Value.h"
+#include "engine/core/reflection/Value.h"
+#include "engine/core/runtime/Context.h"
+#include "engine/core/runtime/Event.h"
+#include "engine/core/runtime/Service.h"
 #include "net/NetworkView.h"
 #include "net/RoomClient.h"
 

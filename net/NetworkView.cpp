@@ -1,6 +1,6 @@
 #include "net/NetworkView.h"
 
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "net/NetworkService.h"
 
 namespace net {

@@ -35,7 +35,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
 
 namespace net {
 

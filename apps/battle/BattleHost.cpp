@@ -11,8 +11,8 @@
 
 #include "apps/battle/lobby/AccountSetup.h"
 #include "apps/battle/script/ScriptPlacer.h"
-#include "engine/core/Application.h"
-#include "engine/core/NumberText.h"
+#include "engine/core/base/NumberText.h"
+#include "engine/core/runtime/Application.h"
 #include "engine/host/Downloads.h"
 #include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavSystem.h"

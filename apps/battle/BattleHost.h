@@ -74,7 +74,7 @@
 #include "apps/battle/report/RoomOutcome.h"
 #include "apps/battle/script/MatchScript.h"
 #include "apps/battle/script/Practice.h"
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "net/RoomHub.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 #include "apps/battle/lobby/ShopScript.h"
 #include "apps/battle/script/MatchScript.h"
 #include "apps/battle/script/Practice.h"
-#include "engine/core/NumberText.h"
+#include "engine/core/base/NumberText.h"
 
 namespace battle {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/NumberText.h"
+#include "engine/core/base/NumberText.h"
 
 namespace battle {
 

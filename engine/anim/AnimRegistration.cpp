@@ -1,5 +1,5 @@
 #include "engine/anim/Anim.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Math.h"
-#include "engine/core/Value.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/reflection/Value.h"
 
 namespace engine {
 

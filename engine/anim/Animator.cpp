@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/anim/AnimatorSystem.h"
-#include "engine/core/Context.h"
-#include "engine/core/MotionBody.h"
+#include "engine/core/objects/MotionBody.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 

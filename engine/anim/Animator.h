@@ -43,8 +43,8 @@
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 

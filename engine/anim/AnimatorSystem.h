@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 

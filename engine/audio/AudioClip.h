@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/FieldCodec.h"
+#include "engine/core/reflection/FieldCodec.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 // listener settings of the context: the master volume every source is heard at, and a pause
 // that freezes every source's playback. Both are per context (static-looking, like the rest
 // of the engine): AudioListener::SetVolume(PlayerPrefs::GetFloat("Volume", 1)).
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Context.h"
-#include "engine/core/Log.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 

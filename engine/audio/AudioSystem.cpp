@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioListener.h"
-#include "engine/core/Log.h"
+#include "engine/core/base/Log.h"
 
 namespace engine {
 

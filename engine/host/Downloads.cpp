@@ -6,9 +6,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "engine/core/Application.h"
-#include "engine/core/Context.h"
-#include "engine/core/Log.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/runtime/Application.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 

@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Service.h"
+#include "engine/core/runtime/Service.h"
 #include "engine/host/PngCodec.h"
 
 namespace engine {

@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Service.h"
+#include "engine/core/runtime/Service.h"
 
 namespace engine {
 

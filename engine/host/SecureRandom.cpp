@@ -2,7 +2,7 @@
 
 #include <sodium.h>
 
-#include "engine/core/Log.h"
+#include "engine/core/base/Log.h"
 
 namespace engine {
 

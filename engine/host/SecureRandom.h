@@ -2,7 +2,7 @@
 // Draws from the operating system's cryptographic random source (libsodium's randombytes),
 // for values an attacker must not be able to predict: generated credentials, tokens.
 //
-// This is deliberately not the context's seeded generator (engine/core/Random.h): that one is
+// This is deliberately not the context's seeded generator (engine/core/base/Random.h): that one is
 // reproducible by design (the same seed gives the same match), which is exactly what a
 // password must not be. Draws from here are therefore not part of a run's determinism and
 // never appear in the trace. Game code uses this header instead of including libsodium.

@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
 
 namespace engine {
 

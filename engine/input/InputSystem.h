@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/input/InputSource.h"
 #include "engine/input/ScriptedInput.h"
 

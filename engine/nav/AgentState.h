@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
 
 namespace engine::nav_detail {
 

@@ -8,7 +8,7 @@
 // (braking, stopping distance, acceleration, turning) hold inside a crowd as well.
 #include <vector>
 
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
 
 class dtProximityGrid;
 class dtObstacleAvoidanceQuery;

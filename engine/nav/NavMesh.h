@@ -40,7 +40,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
 
 namespace engine {
 

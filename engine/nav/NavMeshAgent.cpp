@@ -1,7 +1,7 @@
 #include "engine/nav/NavMeshAgent.h"
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/nav/AgentState.h"
 #include "engine/nav/NavSystem.h"
 

@@ -13,8 +13,8 @@
 // nothing and only follows the mirrored transform.
 #include <memory>
 
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 

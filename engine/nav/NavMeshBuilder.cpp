@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/nav/NavMeshData.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"

@@ -1,6 +1,6 @@
 #include "engine/nav/NavMeshSurface.h"
 
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/nav/NavSystem.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 // holds wait for that bake to be placed. Added outside a scene load (by code, or with an
 // instantiated template) it bakes at its Start. It has no fields: the context's NavSystem
 // settings apply.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
 
 class dtNavMesh;
 

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/nav/AgentState.h"
 #include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMeshAgent.h"

@@ -1,7 +1,7 @@
 #include "engine/physics/CharacterController.h"
 
-#include "engine/core/Context.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/core/runtime/Context.h"
+#include "engine/physics/world/PhysicsWorld.h"
 
 namespace engine {
 

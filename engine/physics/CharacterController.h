@@ -14,7 +14,7 @@
 // the capsule leaves the world (no queries, triggers or rigid bodies meet it) while Move
 // still collides. The capsule ignores the object's rotation; scale stretches it (radius by
 // the larger of x and z, height by y).
-#include "engine/core/MotionBody.h"
+#include "engine/core/objects/MotionBody.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {

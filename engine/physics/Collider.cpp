@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <typeinfo>
 
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/physics/MeshCollider.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TerrainCollider.h"
+#include "engine/physics/world/PhysicsWorld.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 // moving or scaling an object moves its collider with no call. `enabled` is the component flag; a disabled
 // collider, or one on an inactive object, is absent from the world. A collider belongs to the nearest
 // Rigidbody above it (attachedRigidbody), which moves it; without one it is static.
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 

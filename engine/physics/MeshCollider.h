@@ -6,14 +6,14 @@
 //
 // The triangles come from `vertices` and `triangles` (inline in the content) or, when
 // `meshAsset` names one, from a mesh asset of the content library (a .mesh file, format in
-// engine/core/Content.h), loaded and checked once per process and shared by every context:
+// engine/core/scenes/Content.h), loaded and checked once per process and shared by every context:
 // Vertices(), Triangles() and MeshData() hand out that one copy. A named asset that does not
 // exist is logged and leaves the collider without triangles.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/Content.h"
+#include "engine/core/scenes/Content.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {

@@ -38,8 +38,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Math.h"
-#include "engine/core/Object.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 

@@ -11,8 +11,8 @@
 // Drag is the engine's simple model: each step v *= max(0, 1 - drag * dt), the same for the
 // angular velocity with angularDrag. The centre of mass is the object's origin moved by
 // `centerOfMass` (local), not derived from the colliders.
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/physics/WheelCollider.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 

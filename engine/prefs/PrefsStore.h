@@ -38,7 +38,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A level-of-detail group as recorded state: enabled (the component's flag), its level
 // count and size, and the level forced by ForceLOD (-1: none, chosen by distance).
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 

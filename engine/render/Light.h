@@ -1,7 +1,7 @@
 #pragma once
 // A light as recorded state (muzzle flashes switch one on and off).
-#include "engine/core/Color.h"
-#include "engine/core/Component.h"
+#include "engine/core/base/Color.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 

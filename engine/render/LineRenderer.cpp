@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/objects/GameObject.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 // count is ignored (logged), as is a negative count.
 #include <vector>
 
-#include "engine/core/Color.h"
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/core/base/Color.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 

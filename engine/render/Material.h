@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
-#include "engine/core/Color.h"
-#include "engine/core/FieldCodec.h"
-#include "engine/core/Math.h"
+#include "engine/core/base/Color.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/reflection/FieldCodec.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/render/ParticleSystem.h"
 
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 

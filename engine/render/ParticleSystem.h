@@ -5,7 +5,7 @@
 // time after Play (effects follow timeScale). Play, Stop, Pause and Clear act on the child
 // particle systems too unless asked not to. playOnAwake starts the system whenever it is
 // enabled on an active object; disabling it or its object stops it.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 

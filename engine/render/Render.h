@@ -15,7 +15,7 @@
 //   LineRenderer: positions, startWidth, endWidth, startColor, endColor, useWorldSpace, loop
 //   LODGroup: lodCount, size; Terrain: terrainData
 //   Light: type (0 spot, 1 directional, 2 point), color, intensity, range, spotAngle, shadows
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LODGroup.h"
 #include "engine/render/Light.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <map>
 
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 // CanvasGroup::interactable false makes every Selectable below it (this object included)
 // non-interactable, up to the first group with ignoreParentGroups; alpha and blocksRaycasts
 // are recorded only. A disabled group has no effect.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 

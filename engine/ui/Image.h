@@ -1,8 +1,8 @@
 #pragma once
 // A UI image: sprite, colour, type and fill amount (a health bar's fill), recorded as state.
-#include "engine/core/Color.h"
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/core/base/Color.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine {

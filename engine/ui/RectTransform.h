@@ -2,8 +2,8 @@
 // The layout data of a UI element that game code reads and writes: the anchored position
 // and the size delta, in canvas units. There is no layout pass in the headless engine, so
 // these are recorded values only; the object's Transform stays the element's pose.
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 

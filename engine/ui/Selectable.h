@@ -7,7 +7,7 @@
 // Toggle::Click, InputField::EndEdit) obey the same test, so a greyed-out or hidden button
 // cannot be pressed from code either. Setting a value from code (SetValue, SetIsOn,
 // SetText) is not player input: it works on non-interactable widgets too.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/core/Log.h"
-#include "engine/core/Math.h"
-#include "engine/core/NumberText.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/base/NumberText.h"
 
 namespace engine {
 

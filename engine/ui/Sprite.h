@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/FieldCodec.h"
+#include "engine/core/reflection/FieldCodec.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 // Headless, the text is recorded, and VisibleText() is what a player would read.
 #include <string>
 
-#include "engine/core/Color.h"
-#include "engine/core/Component.h"
+#include "engine/core/base/Color.h"
+#include "engine/core/objects/Component.h"
 #include "engine/ui/RichText.h"
 
 namespace engine {

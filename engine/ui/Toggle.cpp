@@ -1,6 +1,6 @@
 #include "engine/ui/Toggle.h"
 
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 

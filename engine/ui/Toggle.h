@@ -7,7 +7,7 @@
 // group that does not allow switching off refuses to turn off its last toggle that is on
 // (the toggle stays on and nothing is notified). Click() is a player's click: it flips the
 // state when the toggle is active and interactable.
-#include "engine/core/Object.h"
+#include "engine/core/objects/Object.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
 

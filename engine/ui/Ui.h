@@ -31,7 +31,7 @@
 //   Slider: interactable, minValue, maxValue, wholeNumbers, value, onValueChanged
 //   Scrollbar: interactable, value, size, numberOfSteps, onValueChanged
 //   InputField: interactable, text, characterLimit, contentType, onValueChanged, onEndEdit
-#include "engine/core/Color.h"
+#include "engine/core/base/Color.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

@@ -1,7 +1,7 @@
 #include "engine/ui/UiEvent.h"
 
-#include "engine/core/Context.h"
-#include "engine/core/Log.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 

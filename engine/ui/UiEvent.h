@@ -23,9 +23,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/FieldCodec.h"
-#include "engine/core/Object.h"
-#include "engine/core/Value.h"
+#include "engine/core/objects/Object.h"
+#include "engine/core/reflection/FieldCodec.h"
+#include "engine/core/reflection/Value.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/ui/Ui.h"
 
 namespace engine {

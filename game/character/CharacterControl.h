@@ -60,8 +60,8 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Math.h"
-#include "engine/core/Routine.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/runtime/Routine.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"

@@ -23,10 +23,10 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/NumberText.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/PhotonCharacterView.h"
 #include "game/character/camera/HandPlacement.h"

@@ -27,10 +27,10 @@
 // "character_removed" {view, name, alive} when the master removes an orphaned character.
 #include <cmath>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Transform.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/prefs/PlayerPrefs.h"

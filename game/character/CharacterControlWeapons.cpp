@@ -27,12 +27,12 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/NumberText.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/world/PhysicsWorld.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/PhotonCharacterView.h"
 #include "game/character/camera/MouseOrbitImproved.h"

@@ -2,10 +2,10 @@
 
 #include <cctype>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/NumberText.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/ui/Image.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/PhotonCharacterView.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
-#include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/NumberText.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
 #include "game/character/CharacterControl.h"
 #include "game/flow/match/MatchControllerBase.h"
 #include "game/flow/startup/RPCSender.h"

@@ -15,9 +15,9 @@
 // Choices:
 // - `turnSpeed` and `lingMin` are read from the preferences at creation; the sensitivity slider
 //   and the legacy controllers write them afterwards.
-#include "engine/core/Component.h"
-#include "engine/core/Context.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 class Camera;

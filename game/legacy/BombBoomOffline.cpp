@@ -1,6 +1,6 @@
 #include "game/legacy/BombBoomOffline.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "game/legacy/PlayerMoveControlOffline.h"
 

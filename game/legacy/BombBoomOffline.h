@@ -2,7 +2,7 @@
 // BombBoomOffline: the offline bomb blast's hit on the legacy player: a collider tagged
 // "Player" whose object carries PlayerMoveControlOffline takes 100 with killer "Other", once per
 // blast.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class Collider;

@@ -4,8 +4,8 @@
 // (PlayerMoveControlOffline::Instance's InPoison false); leaving it starts the poison hits at
 // `damage` per poisonTime seconds. The volume is tall enough that the player, created high above
 // the island, starts inside it. Without an offline legacy player it does nothing.
-#include "engine/core/Component.h"
-#include "engine/core/Context.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 class Collider;

@@ -53,11 +53,11 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
-#include "engine/core/Object.h"
-#include "engine/core/Routine.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Routine.h"
 #include "engine/physics/Physics.h"
 
 namespace engine {

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
-#include "engine/core/Transform.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/NumberText.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/render/Renderer.h"
 #include "game/character/PhotonCharacterView.h"
 #include "game/character/ragdoll/RagdollReplace.h"

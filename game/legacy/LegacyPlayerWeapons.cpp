@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
-#include "engine/core/Random.h"
-#include "engine/core/Transform.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/NumberText.h"
+#include "engine/core/base/Random.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "game/character/PlayerCamera.h"

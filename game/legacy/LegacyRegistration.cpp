@@ -1,8 +1,8 @@
 // Registration of the legacy player classes and the methods called on them by name.
 #include "engine/anim/Animator.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
 #include "game/legacy/BombBoomOffline.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/character/weapons/firing/ComPonentControl.h"
 #include "game/flow/profile/AudioClipManager.h"

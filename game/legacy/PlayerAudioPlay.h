@@ -9,8 +9,8 @@
 // `volum` is "Volume" (default 1). It holds the online controller inside a room, the offline
 // one outside. A weapon model without an audio source or effects, or a clip index outside the
 // sound bank, plays nothing.
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 
 namespace engine {
 class AudioSource;

@@ -3,7 +3,7 @@
 // mode): no network view and no remote calls; the steps run directly. `Instance` is the one
 // offline player, set at creation; the safe-zone trigger, the bomb blast and the offline tank
 // reach it through it.
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "game/legacy/LegacyPlayer.h"
 
 namespace game {

@@ -5,9 +5,9 @@
 // Each follower calls it once a frame with its current target; it writes a line only when the
 // target differs from the last one written (or on the first call with a target), so it costs a
 // handle comparison per frame and nothing more while tracing is off.
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/runtime/Context.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 // a bomb "Other" as ID and no team. Travels with the "OnHit" engine message to bots.
 #include <string>
 
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
 
 struct DamagePackage {
     engine::Vector3 Position;

@@ -3,7 +3,7 @@
 // types are engine::Event<> (subscriptions end with their subscriber component).
 #include <functional>
 
-#include "engine/core/Event.h"
+#include "engine/core/runtime/Event.h"
 
 using Pause = engine::Event<>;                    // match controller: the match paused
 using GoOn = engine::Event<>;                     // match controller: the match continues

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "apps/battle/autopilot/Autopilot.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 #include "game/GameTypes.h"
 #include "game/character/CharacterControl.h"
 #include "game/flow/loot/WeaponData.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/ui/Button.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
 #include "tests/support/TestWorld.h"

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/battle/script/MatchScript.h"
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/input/InputSystem.h"
 #include "tests/support/TestWorld.h"
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/battle/script/Practice.h"
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "game/flow/match/SingledModeContraled.h"
 #include "tests/apps/HostRunSupport.h"
 #include "tests/support/TestWorld.h"

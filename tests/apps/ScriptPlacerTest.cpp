@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/battle/script/ScriptPlacer.h"
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "game/GameTypes.h"
 #include "game/character/CharacterControl.h"
 #include "game/flow/match/SingledModeContraled.h"

@@ -13,8 +13,8 @@
 
 #include "backend/BackendClient.h"
 #include "backend/BackendServer.h"
-#include "engine/core/BackendService.h"
-#include "engine/core/Context.h"
+#include "engine/core/runtime/BackendService.h"
+#include "engine/core/runtime/Context.h"
 #include "tests/support/TestWorld.h"
 
 namespace backendtest {

@@ -2,7 +2,7 @@
 // through the method registry with sender policies, network destroy, leaving, state mirrors.
 #include <gmock/gmock.h>
 
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "net/NetworkService.h"
 #include "net/RoomHub.h"
 #include "tests/support/TestWorld.h"

@@ -18,9 +18,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Content.h"
-#include "engine/core/Context.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
+#include "engine/core/scenes/Content.h"
 #include "net/NetworkService.h"
 #include "net/RoomClient.h"
 #include "net/RoomHub.h"

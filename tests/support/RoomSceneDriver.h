@@ -9,11 +9,11 @@
 // Header-only, as HubClients.
 #include <string>
 
-#include "engine/core/Component.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
+#include "engine/core/scenes/Scene.h"
 #include "net/NetworkService.h"
 #include "net/RoomClient.h"
 

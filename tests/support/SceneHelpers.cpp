@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/ObjectPath.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/ObjectPath.h"
 
 namespace testsupport {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Content.h"
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
+#include "engine/core/scenes/Content.h"
 
 namespace testsupport {
 

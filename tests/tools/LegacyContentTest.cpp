@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/Content.h"
+#include "engine/core/scenes/Content.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Collects static building geometry as one triangle list and writes it in the content
-// library's .mesh format (see engine/core/Content.h). Every solid is closed and its triangles
+// library's .mesh format (see engine/core/scenes/Content.h). Every solid is closed and its triangles
 // face outwards, since mesh colliders are hit only from the side a triangle faces.
 #include <array>
 #include <string>

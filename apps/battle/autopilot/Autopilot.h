@@ -73,8 +73,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/core/Math.h"
-#include "engine/core/Object.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Object.h"
 
 namespace engine {
 class Context;

@@ -1,8 +1,8 @@
 #include "apps/battle/lobby/EndPanelReturn.h"
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/ui/Button.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
 

@@ -2,9 +2,9 @@
 
 #include "apps/battle/lobby/ScenePath.h"
 #include "apps/battle/script/Practice.h"
-#include "engine/core/Application.h"
-#include "engine/core/Context.h"
-#include "engine/core/Log.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/runtime/Application.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"

@@ -1,7 +1,7 @@
 #include "apps/battle/lobby/ScenePath.h"
 
-#include "engine/core/Context.h"
-#include "engine/core/ObjectPath.h"
+#include "engine/core/objects/ObjectPath.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/ui/Button.h"
 
 namespace battle {

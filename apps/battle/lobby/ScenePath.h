@@ -6,7 +6,7 @@
 // player's tap would.
 #include <string_view>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 
 namespace engine {
 class Context;

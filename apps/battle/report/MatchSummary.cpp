@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/core/NumberText.h"
+#include "engine/core/base/NumberText.h"
 
 namespace battle {
 

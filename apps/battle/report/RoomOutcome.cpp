@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/NumberText.h"
+#include "engine/core/base/NumberText.h"
 
 namespace battle {
 

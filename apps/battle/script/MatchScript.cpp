@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "backend/BackendProtocol.h"
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/input/InputSystem.h"
 
 namespace battle {

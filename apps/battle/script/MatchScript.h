@@ -43,7 +43,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
 #include "engine/input/InputSource.h"
 
 namespace engine {

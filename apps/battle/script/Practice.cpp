@@ -3,10 +3,10 @@
 #include <cmath>
 #include <set>
 
-#include "engine/core/Application.h"
-#include "engine/core/Context.h"
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/NumberText.h"
+#include "engine/core/runtime/Application.h"
+#include "engine/core/runtime/Context.h"
 #include "game/character/CharacterControl.h"
 #include "game/flow/match/SingledModeContraled.h"
 #include "game/legacy/PlayerMoveControlOffline.h"

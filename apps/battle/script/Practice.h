@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
 #include "game/character/Loadout.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "apps/battle/script/ScriptPlacer.h"
 
-#include "engine/core/Context.h"
-#include "engine/core/Log.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/runtime/Context.h"
 #include "game/character/CharacterControl.h"
 #include "game/flow/match/SingledModeContraled.h"
 #include "game/flow/match/SrealControlSyem.h"

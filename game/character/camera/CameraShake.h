@@ -5,9 +5,9 @@
 // its local position as `originalPos`. Every frame, while shake > 0, the local position is
 // originalPos + a random point in a sphere of radius shakeAmount and shake -= dt ×
 // decreaseFactor; otherwise shake = 0 and the local position returns to originalPos.
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
-#include "engine/core/Transform.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Transform.h"
 
 namespace engine {
 class TypeRegistry;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/render/Terrain.h"
 
 namespace game {

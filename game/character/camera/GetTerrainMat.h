@@ -10,9 +10,9 @@
 //   terrain it keeps surfaceIndex as it was.
 #include <memory>
 
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
-#include "engine/core/Object.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 
 namespace engine {
 class Terrain;

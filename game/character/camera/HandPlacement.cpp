@@ -1,7 +1,7 @@
 #include "game/character/camera/HandPlacement.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "game/character/CharacterControl.h"
 
 namespace game {

@@ -6,8 +6,8 @@
 // handScrpt of the character on its object.
 #include <cstdint>
 
-#include "engine/core/Component.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Transform.h"
 
 namespace engine {
 class Animator;

@@ -1,6 +1,6 @@
 #include "game/character/camera/LookAtCam.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 
 namespace game {
 

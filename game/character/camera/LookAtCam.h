@@ -1,7 +1,7 @@
 #pragma once
 // LookAtCam: every frame after all updates, when it has a target, its object looks at it.
-#include "engine/core/Component.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Transform.h"
 
 namespace engine {
 class TypeRegistry;

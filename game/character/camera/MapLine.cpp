@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/core/Log.h"
-#include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/render/Renderer.h"
 
 namespace game {

@@ -19,9 +19,9 @@
 // - With equal horizontal points (len 0) the heading is left as it was instead of taking
 //   asin(x / 0), and with a zero-width strip (LineScale 0, the hide call made every frame inside
 //   the safe area) the texture scale is left as it was instead of 0 / 0: nothing stores NaN.
-#include "engine/core/Component.h"
-#include "engine/core/Context.h"
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 class Renderer;

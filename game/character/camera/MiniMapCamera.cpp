@@ -1,6 +1,6 @@
 #include "game/character/camera/MiniMapCamera.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/ui/Image.h"
 #include "game/character/CharacterControl.h"
 #include "game/shared/CameraTargetTrace.h"

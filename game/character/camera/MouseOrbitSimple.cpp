@@ -1,8 +1,8 @@
 #include "game/character/camera/MouseOrbitSimple.h"
 
-#include "engine/core/Context.h"
-#include "engine/core/Time.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
+#include "engine/core/runtime/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 

@@ -6,8 +6,8 @@
 //   rotation = Lerp(rotation, Euler(y, x, 0), step × 5); position = target + rotation ·
 //   (0, 0, -distance).
 // cameraHyperDrive() nudges the local position by a random point in a sphere of radius 0.5.
-#include "engine/core/Component.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Transform.h"
 
 namespace engine {
 class Camera;

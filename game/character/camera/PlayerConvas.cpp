@@ -1,6 +1,6 @@
 #include "game/character/camera/PlayerConvas.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "game/character/CharacterControl.h"
 #include "game/shared/CameraTargetTrace.h"
 

@@ -5,9 +5,9 @@
 //
 // Trace: `camera_target` {camera: "marker", target} when its target changes: at
 // SetTarget, and once a frame for a target written directly (while its object is active).
-#include "engine/core/Component.h"
-#include "engine/core/Context.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 class TypeRegistry;

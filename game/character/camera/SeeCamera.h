@@ -2,9 +2,9 @@
 // SeeCamera: a self-contained orbit camera a scene may carry (a singleton). Every frame after
 // all updates: x += TouchHorizontal × turnSpeed × dt; y += TouchVertical × turnSpeed × dt, held
 // in [-70, 30]; with a target it sits at target + Euler(y, x, 0) · distance and looks at it.
-#include "engine/core/Component.h"
-#include "engine/core/Context.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 class TypeRegistry;

@@ -14,9 +14,9 @@
 // - The 0.4 s delay in cover is kept as a start time instead of a routine started every frame
 //   (the same moment, without a routine per frame).
 // - The camera is the character's own (m_mainCam), resolved by the character's set-up.
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Transform.h"
 
 namespace engine {
 class TypeRegistry;

@@ -42,9 +42,9 @@
 //   alone would never spare one.
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/render/Material.h"
 
 namespace engine {

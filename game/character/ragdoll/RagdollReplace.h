@@ -11,9 +11,9 @@
 // an earlier, deeper one.
 //
 // Trace: death_body {body, phase: "created"|"pushed"|"frozen"|"removed"}.
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
-#include "engine/core/Object.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 
 namespace engine {
 class TypeRegistry;

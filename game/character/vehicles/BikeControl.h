@@ -5,7 +5,7 @@
 // first frame until a rider boards. Registered as "bike<view id>".
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Routine.h"
+#include "engine/core/runtime/Routine.h"
 #include "game/character/vehicles/TransportationBase.h"
 
 namespace engine {

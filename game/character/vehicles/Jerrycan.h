@@ -1,7 +1,7 @@
 #pragma once
 // Jerrycan: a fuel can a character may carry to a car. Only its flag; the fuelling steps are
 // the character's animation events.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

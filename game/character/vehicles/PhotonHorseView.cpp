@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/vehicles/HorseControl.h"
 #include "game/character/vehicles/PhotonTransportationView.h"

@@ -5,9 +5,9 @@
 // sender and kept only when the sender owns the character riding this copy (`_charCon`);
 // with no rider they are dropped. Positions finite within 1e5, rotations finite and
 // normalised (zero length refused), animation values finite within -1..1.
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
-#include "engine/core/Object.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 
 namespace engine {
 class TypeRegistry;

@@ -19,9 +19,9 @@
 //   - "UpdateHP", "UpdateCarDoorAnim": the view's controller; HP finite, clamped to 0..HPMax;
 //   - "Explosion": any sender (whichever copy reaches 0 sends it); it acts once per copy.
 #include "engine/anim/Animator.h"
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
-#include "engine/core/Object.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 
 namespace engine {
 class TypeRegistry;

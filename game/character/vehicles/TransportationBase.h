@@ -23,9 +23,9 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Component.h"
-#include "engine/core/FieldCodec.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
+#include "engine/core/reflection/FieldCodec.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 

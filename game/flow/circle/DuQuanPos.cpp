@@ -1,6 +1,6 @@
 #include "game/flow/circle/DuQuanPos.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "game/opponents/enemies/EnemyCreatTriggerOffline.h"
 
 namespace game {

@@ -2,8 +2,8 @@
 // DuQuanPos: marks a candidate centre of the poison circle, with the bot spawn zones of its
 // area (the online one and the offline one). It has no behaviour: the match controllers and
 // the spawn code read its two fields.
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 
 namespace engine {
 class TypeRegistry;

@@ -1,7 +1,7 @@
 #include "game/flow/circle/DuQuanTrigger.h"
 
-#include "engine/core/Random.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Random.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/physics/Physics.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/vehicles/HorseControl.h"

@@ -27,9 +27,9 @@
 //   while tracing is off.
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/Context.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 class TypeRegistry;

@@ -1,7 +1,7 @@
 #include "game/flow/circle/DuWuWall.h"
 
-#include "engine/core/Time.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Time.h"
 #include "engine/render/Renderer.h"
 
 namespace game {

@@ -6,8 +6,8 @@
 // - The engine's renderers hold their materials by value, so the scroll shows on this wall's
 //   own renderer; the renderer is kept (found at start) and its material read each frame, never
 //   a pointer into its material list.
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 
 namespace engine {
 class Renderer;

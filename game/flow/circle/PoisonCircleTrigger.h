@@ -1,7 +1,7 @@
 #pragma once
 // PoisonCircleTrigger: an empty marker component of the circle's objects; nothing reads it and
 // it has no behaviour.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

@@ -1,6 +1,6 @@
 #include "game/flow/circle/SafeArea.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 
 namespace game {
 

@@ -10,9 +10,9 @@
 // Choices:
 // - Without both points the radius reads 0 (a scene missing them is a content fault, not a
 //   reason to crash the readers that ask every frame).
-#include "engine/core/Component.h"
-#include "engine/core/Context.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 class TypeRegistry;

@@ -1,6 +1,6 @@
 #include "game/flow/circle/WuXiaoControl.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "game/shared/CameraTargetTrace.h"
 
 namespace game {

@@ -4,9 +4,9 @@
 //
 // Trace: `camera_target` {camera: "fog", target: object name or null} whenever its target
 // differs from the one it traced last (checked once a frame, whoever wrote the field).
-#include "engine/core/Component.h"
-#include "engine/core/Context.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 class TypeRegistry;

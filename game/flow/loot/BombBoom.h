@@ -24,7 +24,7 @@
 // damage} where the damage is applied.
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

@@ -17,8 +17,8 @@
 //   such a bomb would start inside the hill and fall through it for ever, never exploding.
 //   Bombs made above the ground keep their place.
 // - The creator traces `bomb_blast` {view, pos} (the master online, the one client offline).
-#include "engine/core/Component.h"
-#include "engine/core/FieldCodec.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/reflection/FieldCodec.h"
 
 namespace engine {
 class TypeRegistry;

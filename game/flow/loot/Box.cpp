@@ -1,9 +1,9 @@
 #include "game/flow/loot/Box.h"
 
-#include "engine/core/Context.h"
-#include "engine/core/Log.h"
-#include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/physics/Collider.h"
 #include "game/flow/loot/LootRoom.h"
 #include "game/flow/loot/WeaponData.h"

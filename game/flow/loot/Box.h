@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/FieldCodec.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/FieldCodec.h"
 
 namespace engine {
 class TypeRegistry;

@@ -20,8 +20,8 @@
 // online).
 #include <string>
 
-#include "engine/core/Component.h"
-#include "engine/core/FieldCodec.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/reflection/FieldCodec.h"
 
 namespace engine {
 class TypeRegistry;

@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 #include "net/NetworkService.h"
 #include "net/NetworkView.h"
 

@@ -9,8 +9,8 @@
 // Choices:
 // - DestroyThisThing is accepted only from a player who owns a character (the legacy pickup
 //   runs on a character's client); any other sender is refused and logged.
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 
 namespace engine {
 class TypeRegistry;

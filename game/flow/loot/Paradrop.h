@@ -32,9 +32,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/FieldCodec.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/reflection/FieldCodec.h"
 
 namespace engine {
 class TypeRegistry;

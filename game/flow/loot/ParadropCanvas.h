@@ -5,9 +5,9 @@
 // shows it and makes itself the target when it starts (the latest crate wins); while shown it
 // stands at the target's horizontal position at height 240, and hides itself once the target is
 // gone (the crate opened or was removed).
-#include "engine/core/Component.h"
-#include "engine/core/Context.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 class TypeRegistry;

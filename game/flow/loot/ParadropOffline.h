@@ -10,9 +10,9 @@
 // an empty list gives nothing.
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/FieldCodec.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/reflection/FieldCodec.h"
 
 namespace engine {
 class TypeRegistry;

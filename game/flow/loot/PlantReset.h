@@ -16,7 +16,7 @@
 //
 // Every copy of a networked item settles itself the same way, so the copies agree without a
 // pose mirror.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

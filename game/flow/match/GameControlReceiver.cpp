@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "game/flow/match/SrealControlSyem.h"
 #include "game/flow/startup/RPCSender.h"
 

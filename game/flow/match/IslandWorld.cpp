@@ -1,8 +1,8 @@
 #include "game/flow/match/IslandWorld.h"
 
-#include "engine/core/Context.h"
-#include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/Collider.h"
 

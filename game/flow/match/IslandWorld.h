@@ -25,8 +25,8 @@
 //   every collider of the context's active objects.
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
 
 namespace engine {
 class TypeRegistry;

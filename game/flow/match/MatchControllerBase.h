@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Component.h"
-#include "engine/core/FieldCodec.h"
-#include "engine/core/Math.h"
-#include "engine/core/Scene.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/reflection/FieldCodec.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/scenes/Scene.h"
 #include "engine/render/Camera.h"
 #include "game/shared/Delegates.h"
 

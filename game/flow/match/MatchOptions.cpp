@@ -1,6 +1,6 @@
 #include "game/flow/match/MatchOptions.h"
 
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 
 namespace game {
 

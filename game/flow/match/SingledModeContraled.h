@@ -71,7 +71,7 @@
 //   "end_routine" {alive}
 #include <vector>
 
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "game/flow/match/MatchControllerBase.h"
 
 namespace engine {

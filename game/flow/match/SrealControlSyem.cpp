@@ -1,16 +1,16 @@
 #include "game/flow/match/SrealControlSyem.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "game/character/CharacterControl.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/NumberText.h"
+#include "engine/core/base/Random.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Time.h"
 #include "game/character/PlayerCamera.h"
 #include "game/flow/circle/DuQuanTrigger.h"
 #include "game/flow/circle/SafeArea.h"

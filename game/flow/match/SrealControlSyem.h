@@ -79,9 +79,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Context.h"
-#include "engine/core/Math.h"
-#include "engine/core/Routine.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/runtime/Context.h"
+#include "engine/core/runtime/Routine.h"
 #include "game/flow/match/MatchControllerBase.h"
 #include "game/shared/DamagePackage.h"
 #include "net/NetworkView.h"

@@ -1,10 +1,10 @@
 // SrealControlSyem: the kill feed, the published alive count, spectating, the end of the match
 // and the buttons of the end screen, pause panel and big map, with the host's video callback.
 // The module's header comment in SrealControlSyem.h documents the choices.
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
-#include "engine/core/Random.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/NumberText.h"
+#include "engine/core/base/Random.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/PlayerCamera.h"

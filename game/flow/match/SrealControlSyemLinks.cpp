@@ -4,9 +4,9 @@
 // nothing when its part is missing from the scene, so the controller runs on a bare scene too.
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/Random.h"
+#include "engine/core/objects/GameObject.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/camera/MiniMapCamera.h"
 #include "game/character/camera/MouseOrbitImproved.h"

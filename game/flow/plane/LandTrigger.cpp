@@ -1,8 +1,8 @@
 #include "game/flow/plane/LandTrigger.h"
 
-#include "engine/core/Context.h"
-#include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/physics/Collider.h"
 #include "game/flow/match/SrealControlSyem.h"
 #include "game/flow/plane/Plane.h"

@@ -13,7 +13,7 @@
 // Trace: `drop_zone` {event: "enter"|"leave", side: "near"|"far", forcedJump: bool} on every
 // client; side is measured at the contact (on enter too), forcedJump says whether this contact
 // made the local player jump.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

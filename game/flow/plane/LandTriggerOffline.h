@@ -4,7 +4,7 @@
 // (canLeave) and the HUD shows the leave button; when the plane leaves it with the player still
 // aboard, the player jumps. Without an offline match controller (the online scene places the
 // same island) it does nothing.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

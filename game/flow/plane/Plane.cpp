@@ -1,9 +1,9 @@
 #include "game/flow/plane/Plane.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Log.h"
-#include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/physics/Physics.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/character/PlayerCamera.h"

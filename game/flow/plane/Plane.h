@@ -29,9 +29,9 @@
 //   other: a plane on PlaneLayer sets that row of its context's collision matrix at creation, so
 //   it raises no contact or trigger pair with anything else it flies through.
 // - Init is a plain method: nothing sends it, so it is not a remote-call receiver.
-#include "engine/core/Component.h"
-#include "engine/core/Context.h"
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 class TypeRegistry;

@@ -1,9 +1,9 @@
 #include "game/flow/plane/PlaneCreate.h"
 
-#include "engine/core/Context.h"
-#include "engine/core/Log.h"
-#include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
 #include "game/flow/match/SrealControlSyem.h"
 #include "game/flow/plane/Plane.h"
 #include "game/flow/startup/RPCSender.h"

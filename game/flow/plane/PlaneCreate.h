@@ -6,7 +6,7 @@
 // Choices:
 // - It creates nothing while a plane exists (Plane.Instance, or the controller's `plane`), so a
 //   scene carrying it next to the waiting room's plane never gets a second one.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/NumberText.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/profile/PrefKeys.h"
 

@@ -8,8 +8,8 @@
 // model without a mesh renderer. Nothing happens per frame.
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 

@@ -16,8 +16,8 @@
 // returned) rather than leaving a negative balance, and negative or non-finite amounts are
 // refused by both AddMoney and SubtractMoney: a wallet must not go into debt or be drained
 // through an "add".
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 
 namespace engine {
 class TypeRegistry;

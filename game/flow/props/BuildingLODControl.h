@@ -6,7 +6,7 @@
 // plane never sees it switch. The subscription ends with the component.
 //
 // Trace: building_lod {building} when the group is enabled.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "engine/render/LODGroup.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #pragma once
 // CableRenderer: a cable drawn between two points; each frame its line runs from cableStart
 // to cableEnd.
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 #include "engine/render/LineRenderer.h"
 
 namespace engine {

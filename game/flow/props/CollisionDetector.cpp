@@ -1,8 +1,8 @@
 #include "game/flow/props/CollisionDetector.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 
 namespace game {

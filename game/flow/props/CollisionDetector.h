@@ -1,7 +1,7 @@
 #pragma once
 // CollisionDetector: a debugging trigger that logs "JERRy" when an object named "jerrycan"
 // enters it.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

@@ -4,7 +4,7 @@
 // source renderers are disabled. Meshes are named assets here, so the merged mesh is recorded
 // as the list of its sources' names ("Combined:<a>+<b>..."), which is all a headless world
 // draws.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

@@ -1,9 +1,9 @@
 #include "game/flow/props/DoorController.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
 
 namespace game {
 

@@ -8,8 +8,8 @@
 // Trace: door_break {door, side: "front"|"back"} the first time a broken door sounds.
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Component.h"
-#include "engine/core/Routine.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/runtime/Routine.h"
 
 namespace engine {
 class TypeRegistry;

@@ -5,8 +5,8 @@
 // more than distRanges and playerCam must be set, else it logs and stays off.
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 #include "engine/render/Camera.h"
 
 namespace engine {

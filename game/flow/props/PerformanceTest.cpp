@@ -3,8 +3,8 @@
 #include <chrono>
 #include <string>
 
-#include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/reflection/TypeRegistry.h"
 
 namespace game {
 

@@ -7,8 +7,8 @@
 // Nothing is drawn headless, so a batch costs its loop; the figure is recorded state.
 #include <cstdint>
 
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Text.h"
 

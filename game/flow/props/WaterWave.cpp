@@ -1,8 +1,8 @@
 #include "game/flow/props/WaterWave.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Time.h"
 #include "engine/render/Renderer.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #pragma once
 // WaterWave: scrolling water. Each frame y falls by the frame time times speed and the sea
 // material's main texture offset becomes (0, y).
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "engine/render/Material.h"
 
 namespace engine {

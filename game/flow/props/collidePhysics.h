@@ -2,8 +2,8 @@
 // collidePhysics: a hedge or loose prop that reacts once to a hard hit. On a collision with a
 // relative speed above 1: a high hedge is replaced by its broken copy, anything else gets a
 // rigid body so that physics takes it over. Later hits are ignored.
-#include "engine/core/Component.h"
-#include "engine/core/FieldCodec.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/reflection/FieldCodec.h"
 
 namespace engine {
 class TypeRegistry;

@@ -1,7 +1,7 @@
 #include "game/flow/props/test0820.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/render/Renderer.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #pragma once
 // test0820: a colour probe; each frame the material colour "_Color" becomes `a`.
-#include "engine/core/Color.h"
-#include "engine/core/Component.h"
+#include "engine/core/base/Color.h"
+#include "engine/core/objects/Component.h"
 #include "engine/render/Material.h"
 
 namespace engine {

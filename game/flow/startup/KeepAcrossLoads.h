@@ -3,7 +3,7 @@
 // objects that must exist from the lobby on and never be destroyed: the room connector and the
 // room-state relay. Those classes do not arrange it themselves, so a test can create them in
 // any scene without them outliving it.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

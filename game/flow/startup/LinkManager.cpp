@@ -1,8 +1,8 @@
 #include "game/flow/startup/LinkManager.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/Random.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/profile/PrefKeys.h"
 

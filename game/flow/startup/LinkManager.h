@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/Context.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/runtime/Context.h"
 #include "game/shared/Delegates.h"
 #include "net/NetworkService.h"
 #include "net/Protocol.h"

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/core/Context.h"
-#include "engine/core/Log.h"
-#include "engine/core/Math.h"
-#include "engine/core/NumberText.h"
-#include "engine/core/Time.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/base/NumberText.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
+#include "engine/core/runtime/Time.h"
 #include "game/flow/startup/LinkManager.h"
 #include "game/flow/startup/SendToAndroid.h"
 #include "game/ui/language/Localization.h"

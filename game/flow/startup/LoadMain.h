@@ -16,9 +16,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Component.h"
-#include "engine/core/Routine.h"
-#include "engine/core/Scene.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/runtime/Routine.h"
+#include "engine/core/scenes/Scene.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 

@@ -29,9 +29,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Context.h"
-#include "engine/core/Log.h"
-#include "engine/core/Value.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/reflection/Value.h"
+#include "engine/core/runtime/Context.h"
 #include "game/shared/RemoteTarget.h"
 #include "net/NetworkService.h"
 #include "net/NetworkView.h"

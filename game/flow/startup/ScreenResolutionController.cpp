@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/Context.h"
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
+#include "engine/core/runtime/Time.h"
 #include "engine/render/Screen.h"
 #include "game/flow/startup/SendToAndroid.h"
 

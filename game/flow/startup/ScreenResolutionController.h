@@ -13,8 +13,8 @@
 // lobby still opens.
 #include <string>
 
-#include "engine/core/Component.h"
-#include "engine/core/Routine.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/runtime/Routine.h"
 
 namespace engine {
 class TypeRegistry;

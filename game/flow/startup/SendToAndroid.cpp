@@ -1,8 +1,8 @@
 #include "game/flow/startup/SendToAndroid.h"
 
-#include "engine/core/Context.h"
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/NumberText.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/host/HostBridge.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/legacy/tanks/LegacyTankRider.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "game/flow/startup/RPCSender.h"
 #include "net/NetworkView.h"
 

@@ -5,7 +5,7 @@
 // a killer ("Other"); offline the same steps run directly.
 #include <string>
 
-#include "engine/core/Object.h"
+#include "engine/core/objects/Object.h"
 #include "game/legacy/LegacyPlayer.h"
 #include "game/legacy/tanks/TankRider.h"
 

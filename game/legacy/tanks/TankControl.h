@@ -24,7 +24,7 @@
 // boarding at once can both end up driving (each drops the other's SetDrive(true)).
 #include <string>
 
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
 #include "game/legacy/tanks/LegacyTankRider.h"
 #include "game/legacy/tanks/TankControlBase.h"
 

@@ -54,11 +54,11 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Component.h"
-#include "engine/core/FieldCodec.h"
-#include "engine/core/Math.h"
-#include "engine/core/Object.h"
-#include "engine/core/Routine.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
+#include "engine/core/reflection/FieldCodec.h"
+#include "engine/core/runtime/Routine.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/legacy/tanks/TankRider.h"

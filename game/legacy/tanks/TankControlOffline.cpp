@@ -1,9 +1,9 @@
 #include "game/legacy/tanks/TankControlOffline.h"
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
 #include "game/flow/match/SingledModeContraled.h"
 #include "game/legacy/PlayerMoveControlOffline.h"
 

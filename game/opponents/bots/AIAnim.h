@@ -9,7 +9,7 @@
 //   SetReload      trigger "ReloadWeapon"
 //   SetSGReload    trigger "SGSReload"
 #include "engine/anim/Animator.h"
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

@@ -1,6 +1,6 @@
 #include "game/opponents/bots/AIBase.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "game/flow/startup/RPCSender.h"
 #include "game/opponents/AIMotor.h"
 #include "game/opponents/bots/AIAnim.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "net/NetworkView.h"
 

@@ -1,6 +1,6 @@
 #include "game/opponents/bots/AIHead.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #pragma once
 // AIHead: marks a bot's head object (its collider is tagged "Head"). No fields, no behaviour.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

@@ -1,6 +1,6 @@
 #include "game/opponents/bots/AIWeapon.h"
 
-#include "engine/core/Random.h"
+#include "engine/core/base/Random.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
 #include "game/character/CharacterControl.h"
 #include "game/opponents/AIMotor.h"
 

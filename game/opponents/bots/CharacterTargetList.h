@@ -12,7 +12,7 @@
 // Entries leave through RemoveAttackTargerList, RemoveAttackTargetAt or Clear.
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

@@ -1,10 +1,10 @@
 #include "game/opponents/enemies/DownCreatOffline.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Context.h"
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
+#include "engine/core/runtime/Time.h"
 #include "engine/physics/CapsuleCollider.h"
 
 namespace game {

@@ -22,8 +22,8 @@
 // Trace: "paratrooper_land" {mode: "offline", landPoint, zone (-1: none)} when the body is
 //   removed after landing, so that the zone that took it (its trigger contact comes at the next
 //   physics step) is known.
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
 
 namespace engine {
 class TypeRegistry;

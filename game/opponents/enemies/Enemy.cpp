@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/Random.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Time.h"
 #include "engine/physics/Physics.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/vehicles/BikeControl.h"

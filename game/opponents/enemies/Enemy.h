@@ -54,8 +54,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/opponents/enemies/EnemyBase.h"
 #include "game/opponents/guns/EnemyGunHolder.h"

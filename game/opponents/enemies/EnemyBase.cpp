@@ -1,6 +1,6 @@
 #include "game/opponents/enemies/EnemyBase.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 
 namespace game {
 

@@ -8,8 +8,8 @@
 //   the per-frame "Speed" writes look nothing up by name. A body without an animator, or an
 //   animator without one of the parameters, skips that write.
 #include "engine/anim/Animator.h"
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 
 namespace engine {
 class TypeRegistry;

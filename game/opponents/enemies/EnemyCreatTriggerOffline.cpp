@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/Context.h"
-#include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/physics/Collider.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/glider/FlightScript.h"

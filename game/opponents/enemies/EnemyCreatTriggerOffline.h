@@ -28,9 +28,9 @@
 //   "enemy_spawn" for every enemy it places (see Enemy).
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
 
 namespace engine {
 class TypeRegistry;

@@ -1,7 +1,7 @@
 #include "game/opponents/enemies/EnemySences.h"
 
-#include "engine/core/Context.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/opponents/enemies/Enemy.h"
 

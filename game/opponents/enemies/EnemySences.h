@@ -2,8 +2,8 @@
 // EnemySences: an optional sight trigger under an offline enemy (nothing reads it, and no
 // template places one). Before its first frame it finds the Enemy on its root and the object
 // tagged "Player"; when that object leaves its sphere trigger, playerInSight turns false.
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
 
 namespace engine {
 class TypeRegistry;

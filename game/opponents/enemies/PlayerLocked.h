@@ -17,9 +17,9 @@
 // Trace: "enemy_lock" {enemy, granted, locked (list size after), max} per AddLockedEnemy.
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 class TypeRegistry;

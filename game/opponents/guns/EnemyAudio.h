@@ -22,7 +22,7 @@
 // - AttackMotion fires only where the bot is decided (its owner): the event plays on every
 //   copy's animator, and a shot on every copy would multiply the damage.
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

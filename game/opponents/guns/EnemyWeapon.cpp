@@ -1,7 +1,7 @@
 #include "game/opponents/guns/EnemyWeapon.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "game/character/weapons/firing/ComPonentControl.h"
 
 namespace game {

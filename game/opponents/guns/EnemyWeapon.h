@@ -6,8 +6,8 @@
 // from the gun) and the gun's shot-effect component, on itself or a child. Both are found once,
 // at creation, so a shot costs no lookup.
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 
 namespace engine {
 class TypeRegistry;

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/Random.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/render/Renderer.h"
 #include "game/flow/match/SrealControlSyem.h"
 #include "game/flow/startup/RPCSender.h"

@@ -24,9 +24,9 @@
 // (body and bot are view ids).
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/FieldCodec.h"
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/reflection/FieldCodec.h"
 #include "engine/render/Material.h"
 #include "net/NetworkView.h"
 

@@ -10,8 +10,8 @@
 // whose waypoint group covers the whole island.
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/Context.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 class TypeRegistry;

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Random.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/physics/Physics.h"
 #include "game/flow/circle/SafeArea.h"
 #include "game/flow/match/SrealControlSyem.h"

@@ -26,9 +26,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/Context.h"
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 class TypeRegistry;

@@ -1,8 +1,8 @@
 #include "game/opponents/paths/AIWayPaths.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Random.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/TypeRegistry.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 // turning again when re-enabled, so a reused bot's ring keeps turning.
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

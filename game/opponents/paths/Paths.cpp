@@ -1,7 +1,7 @@
 #include "game/opponents/paths/Paths.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "game/opponents/paratroopers/EnemyCreatTrigger.h"
 
 namespace game {

@@ -7,8 +7,8 @@
 // afterwards. The waypoint registry (AIPath) gathers the groups below it.
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/Context.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 class TypeRegistry;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/core/Random.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Random.h"
+#include "engine/core/reflection/TypeRegistry.h"
 
 namespace game {
 

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 #include "game/shared/GameEnums.h"
 #include "game/shared/WeaponType.h"
 

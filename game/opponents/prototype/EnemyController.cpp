@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/Random.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
+#include "engine/core/runtime/Time.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/character/ragdoll/RagdollReplace.h"
 #include "game/flow/match/SrealControlSyem.h"

@@ -28,9 +28,9 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
-#include "engine/core/Object.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "game/opponents/prototype/LegacyKillCredit.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "game/legacy/LegacyPlayer.h"
 
 namespace game {

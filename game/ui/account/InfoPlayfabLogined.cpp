@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "engine/core/Application.h"
-#include "engine/core/Context.h"
-#include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Application.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/host/SecureRandom.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/profile/PrefKeys.h"

@@ -37,10 +37,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/BackendService.h"
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Object.h"
+#include "engine/core/runtime/BackendService.h"
 #include "engine/host/CredentialStore.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"

@@ -54,11 +54,11 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Color.h"
-#include "engine/core/Component.h"
-#include "engine/core/Context.h"
-#include "engine/core/FieldCodec.h"
-#include "engine/core/Math.h"
+#include "engine/core/base/Color.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/reflection/FieldCodec.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"

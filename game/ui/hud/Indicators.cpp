@@ -1,8 +1,8 @@
 #include "game/ui/hud/Indicators.h"
 
-#include "engine/core/Context.h"
-#include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
 #include "game/character/CarControl.h"
 #include "game/character/CharacterControl.h"
 

@@ -16,9 +16,9 @@
 //   the bars are then left as they are; a character destroyed later leaves them the same way.
 // - A driven car without the older car component has no fuel to show: the fuel panel stays
 //   hidden, and the component is looked for again next frame.
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Object.h"
 #include "engine/ui/Scrollbar.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "game/ui/hud/SoundDirHide.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Time.h"
 #include "game/ui/hud/GameOnThePadPanel.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 // image's alpha falls by the frame time (a marker fades out in 1 s); once it is 0 the marker goes
 // to GameOnThePadPanel::SoundDirDisable with its direction, which hides it and keeps it for
 // the next shot heard from that side. Without a HUD the marker only hides itself.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "engine/ui/Image.h"
 
 namespace engine {

@@ -3,9 +3,9 @@
 // on-foot and vehicle panels and a few buttons for walking, driving, riding a horse and
 // gliding. No gameplay code calls it; whether a scene uses it is scene data. Instance() is the
 // newest one created in the current context.
-#include "engine/core/Component.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 class TypeRegistry;

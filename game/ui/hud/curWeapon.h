@@ -3,7 +3,7 @@
 //
 // It has no behaviour: the character's network view highlights a slot by giving every record's
 // Image its spriteBavk and then the chosen record's Image its spriteCur.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 

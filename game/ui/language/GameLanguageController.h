@@ -39,8 +39,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 #include "game/shared/Delegates.h"
 
 namespace engine {

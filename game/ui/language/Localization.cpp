@@ -1,8 +1,8 @@
 #include "game/ui/language/Localization.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/profile/PrefKeys.h"
 #include "game/ui/language/GameLanguageController.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 #include "engine/ui/Text.h"
 
 namespace engine {

@@ -36,8 +36,8 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 

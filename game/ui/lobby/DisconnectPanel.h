@@ -1,7 +1,7 @@
 #pragma once
 // DisconnectPanel: the lobby's notice after a lost connection (the lobby shows it when it
 // opens with "isDisconnect" = 1); its close button hides it.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

@@ -1,8 +1,8 @@
 #include "game/ui/lobby/MangerCaseSteded.h"
 
-#include "engine/core/Context.h"
-#include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/profile/NameLibrarySystem.h"
 #include "game/flow/profile/PrefKeys.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/NumberText.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/profile/PrefKeys.h"
 #include "game/flow/startup/SendToAndroid.h"

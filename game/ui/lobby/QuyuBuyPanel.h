@@ -4,14 +4,14 @@
 // through its callback MenuAndroidSed.
 //
 // A grant is outside input: only finite, non-negative decimal text is added to "Money"
-// (engine/core/NumberText.h: no hex, no "inf", no junk around the number), and a grant whose
+// (engine/core/base/NumberText.h: no hex, no "inf", no junk around the number), and a grant whose
 // sum would not be finite is refused as well; anything else is logged, without the text, and
 // ignored. Right after a grant the panel shows the new balance as plain decimal text (no
 // separators); reopening the panel shows it through GetMoneyStr.
 #include <string>
 
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 #include "engine/ui/Text.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/profile/AudioClipManager.h"
 #include "game/flow/profile/PrefKeys.h"

@@ -1,7 +1,7 @@
 #include "game/ui/lobby/SourcePanelManager.h"
 
-#include "engine/core/NumberText.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/NumberText.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/profile/PrefKeys.h"
 #include "game/ui/lobby/RealKaitngShow.h"

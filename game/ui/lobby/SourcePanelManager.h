@@ -1,8 +1,8 @@
 #pragma once
 // SourcePanelManager: the career panel. When opened it shows the coin balance (GetMoneyStr)
 // and the career totals "FirstCount", "KillSource" and "AllSource" as plain decimal text.
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 #include "engine/ui/Text.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "game/ui/lobby/UIManager.h"
 
-#include "engine/core/Context.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
 
 namespace game {
 

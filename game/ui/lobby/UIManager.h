@@ -1,6 +1,6 @@
 #pragma once
 // UIManager: a button that opens the loading scene.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

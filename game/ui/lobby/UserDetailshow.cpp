@@ -1,6 +1,6 @@
 #include "game/ui/lobby/UserDetailshow.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/RichText.h"
 #include "game/flow/profile/PrefKeys.h"

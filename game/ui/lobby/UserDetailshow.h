@@ -1,8 +1,8 @@
 #pragma once
 // UserDetailshow: shows the saved "PlayerName" at creation. The name is the player's own
 // input, so markup in it is escaped and shows literally.
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 #include "engine/ui/Text.h"
 
 namespace engine {

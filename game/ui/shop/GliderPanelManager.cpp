@@ -1,6 +1,6 @@
 #include "game/ui/shop/GliderPanelManager.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "game/ui/shop/SkinShop.h"
 
 namespace game {

@@ -6,8 +6,8 @@
 // SkinDevicePanel has the panel's behaviour; this class names its scene fields and handlers.
 #include <vector>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Object.h"
 #include "engine/render/Material.h"
 #include "game/ui/shop/SkinDevicePanel.h"
 

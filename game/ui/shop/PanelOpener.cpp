@@ -1,7 +1,7 @@
 #include "game/ui/shop/PanelOpener.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "game/ui/lobby/RealKaitngShow.h"
 
 namespace game {

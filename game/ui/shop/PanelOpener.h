@@ -2,9 +2,9 @@
 // PanelOpener: lets a button show a panel that no game component opens (the skin panel's
 // glider tab). Content wires the button's onClick to "Open" on the object that holds this
 // component; the panel is set in the scene. Without a panel it logs and does nothing.
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Object.h"
 
 namespace engine {
 class TypeRegistry;

@@ -20,8 +20,8 @@
 //
 // A "Skin" that names no character (a hand-edited profile, a lobby with fewer templates) is
 // not shown: the panel starts at character 0 and leaves the stored value alone.
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ui/language/Localization.h"

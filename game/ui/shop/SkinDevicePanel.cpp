@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
-#include "engine/core/Transform.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/NumberText.h"
+#include "engine/core/objects/Transform.h"
 #include "game/ui/account/PlayFabController.h"
 #include "game/ui/lobby/RealKaitngShow.h"
 #include "game/ui/shop/SkinPanelParts.h"

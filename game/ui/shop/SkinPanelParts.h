@@ -3,7 +3,7 @@
 // a scene may leave one out).
 #include <string_view>
 
-#include "engine/core/Object.h"
+#include "engine/core/objects/Object.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ui/language/Localization.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/base/NumberText.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/profile/PrefKeys.h"
 #include "game/ui/account/PlayFabController.h"

@@ -1,6 +1,6 @@
 #include "game/ui/shop/UnbrallaShowPanels.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/profile/PrefKeys.h"
 #include "game/ui/shop/SkinShop.h"

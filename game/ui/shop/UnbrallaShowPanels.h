@@ -10,8 +10,8 @@
 // handlers.
 #include <vector>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Object.h"
 #include "engine/render/Material.h"
 #include "game/ui/shop/SkinDevicePanel.h"
 

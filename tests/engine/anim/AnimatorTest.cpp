@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/anim/Anim.h"
-#include "engine/core/Context.h"
-#include "engine/core/MotionBody.h"
+#include "engine/core/objects/MotionBody.h"
+#include "engine/core/runtime/Context.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
@@ -226,7 +226,7 @@ TEST(Math, TransformHierarchyConvertsBetweenSpaces) {
     EXPECT_NEAR(child.transform().eulerAngles().y, 90.0f, 1e-3f);
 }
 
-#include "engine/core/NumberText.h"
+#include "engine/core/base/NumberText.h"
 
 TEST(NumberText, WritesShortestAndParsesOnlyFiniteDecimals) {
     EXPECT_EQ(FormatFloat(100.0f), "100");

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/Content.h"
+#include "engine/core/scenes/Content.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Context.h"
-#include "engine/core/Event.h"
+#include "engine/core/runtime/Context.h"
+#include "engine/core/runtime/Event.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/ObjectPath.h"
+#include "engine/core/objects/ObjectPath.h"
 #include "tests/support/SceneHelpers.h"
 #include "tests/support/TestWorld.h"
 

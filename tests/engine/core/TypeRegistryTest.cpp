@@ -3,7 +3,7 @@
 // through a handle that check the component's class.
 #include <gtest/gtest.h>
 
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/ui/Ui.h"
 #include "tests/support/TestWorld.h"
 

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/GameTypes.h"
 #include "game/flow/profile/AudioClipManager.h"

@@ -2,7 +2,7 @@
 // value per context, so one client's options never reach another in the same process.
 #include <gtest/gtest.h>
 
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "game/flow/match/MatchOptions.h"
 #include "tests/support/TestWorld.h"
 

@@ -16,8 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Context.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
 #include "game/GameTypes.h"
 #include "game/flow/match/GameControlReceiver.h"
 #include "game/flow/match/SrealControlSyem.h"

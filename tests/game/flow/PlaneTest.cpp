@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/GameTypes.h"
 #include "game/character/PlayerCamera.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/GameTypes.h"
 #include "game/flow/profile/PlayerPrefsManager.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/ObjectPath.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/ObjectPath.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"

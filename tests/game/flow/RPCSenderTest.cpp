@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/NumberText.h"
+#include "engine/core/base/NumberText.h"
 #include "game/flow/startup/RPCSender.h"
 #include "tests/game/flow/StartupFlowFixture.h"
 

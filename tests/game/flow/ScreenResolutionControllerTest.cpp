@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Time.h"
+#include "engine/core/runtime/Time.h"
 #include "engine/host/HostBridge.h"
 #include "engine/render/Screen.h"
 #include "game/flow/startup/ScreenResolutionController.h"

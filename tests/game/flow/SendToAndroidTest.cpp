@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/host/HostBridge.h"
 #include "game/GameTypes.h"
 #include "game/flow/startup/SendToAndroid.h"

@@ -10,7 +10,7 @@
 #include <map>
 #include <set>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/PlayerCamera.h"

@@ -14,8 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Context.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/ui/Slider.h"
 #include "game/flow/startup/FlowStartupRegistration.h"
 #include "game/flow/startup/LinkManager.h"

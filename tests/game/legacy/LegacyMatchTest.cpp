@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/render/Camera.h"
 #include "game/GameTypes.h"
 #include "game/character/PlayerCamera.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Content.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
+#include "engine/core/scenes/Content.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/GameTypes.h"
 #include "game/flow/match/SrealControlSyem.h"

@@ -3,8 +3,8 @@
 // the target sweep and the escape from two attackers.
 #include <gtest/gtest.h>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 #include "game/flow/loot/Box.h"
 #include "game/flow/match/GameControlReceiver.h"
 #include "game/flow/startup/RPCSender.h"

@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
 #include "game/GameTypes.h"
 #include "game/character/CharacterControl.h"
 #include "game/flow/match/SingledModeContraled.h"

@@ -1,7 +1,7 @@
 #pragma once
 // CarCollision: an empty marker the vehicle templates carry; nothing reads it and it has no
 // behaviour.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

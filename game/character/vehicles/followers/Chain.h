@@ -2,8 +2,8 @@
 // Chain: keeps a bike's chain mesh at twice the rear wheel's local height, every physics step,
 // so the chain follows the suspension. A display part wired in the vehicle templates; nothing
 // else reads it.
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 
 namespace engine {
 class TypeRegistry;

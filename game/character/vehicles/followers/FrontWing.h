@@ -2,8 +2,8 @@
 // FrontWing: sets a bike's front fork to the front wheel's local z every frame. The fork takes
 // the wheel's value rather than adding to it, so it never creeps. A display part wired in the
 // vehicle templates; nothing else reads it.
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 
 namespace engine {
 class TypeRegistry;

@@ -2,8 +2,8 @@
 // WheelAlignment: puts a wheel mesh on its wheel collider's pose every frame; a front wheel
 // instead takes the collider's steer angle as its yaw (and, with `rearWheel` set, that wheel's
 // local rotation on top). A display part wired in the vehicle templates; nothing else reads it.
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 #include "engine/physics/WheelCollider.h"
 
 namespace engine {

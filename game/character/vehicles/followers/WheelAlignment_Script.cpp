@@ -1,8 +1,8 @@
 #include "game/character/vehicles/followers/WheelAlignment_Script.h"
 
-#include "engine/core/Time.h"
-#include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Time.h"
 #include "engine/physics/Physics.h"
 
 namespace game {

@@ -3,8 +3,8 @@
 // the suspension's length plus the radius; with no ground in reach, at the suspension's full
 // drop) and spins it by the collider's rpm. A tank's wheel (`itsTank`) has its steer angle held
 // at 0. A display part wired in the vehicle templates; nothing else reads it.
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 #include "engine/physics/WheelCollider.h"
 
 namespace engine {

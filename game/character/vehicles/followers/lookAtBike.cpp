@@ -1,7 +1,7 @@
 #include "game/character/vehicles/followers/lookAtBike.h"
 
-#include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/reflection/TypeRegistry.h"
 
 namespace game {
 

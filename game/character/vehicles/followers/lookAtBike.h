@@ -2,9 +2,9 @@
 // lookAtBike: turns a rider's bone toward a point of the bike after the animation has posed it
 // (LateUpdate), then by the offsets (degrees). A display part wired in the vehicle templates;
 // nothing else reads it. `rotSpeed` and `localPos` are not read (and not template fields).
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
-#include "engine/core/Object.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Object.h"
 
 namespace engine {
 class TypeRegistry;

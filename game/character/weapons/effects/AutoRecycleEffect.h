@@ -3,9 +3,9 @@
 // each activation ("SetEffectOff") the mark goes back to the pool of its `effectType`
 // (0 melee mark, 1 bullet mark). PlayEffect orients a bullet mark along the hit normal or
 // swings a melee mark (a turn of `markTr` and an optional spark removed after 1 s).
-#include "engine/core/Component.h"
-#include "engine/core/FieldCodec.h"
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/reflection/FieldCodec.h"
 
 namespace engine {
 class TypeRegistry;

@@ -1,8 +1,8 @@
 #include "game/character/weapons/effects/DestroyEffect.h"
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/input/Input.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #pragma once
 // DestroyEffect: removes its object on the frame the key Z, X or C goes down.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

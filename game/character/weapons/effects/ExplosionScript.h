@@ -4,7 +4,7 @@
 // `audioSource` and removes its object `despawnTime` seconds later. `LightFlash` (the light on
 // for `lightDuration`) is kept callable by name; nothing starts it.
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

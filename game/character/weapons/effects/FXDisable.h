@@ -1,7 +1,7 @@
 #pragma once
 // FXDisable: on each effect that FXPoolManager serves; 1 s after every activation it gives its
 // object back to the pool (deactivated, at the end of the list).
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

@@ -1,6 +1,6 @@
 #include "game/character/weapons/effects/HitMarks.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "game/character/weapons/effects/AutoRecycleEffect.h"
 #include "game/character/weapons/pools/PoolController.h"
 

@@ -2,7 +2,7 @@
 // HitMarks: the bullet mark a shot or a near miss leaves, shared by the character's shot and
 // RandomFakeImpact: layers 9, 13 and 14 take no mark; a mark comes from the scene's
 // PoolController (type 1), is activated, moved to the hit point and turned along the normal.
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
 
 namespace engine {
 class GameObject;

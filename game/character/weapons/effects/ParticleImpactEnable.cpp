@@ -1,6 +1,6 @@
 #include "game/character/weapons/effects/ParticleImpactEnable.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/render/ParticleSystem.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #pragma once
 // ParticleImpactEnable: each time it is enabled, one burst from `smoke` (when set).
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

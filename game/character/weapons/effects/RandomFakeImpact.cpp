@@ -1,9 +1,9 @@
 #include "game/character/weapons/effects/RandomFakeImpact.h"
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/base/Log.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/physics/Physics.h"
 #include "game/character/weapons/effects/AutoRecycleEffect.h"
 #include "game/character/weapons/effects/HitMarks.h"

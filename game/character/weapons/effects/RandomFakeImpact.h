@@ -5,7 +5,7 @@
 // PoolController there. With no points listed it places nothing (logged once).
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Component.h"
-#include "engine/core/FieldCodec.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/reflection/FieldCodec.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 // and then pulls the velocity toward (value - target) at the rate `damp` per second. The two
 // springs differ only in that pull: Spring3 interpolates plainly, SpringEulerAngle per axis the
 // shorter way across the 360-degree wrap. A plain object, not a component.
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/character/weapons/firing/Recoil.h"
 
-#include "engine/core/Context.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/input/Input.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 // the way toward the spring's angles.
 #include <optional>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "game/character/weapons/firing/SpringEulerAngle.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
 // Spring3: the damped spring of SpringEulerAngle on a plain vector (linear interpolation, no
 // angle wrap). A plain object, not a component; nothing in the game drives one yet.
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
 #include "game/character/weapons/firing/DampedSpring.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "game/character/weapons/pools/FXPoolManager.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/TypeRegistry.h"
 
 namespace game {
 

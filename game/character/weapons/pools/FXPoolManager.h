@@ -11,9 +11,9 @@
 // skipped.
 #include <deque>
 
-#include "engine/core/Component.h"
-#include "engine/core/Context.h"
-#include "engine/core/FieldCodec.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/reflection/FieldCodec.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 class TypeRegistry;

@@ -5,9 +5,9 @@
 // nothing. Nothing in the game calls it yet; scenes may carry it.
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/Context.h"
-#include "engine/core/FieldCodec.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/reflection/FieldCodec.h"
+#include "engine/core/runtime/Context.h"
 
 namespace engine {
 class TypeRegistry;

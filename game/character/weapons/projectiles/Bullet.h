@@ -1,6 +1,6 @@
 #pragma once
 // Bullet: removes its object 0.05 s after it starts.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

@@ -1,7 +1,7 @@
 #include "game/character/weapons/projectiles/BulletTrigger.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 #include "game/character/CharacterControl.h"
 #include "game/opponents/AIMotor.h"

@@ -9,7 +9,7 @@
 //   blast never hurts the player who caused it.
 #include <string>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

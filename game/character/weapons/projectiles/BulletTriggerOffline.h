@@ -2,7 +2,7 @@
 // BulletTriggerOffline: the offline blast, a trigger volume. An offline enemy it touches (the
 // collider's root tagged "Enemy" and carrying Enemy) is hurt for 10000, with the local player's
 // character as the one who hurt it. The local player is never hurt by it.
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

@@ -2,8 +2,8 @@
 // DontGoThroughThings: keeps a fast body from passing through thin colliders: when a physics
 // step moved it farther than its smallest half-extent, a ray along the move (against
 // `layerMask`) sets it back just short of what it crossed.
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 class TypeRegistry;

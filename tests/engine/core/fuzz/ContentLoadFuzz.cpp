@@ -17,10 +17,10 @@
 
 #include "engine/anim/Anim.h"
 #include "engine/audio/Audio.h"
-#include "engine/core/Component.h"
-#include "engine/core/Content.h"
-#include "engine/core/Context.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
+#include "engine/core/scenes/Content.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
 

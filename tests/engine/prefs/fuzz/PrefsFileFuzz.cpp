@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Content.h"
-#include "engine/core/Context.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
+#include "engine/core/runtime/Context.h"
+#include "engine/core/scenes/Content.h"
 #include "engine/prefs/PrefsStore.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/render/Terrain.h"
 #include "game/GameTypes.h"
 #include "game/character/camera/GetTerrainMat.h"

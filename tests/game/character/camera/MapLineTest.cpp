@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/render/Renderer.h"
 #include "game/GameTypes.h"
 #include "game/character/camera/MapLine.h"

@@ -2,8 +2,8 @@
 // map's pause, and the marker's pose.
 #include <gtest/gtest.h>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 #include "game/GameTypes.h"
 #include "game/character/CharacterControl.h"
 #include "game/character/camera/MiniMapCamera.h"

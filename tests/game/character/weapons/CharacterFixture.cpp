@@ -1,6 +1,6 @@
 #include "tests/game/character/weapons/CharacterFixture.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 
 namespace weaponstest {
 

@@ -8,7 +8,7 @@
 #include <deque>
 #include <limits>
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "game/character/PhotonCharacterView.h"
 #include "game/character/weapons/projectiles/RPGBullet.h"
 #include "game/flow/match/SrealControlSyem.h"

@@ -2,7 +2,7 @@
 // short way across the 360-degree wrap.
 #include <gtest/gtest.h>
 
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
 #include "game/character/weapons/firing/Spring3.h"
 #include "game/character/weapons/firing/SpringEulerAngle.h"
 

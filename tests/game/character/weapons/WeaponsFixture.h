@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Context.h"
+#include "engine/core/runtime/Context.h"
 #include "game/GameTypes.h"
 #include "tests/support/SceneHelpers.h"
 

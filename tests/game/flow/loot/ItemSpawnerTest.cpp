@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/runtime/Context.h"
 #include "game/flow/loot/ItemSpawner.h"
 #include "tests/game/flow/loot/LootFixture.h"
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 #include "game/flow/loot/LootRoom.h"
 #include "game/flow/loot/Paradrop.h"
 #include "game/flow/loot/WeaponData.h"

@@ -3,8 +3,8 @@
 // lobby or the loading scene is loaded.
 #include <gtest/gtest.h>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 #include "game/flow/loot/PUNItemData.h"
 #include "game/flow/startup/RPCSender.h"
 #include "tests/game/flow/loot/LootFixture.h"

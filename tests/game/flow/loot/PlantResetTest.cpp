@@ -3,9 +3,9 @@
 // well above the item (the floor of the storey above) is passed over.
 #include <gtest/gtest.h>
 
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/flow/loot/PlantReset.h"
 #include "tests/game/flow/loot/LootFixture.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/reflection/TypeRegistry.h"
 #include "game/flow/startup/RPCSender.h"
 #include "net/NetworkService.h"
 #include "net/RoomHub.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 #include "game/GameTypes.h"
 #include "game/opponents/prototype/EnemyBehaviorState.h"
 #include "tests/support/SceneHelpers.h"

@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
-#include "engine/core/Transform.h"
+#include "engine/core/base/Random.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/GameTypes.h"
 #include "game/character/ragdoll/RagdollReplace.h"

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "backend/BackendClient.h"
-#include "engine/core/Application.h"
-#include "engine/core/BackendService.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/core/runtime/Application.h"
+#include "engine/core/runtime/BackendService.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/host/CredentialStore.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Button.h"

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/Application.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
+#include "engine/core/base/Random.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Application.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/host/Downloads.h"
 #include "engine/host/HostBridge.h"
 #include "engine/host/PngCodec.h"

@@ -14,8 +14,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/host/HostBridge.h"
 #include "engine/physics/Physics.h"
 #include "engine/prefs/PlayerPrefs.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/BackendService.h"
-#include "engine/core/Context.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/NumberText.h"
+#include "engine/core/base/NumberText.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/runtime/BackendService.h"
+#include "engine/core/runtime/Context.h"
 #include "engine/host/HostBridge.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
