@@ -68,6 +68,12 @@
 //   character. The reward doubles once per end screen and only after ShowVideoBtemiq asked.
 // - The match size and "no bots" come from the host's match options: the alive count starts at
 //   the match size, and so does the paratrooper index limit.
+// - The count at the start holds a place for every paratrooper the schedule may create (the
+//   match size less the players at the start). A landing index inside that range that yields no
+//   paratrooper (the plane and its jump point already gone, too few landing points, a missing
+//   landing point or template, a failed creation) gives its place up: the master lowers the
+//   count by one and publishes it, so the count never waits on combatants that never come.
+//   With "no bots" the places are kept, as the host asked.
 //
 // Trace: "room_close" when the master closes the room, "plane_create" with the flight line,
 // "match_switch" when a client lets the match scene activate; in the match "jump" {player,
@@ -231,6 +237,7 @@ class SrealControlSyem : public MatchControllerBase {
     void ParatrooperSchedule();
     engine::Routine ParatrooperBatch();
     engine::Routine Paratrooper();
+    void GiveUpParatrooperPlace(int index, const char* why);
     void BombCloseCheck();
     void BombingZone();
     void RandomBotKill();

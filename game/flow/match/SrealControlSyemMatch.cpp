@@ -384,12 +384,21 @@ engine::Routine SrealControlSyem::Paratrooper() {
         RPCSender::CallRPC(photonView.Get(), this, &SrealControlSyem::SetDownPosIndex, RemoteTarget::All,
                            downPosIndex);
     const int players = static_cast<int>(room->Players().size());
-    if (!playerPos || planeCreateAILimit < downPosIndex + players + 1 ||
-        downPosIndex > static_cast<int>(downMovePos.size()) - 1 || downPosIndex < 0)
+    if (planeCreateAILimit < downPosIndex + players + 1 || downPosIndex < 0) co_return;
+    if (NoBots()) co_return;
+    if (!playerPos) {
+        GiveUpParatrooperPlace(downPosIndex, "the plane has gone");
         co_return;
-    if (NoBots() || downPlayerPrefabs.empty()) co_return;
+    }
+    if (downPosIndex > static_cast<int>(downMovePos.size()) - 1) {
+        GiveUpParatrooperPlace(downPosIndex, "no landing point");
+        co_return;
+    }
     engine::GameObject* landing = downMovePos[static_cast<size_t>(downPosIndex)].Get();
-    if (!landing) co_return;
+    if (!landing || downPlayerPrefabs.empty()) {
+        GiveUpParatrooperPlace(downPosIndex, landing ? "no paratrooper template" : "no landing point");
+        co_return;
+    }
     const int c = engine::Random::Range(0, static_cast<int>(downPlayerPrefabs.size()) - 1);
     net::NetworkService* service = Service();
     engine::GameObject* body =
@@ -399,11 +408,21 @@ engine::Routine SrealControlSyem::Paratrooper() {
                 : nullptr;
     if (!body) {
         engine::LogError("SrealControlSyem: a paratrooper could not be created");
+        GiveUpParatrooperPlace(downPosIndex, "its creation failed");
         co_return;
     }
     SetUpParatrooper(*body, c, landing->transform().position());
     net::NetworkView* view = body->GetComponent<net::NetworkView>();
     Emit("paratrooper", {{"index", downPosIndex}, {"view", view ? view->ViewId() : 0}});
+}
+
+void SrealControlSyem::GiveUpParatrooperPlace(int index, const char* why) {
+    // Only the places the starting count holds: the match size less the players at the start.
+    if (index < 0 || index >= planeCreateAILimit - roomPlayerCount) return;
+    engine::LogInfo("SrealControlSyem: no paratrooper for landing index " + std::to_string(index) + " (" +
+                    why + "); its place leaves the alive count");
+    AliveCount(std::max(1.0f, aliveCount - 1.0f));
+    SendAliveCount();
 }
 
 void SrealControlSyem::BombCloseCheck() {

@@ -466,6 +466,7 @@ TEST_F(MatchLoopTest, AirdropTakesAReachablePointOnceAndRestartsItsTimer) {
 struct ParatrooperCase {
     int landings;
     size_t made;
+    float alive;  // the published count once the schedule is done: the players and those made
 };
 class ParatrooperTest : public MatchLoopTest, public ::testing::WithParamInterface<ParatrooperCase> {};
 
@@ -490,10 +491,35 @@ TEST_P(ParatrooperTest, BatchesStopAtTheLandingPointsOrTheMatchSizeLessThePlayer
     const int limit = Controller(0)->PlaneCreateAILimit();
     EXPECT_EQ(Controller(1)->downPosIndex, std::min(Controller(0)->downPosIndex, limit));
     EXPECT_EQ(Controller(2)->downPosIndex, Controller(1)->downPosIndex);
+    // Places no paratrooper filled leave the count, on every client.
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(Controller(i)->aliveCount, GetParam().alive) << "client " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Landings, ParatrooperTest,
-                         ::testing::Values(ParatrooperCase{200, 97}, ParatrooperCase{10, 10}));
+                         ::testing::Values(ParatrooperCase{200, 97, 100}, ParatrooperCase{10, 10, 13}));
+
+// The plane reaches its end with batches still due: those paratroopers are never made, and the
+// count must not wait on them (it would hold the random bot kill and the last wave for good).
+TEST_F(MatchLoopTest, ParatroopersDueAfterThePlaneHasGoneLeaveTheCount) {
+    StartMatch(3);
+    ASSERT_FALSE(HasFatalFailure());
+    In(0, [&] {
+        Controller(0)->canLeave = true;
+        Controller(0)->playerPos = &testsupport::ObjectAt(Ctx(0), "JumpPoint")->transform();
+        return 0;
+    });
+    Seconds(30);
+    In(0, [&] {
+        Controller(0)->playerPos = nullptr;
+        return 0;
+    });
+    Seconds(95);
+    const size_t made = Count(0, "paratrooper");
+    ASSERT_GT(made, 0u);
+    ASSERT_LT(made, 97u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Controller(i)->aliveCount, 3.0f + static_cast<float>(made)) << "client " << i;
+}
 
 TEST_F(MatchLoopTest, RandomBotKillOnlyAboveFifteenAliveAndOnlyOnListedBots) {
     StartMatch(1);
@@ -637,6 +663,7 @@ TEST_F(MatchLoopTest, TheHostsMatchSizeAndNoBotsShapeTheCountAndTheParatroopers)
     // The schedule runs (the indices go on, up to the limit) but creates nobody.
     EXPECT_EQ(Controller(1)->downPosIndex, 12);
     EXPECT_EQ(Count(0, "paratrooper"), 0u);
+    EXPECT_EQ(Controller(0)->aliveCount, 12.0f);  // the host's places are kept
     for (auto& e : Events(0, "net_instantiate"))
         EXPECT_NE(e["path"].get<std::string>().rfind("PlayerRandomAniPrefabs/", 0), 0u);
 }
