@@ -367,4 +367,31 @@ TEST_F(VehicleWorld, FullThrottleNoseUpNeverLiftsTheVehicle) {
     }
 }
 
+// The push without its upward part still takes a bike up a 15-degree ramp.
+TEST_F(VehicleWorld, FullThrottleClimbsARamp) {
+    engine::GameObject* bike = Spawn("CarPrefabs/Bike0", {-60, 0.1f, 0});
+    {
+        engine::ContextScope scope(ctx);
+        engine::GameObject& ramp = ctx.CreateGameObject("Ramp");
+        ramp.SetLayer(15);
+        ramp.transform().SetPosition({-60, 0, 30});
+        ramp.transform().SetRotation(engine::Quaternion::Euler({-15, 0, 0}));
+        ramp.AddComponent<engine::BoxCollider>().size = {20, 1, 60};
+    }
+    auto& rider = Rider("Climber");
+    world.Step();
+    auto* control = bike->GetComponent<game::BikeControl>();
+    control->GetOnBike(rider);
+    float topY = -1e9f;
+    for (int i = 0; i < 150; ++i) {
+        bike->transform().SetRotation(engine::Quaternion::Euler({-15, 0, 0}));
+        control->realSpeed = control->moveSpeed;
+        world.Step();
+        topY = std::max(topY, bike->transform().position().y);
+    }
+    // Up to the ramp's top edge (about 7.8 m high), and no higher than a jump off it.
+    EXPECT_GT(topY, 6.0f);
+    EXPECT_LT(topY, 20.0f);
+}
+
 }  // namespace
