@@ -102,7 +102,12 @@ void TransportationBase::TransportationUpdate(float VerValue) {
 
 void TransportationBase::TransportationFixedUpdate() {
     if (!m_Rigidbody || !RiddenByLocalPlayer()) return;  // other copies follow the pose calls
-    m_Rigidbody->AddForce(transform().forward() * realSpeed, engine::ForceMode::Acceleration);
+    // The push drives the vehicle along the ground, never up: the steering holds the pitch up
+    // to 25 degrees even in the air, and the upward part of a full-throttle push at that pitch
+    // outweighs gravity, so a nose-up vehicle would climb without end.
+    engine::Vector3 push = transform().forward() * realSpeed;
+    if (push.y > 0) push.y = 0;
+    m_Rigidbody->AddForce(push, engine::ForceMode::Acceleration);
 }
 
 bool TransportationBase::GetOnTransportation(CharacterControl& CurPlayer) {

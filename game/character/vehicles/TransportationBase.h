@@ -15,6 +15,11 @@
 //   only on the rider's own client: every copy hurting its rider would kill it once per client.
 // - A vehicle with a rider refuses a second one (GetOnTransportation returns false).
 // - The HUD bar shows 0 when HPMax is 0.
+// - The propulsion has no upward part: the force is forward x realSpeed with its vertical
+//   component cut at 0. At the pitch the steering allows (25 degrees), the upward part of a
+//   full push exceeds gravity, so a vehicle pitched up by a slope, a kerb or a wall would
+//   otherwise rise into the sky. Slopes are still climbed: the ground turns the level push
+//   into motion along the slope.
 //
 // Trace (every copy): vehicle_enter {player, vehicle, vehicleType} when a rider is registered;
 // vehicle_exit {player, vehicle, vehicleType, pos} when it leaves; vehicle_destroyed {vehicle,

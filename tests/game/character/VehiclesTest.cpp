@@ -3,6 +3,7 @@
 // poison circle reaching a rider through its vehicle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -313,6 +314,84 @@ TEST_F(VehicleWorld, TheCircleReachesARiderThroughItsVehicle) {
     empty->transform().SetPosition({150, 1, 10});
     world.Step(2);
     EXPECT_EQ(bystander.posionTimer, before);
+}
+
+// Full throttle with the nose held up at the steepest pitch the steering allows, on flat ground
+// and against a wall: the push must not lift the vehicle (its upward part at that pitch is
+// larger than gravity). On open ground it still drives forward.
+TEST_F(VehicleWorld, FullThrottleNoseUpNeverLiftsTheVehicle) {
+    struct Row {
+        const char* path;
+        bool wall;
+    };
+    float x = 0;
+    for (const Row& r : {Row{"CarPrefabs/Bike0", false}, Row{"CarPrefabs/Bike0", true},
+                         Row{"CarPrefabs/Car0", false}, Row{"CarPrefabs/Car0", true}}) {
+        SCOPED_TRACE(std::string(r.path) + (r.wall ? " into a wall" : " on flat ground"));
+        x += 40;
+        engine::GameObject* vehicle = Spawn(r.path, {x, 0.1f, 0});
+        ASSERT_TRUE(vehicle);
+        if (r.wall) {
+            engine::ContextScope scope(ctx);
+            engine::GameObject& wall = ctx.CreateGameObject("Wall");
+            wall.SetLayer(15);
+            wall.transform().SetPosition({x, 5, 6});
+            wall.AddComponent<engine::BoxCollider>().size = {20, 10, 1};
+        }
+        auto& rider = Rider(std::string("R") + (r.wall ? "w" : "f") + r.path);
+        world.Step();
+        auto* control = vehicle->GetComponent<TransportationBase>();
+        ASSERT_TRUE(control);
+        if (auto* bike = vehicle->GetComponent<game::BikeControl>())
+            bike->GetOnBike(rider);
+        else
+            vehicle->GetComponent<game::CarControll>()->GetInCar(rider);
+        ASSERT_TRUE(control->m_Rigidbody && !control->m_Rigidbody->isKinematic);
+        auto* car = vehicle->GetComponent<game::CarControll>();
+        if (car) car->getInCarComplete = true;
+        float topY = -1e9f;
+        for (int i = 0; i < 300; ++i) {
+            // What the steering does each frame: pitch clamped at 25 degrees nose up, level heading.
+            vehicle->transform().SetRotation(engine::Quaternion::Euler({-25, 0, 0}));
+            ASSERT_GT(vehicle->transform().forward().y, 0.4f);
+            control->realSpeed = control->moveSpeed;
+            world.Step();
+            topY = std::max(topY, vehicle->transform().position().y);
+        }
+        EXPECT_LT(topY, 2.0f);  // resting on a corner at that pitch lifts the origin about 1 m
+        float travelled = vehicle->transform().position().z;
+        if (r.wall)
+            EXPECT_LT(travelled, 6.0f);
+        else
+            EXPECT_GT(travelled, 10.0f);
+    }
+}
+
+// The push without its upward part still takes a bike up a 15-degree ramp.
+TEST_F(VehicleWorld, FullThrottleClimbsARamp) {
+    engine::GameObject* bike = Spawn("CarPrefabs/Bike0", {-60, 0.1f, 0});
+    {
+        engine::ContextScope scope(ctx);
+        engine::GameObject& ramp = ctx.CreateGameObject("Ramp");
+        ramp.SetLayer(15);
+        ramp.transform().SetPosition({-60, 0, 30});
+        ramp.transform().SetRotation(engine::Quaternion::Euler({-15, 0, 0}));
+        ramp.AddComponent<engine::BoxCollider>().size = {20, 1, 60};
+    }
+    auto& rider = Rider("Climber");
+    world.Step();
+    auto* control = bike->GetComponent<game::BikeControl>();
+    control->GetOnBike(rider);
+    float topY = -1e9f;
+    for (int i = 0; i < 150; ++i) {
+        bike->transform().SetRotation(engine::Quaternion::Euler({-15, 0, 0}));
+        control->realSpeed = control->moveSpeed;
+        world.Step();
+        topY = std::max(topY, bike->transform().position().y);
+    }
+    // Up to the ramp's top edge (about 7.8 m high), and no higher than a jump off it.
+    EXPECT_GT(topY, 6.0f);
+    EXPECT_LT(topY, 20.0f);
 }
 
 }  // namespace
