@@ -45,7 +45,8 @@ SweepResult Sweep(Impl& impl, Entry& self, const CharacterController& cc, Vector
 // Pushes the capsule out of solid colliders it starts inside (spawned or moved into them).
 // Ground is the exception to the shortest way out: a capsule that starts partly or wholly
 // below a walkable surface (a triangle of a height field or a static mesh under or above its
-// axis, either winding, no steeper than the slope limit) is lifted onto it, and one whose
+// axis, either winding, no steeper than the slope limit, crossing the axis below the upper
+// sphere's centre: one higher is a ceiling at the head, pushed out as usual) is lifted onto it, and one whose
 // bottom is below a height field's surface is lifted to it. The shortest way out of a surface
 // more than half the capsule deep is down through it, and under a height field or a floor there
 // is nothing to stand on: a character let go there fell through the ground.
@@ -64,6 +65,7 @@ Vector3 Depenetrate(Impl& impl, Entry& self, const CharacterController& cc, Vect
             float lift = 0;  // upward move onto a walkable surface, when one is met
             btVector3 axis, bottom;
             float radius, walkable;
+            float topY;  // height of the upper sphere's centre
             btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                                      const btCollisionObjectWrapper* w1, int, int) override {
                 float d = cp.getDistance();
@@ -106,6 +108,11 @@ Vector3 Depenetrate(Impl& impl, Entry& self, const CharacterController& cc, Vect
                 const float s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
                 const bool inside = (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
                 if (!inside) return false;
+                // A surface crossing the axis in the upper sphere is a ceiling the head touches:
+                // pushed out the usual way, not climbed onto.
+                const float crossY =
+                    a.y() - (n.x() * (axis.x() - a.x()) + n.z() * (axis.z() - a.z())) / n.y();
+                if (crossY > topY) return false;
                 lift = std::max(lift, (radius - (bottom - a).dot(n)) / n.y());
                 return true;
             }
@@ -120,6 +127,7 @@ Vector3 Depenetrate(Impl& impl, Entry& self, const CharacterController& cc, Vect
         cb.axis = ToBt(pos);
         cb.bottom = ToBt(pos - Vector3::up() * halfSpine);
         cb.radius = r;
+        cb.topY = pos.y + halfSpine;
         cb.walkable = walkable;
         impl.PrepareTrees();
         btVector3 lo, hi;

@@ -848,7 +848,8 @@ TEST(ColliderAssets, AMissingAssetIsLoggedAndLeavesTheColliderOut) {
 
 // A character controller let go with its capsule partly or wholly below the ground (a vehicle
 // or glider seat under the surface) comes out on top of it: a height field from either depth,
-// a mesh floor of either winding. One under a floor it does not touch stays under it.
+// a mesh floor of either winding. One under a floor it does not touch stays under it, and one
+// whose head is in a ceiling is pushed down, not lifted through it.
 TEST(CharacterDepenetration, ACapsuleBelowTheGroundComesOutOnTop) {
     auto content = std::make_shared<ContentLibrary>();
     const std::vector<Vector3> quad{{-5, 1, -5}, {5, 1, -5}, {5, 1, 5}, {-5, 1, 5}};
@@ -893,6 +894,9 @@ TEST(CharacterDepenetration, ACapsuleBelowTheGroundComesOutOnTop) {
         {"mesh floor facing up, 1.3 m in", {31, 1 - 1.3f, 1}, 1},
         {"mesh floor facing down, 1.3 m in", {61, 1 - 1.3f, 1}, 1},
         {"under a floor it does not touch", {91, 0.1f, 1}, 0},
+        // The head 0.3 m into a ceiling (the floor at 3.5 m over the box): pushed down onto the box,
+        // never lifted through it.
+        {"head into a ceiling", {91, 1.8f, 1}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
