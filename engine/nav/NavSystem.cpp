@@ -112,6 +112,33 @@ struct NavSystem::Impl {
         }
         return false;
     }
+
+    // One search from (a, s) toward (b, e) and its straight path. A search that did not reach
+    // b's polygon (out of room, or a goal not connected to the start) ends at the point of its
+    // last polygon nearest e. False when the search found nothing.
+    struct PathPart {
+        dtPolyRef path[kMaxPath];
+        int polys = 0;
+        dtStatus status = 0;
+        bool reached = false;
+        float end[3];
+        float corners[kMaxPath * 3];  // the first is the start
+        int cornerCount = 0;
+    };
+    bool SearchPart(dtPolyRef a, dtPolyRef b, const float* s, const float* e, PathPart& part) const {
+        part.polys = 0;
+        part.cornerCount = 0;
+        part.status = query->findPath(a, b, s, e, &filter, part.path, &part.polys, kMaxPath);
+        if (dtStatusFailed(part.status) || part.polys == 0) return false;
+        part.reached = part.path[part.polys - 1] == b;
+        if (part.reached)
+            dtVcopy(part.end, e);
+        else if (dtStatusFailed(query->closestPointOnPoly(part.path[part.polys - 1], e, part.end, nullptr)))
+            return false;
+        query->findStraightPath(s, part.end, part.path, part.polys, part.corners, nullptr, nullptr,
+                                &part.cornerCount, kMaxPath);
+        return true;
+    }
 };
 
 NavSystem::NavSystem() : impl_(std::make_unique<Impl>()), cache_(std::make_shared<NavMeshCache>()) {}
@@ -314,27 +341,17 @@ float NavSystem::PathLength(Vector3 from, Vector3 to) {
     ToDt(pb, e);
     float len = 0;
     // A path longer than one search holds is measured in parts, each from the end of the last.
-    for (int part = 0; part < kMaxPathParts; ++part) {
-        dtPolyRef path[kMaxPath];
-        int n = 0;
-        dtStatus st = m.query->findPath(a, b, s, e, &m.filter, path, &n, kMaxPath);
-        if (dtStatusFailed(st) || n == 0) return Mathf::Infinity;
-        bool reached = path[n - 1] == b;
-        bool limited = !reached && (st & (DT_OUT_OF_NODES | DT_BUFFER_TOO_SMALL)) && n > 1;
-        if (!reached && !limited) return Mathf::Infinity;
-        float partEnd[3];
-        if (reached)
-            dtVcopy(partEnd, e);
-        else if (dtStatusFailed(m.query->closestPointOnPoly(path[n - 1], e, partEnd, nullptr)))
-            return Mathf::Infinity;
-        float corners[kMaxPath * 3];
-        int nc = 0;
-        m.query->findStraightPath(s, partEnd, path, n, corners, nullptr, nullptr, &nc, kMaxPath);
-        for (int i = 1; i < nc; ++i)
-            len += Vector3::Distance(FromDt(&corners[(i - 1) * 3]), FromDt(&corners[i * 3]));
-        if (reached) return len;
-        a = path[n - 1];
-        dtVcopy(s, partEnd);
+    for (int i = 0; i < kMaxPathParts; ++i) {
+        Impl::PathPart part;
+        if (!m.SearchPart(a, b, s, e, part)) return Mathf::Infinity;
+        bool limited =
+            !part.reached && (part.status & (DT_OUT_OF_NODES | DT_BUFFER_TOO_SMALL)) && part.polys > 1;
+        if (!part.reached && !limited) return Mathf::Infinity;
+        for (int c = 1; c < part.cornerCount; ++c)
+            len += Vector3::Distance(FromDt(&part.corners[(c - 1) * 3]), FromDt(&part.corners[c * 3]));
+        if (part.reached) return len;
+        a = part.path[part.polys - 1];
+        dtVcopy(s, part.end);
     }
     return Mathf::Infinity;
 }
@@ -348,22 +365,11 @@ int NavSystem::PathCorners(Vector3 from, Vector3 to, Vector3* out, int max) {
     float s[3], e[3];
     ToDt(pa, s);
     ToDt(pb, e);
-    dtPolyRef path[kMaxPath];
-    int n = 0;
-    dtStatus st = m.query->findPath(a, b, s, e, &m.filter, path, &n, kMaxPath);
-    if (dtStatusFailed(st) || n == 0) return 0;
-    // A search that did not reach the goal's polygon (out of room, or a goal in a part not
-    // connected to the start's) ends at the point of its last polygon nearest the goal.
-    float end[3];
-    dtVcopy(end, e);
-    if (path[n - 1] != b && dtStatusFailed(m.query->closestPointOnPoly(path[n - 1], e, end, nullptr)))
-        return 0;
-    float corners[kMaxPath * 3];
-    int nc = 0;
-    m.query->findStraightPath(s, end, path, n, corners, nullptr, nullptr, &nc, kMaxPath);
+    Impl::PathPart part;
+    if (!m.SearchPart(a, b, s, e, part)) return 0;
     // The straight path starts at `from`'s mesh point; hand back what lies past it.
     int count = 0;
-    for (int i = 1; i < nc && count < max; ++i) out[count++] = FromDt(&corners[i * 3]);
+    for (int i = 1; i < part.cornerCount && count < max; ++i) out[count++] = FromDt(&part.corners[i * 3]);
     return count;
 }
 
